@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# build.sh DIR [cmake options...] : configures and builds trellex in DIR.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1; shift
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+cmake -S "$here" -B "$dir" "${gen[@]}" "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
