@@ -1,0 +1,153 @@
+// Explicit automaton: transitions, decision-tree items and the automaton
+// with one decision tree per state, written by three writers.
+#ifndef TRELLEX_BLIF_FSM_H
+#define TRELLEX_BLIF_FSM_H
+
+#include <list>
+#include <ostream>
+#include <string>
+
+#include "bdd/bddpp.h"
+#include "blif/FSM_input.h"
+#include "blif/bin_tree.h"
+
+class FSM_transition {
+ public:
+  // With a null manager both functions stay empty whatever is passed; with a
+  // manager, an empty handle leaves its field empty.
+  FSM_transition(bddpp_manager* manager = nullptr, int pre = 0, int post = 0,
+                 bdd condition = bdd(), bdd actions = bdd());
+  FSM_transition(const FSM_transition& other);
+  FSM_transition& operator=(const FSM_transition& other);
+  ~FSM_transition();
+
+  bddpp_manager* get_manager() const;
+  int get_pre_state() const;
+  int get_post_state() const;
+  bdd get_expression_trans() const;
+  bdd get_actions() const;
+
+  // Positions i in [0, n) whose action variable names[i] the action cube
+  // depends on, increasing; empty without a manager.
+  std::list<long> get_ident_actions_list(int n, std::string* names) const;
+
+  friend bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
+
+ private:
+  bddpp_manager* manager;
+  int pre_state;
+  int post_state;
+  bdd expression_trans;
+  bdd actions;
+};
+
+bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
+bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs);
+
+// "(" pre "," post "," condition "," actions ")"; the SOP texts only with a
+// manager. No line end, no flush.
+std::ostream& operator<<(std::ostream& os, const FSM_transition& t);
+
+// Item of a decision-tree node: an inner node tests `test_variable` (>= 0);
+// a leaf (-1) leads to `next_state` with `actions`.
+class FSM_dec_node {
+ public:
+  FSM_dec_node();
+  FSM_dec_node(bddpp_manager* manager, int test_variable, int next_state, bdd actions = bdd());
+  FSM_dec_node(const FSM_dec_node& other);
+  FSM_dec_node& operator=(const FSM_dec_node& other);
+
+  bddpp_manager* get_manager() const;
+  int get_test_variable() const;
+  int get_next_state() const;
+  bdd get_actions() const;
+  // True when the item has a manager and a non-empty action cube.
+  bool has_actions() const;
+  bool is_leaf() const;
+
+ private:
+  bddpp_manager* manager;
+  int test_variable;
+  int next_state;
+  bdd actions;
+};
+
+// "(" test_variable ", " next_state ", " actions ")"; no line end.
+std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node);
+
+class FSM {
+ public:
+  FSM(bddpp_manager* manager, std::string name, int initial, int final,
+      const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
+      const std::list<FSM_transition>& transitions);
+  ~FSM();
+  FSM(const FSM&) = delete;
+  FSM& operator=(const FSM&) = delete;
+
+  int get_initial_state() const;
+  int get_final_state() const;
+  int get_states_number() const;
+  int get_actions_number() const;
+  int get_inputs_number() const;
+  int get_transitions_number() const;
+  int get_variables_number() const;
+  bddpp_manager* get_manager() const;
+  std::string get_name() const;
+
+  std::string get_input(int i) const;
+  std::string get_action(int i) const;
+  const FSM_input& get_input_signal(int i) const;   // i in [0, inputs_number)
+  const FSM_transition& get_transition(int i) const;  // i in [0, transitions_number)
+
+  // The tree of state i; out of range: a message, then the tree of state 0.
+  // An automaton without states has no tree at all: the answer is null.
+  BTree<FSM_dec_node>* get_decision_tree_state(int i) const;
+
+  // OC5 automaton format.
+  void OC5_put(std::ostream& os) const;
+  // vormel format.
+  void ZVL_put(std::ostream& os) const;
+
+  friend std::ostream& operator<<(std::ostream& os, const FSM& fsm);
+
+ private:
+  void build_decision_trees();
+
+  bddpp_manager* manager;
+  std::string name;
+  int inputs_number;
+  FSM_input* inputs;
+  int variables_number;
+  int transitions_number;
+  FSM_transition* transitions;
+  bdd* conditions;
+  BTree<FSM_dec_node>** decision_trees;
+  int states_number;
+  int initial_state;
+  int final_state;
+  int actions_number;
+  std::string* actions;
+};
+
+// French documentation dump; flushes the stream.
+std::ostream& operator<<(std::ostream& os, const FSM& fsm);
+
+// Builds the decision tree of one state from its transitions' conditions,
+// targets and action cubes (parallel arrays of `count` entries); the caller
+// owns the result.
+BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
+                                                bddpp_manager* manager, int count,
+                                                int variables_number, bdd* conditions,
+                                                int* targets, bdd* action_cubes);
+
+// Tree text of the documentation dump at the given depth; no final line end.
+void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,
+                             BTree<FSM_dec_node>& tree, int depth);
+
+// OC5 code of the subtree under the cursor.
+void decision_tree_put_OC5(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table);
+
+// 2 * depth blanks.
+void indentation_rec(std::ostream& os, int depth);
+
+#endif
