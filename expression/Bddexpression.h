@@ -1,0 +1,109 @@
+// One equation of an expression network: a variable of the wood's manager
+// (left member) defined by a Boolean function (right member), or a black box
+// (abstraction) named by a definition string.
+#ifndef TRELLEX_EXPRESSION_BDDEXPRESSION_H
+#define TRELLEX_EXPRESSION_BDDEXPRESSION_H
+
+#include <iosfwd>
+#include <set>
+#include <string>
+
+#include "bdd/bddpp.h"
+
+class Bddexpressionwood;
+
+class Bddexpression {
+ public:
+  // Fields are read directly by the automaton and the writers.
+  Bddexpressionwood* wood;  // not owned; null makes the equation inert
+  std::string name;
+  bdd bddvar;               // left member (positive literal)
+  int abstraction;          // 1: black box without function
+  std::string expdef;       // definition of an abstraction
+  bdd bddexp;               // right member
+  long w;                   // weight in critical-path sums
+  std::set<long> var_dependances;  // fan-in set (variable indices)
+  long earlydate;
+  int usertype;             // 0 local, 1 next-state / output
+
+  Bddexpression();
+  explicit Bddexpression(Bddexpressionwood* wood);
+  // Registering constructors (they register in the wood when it is not null).
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
+                long early, long late);
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
+                long early, long late, int usertype);
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
+                std::string expdef, long early, long late, int usertype);
+  Bddexpression(Bddexpressionwood* wood, bdd var, bdd exp, long early,
+                long late);
+  // Abstractions; id is a variable id (creation number), not an index.
+  Bddexpression(long id, Bddexpressionwood* wood, std::set<long>* readers,
+                std::set<long>* dependances, long early, long late);
+  Bddexpression(long id, Bddexpressionwood* wood, std::set<long>* readers,
+                std::set<long>* dependances, std::string expdef, long early,
+                long late);
+  Bddexpression(long id, Bddexpressionwood* wood, std::set<long>& dependances,
+                std::string expdef, long early, long late);
+  // Copies: plain values, never registered.
+  Bddexpression(Bddexpression const& source);
+  Bddexpression(Bddexpression& source);
+  // Copy into another wood (handles translated into that wood's manager).
+  Bddexpression(Bddexpressionwood* wood, Bddexpression& source);
+  // Translate from `from`'s manager into `to`'s, then register in `to`.
+  Bddexpression(Bddexpressionwood* from, Bddexpressionwood* to,
+                Bddexpression& source);
+  Bddexpression& operator=(Bddexpression const& source);
+  Bddexpression& operator=(Bddexpression& source);
+  ~Bddexpression();
+
+  // Dependency sets.
+  void internal_build_dependances();
+  void internal_build_dependances(bddpp_manager* m);
+  void build_normal_dependances();
+  void add_specific_var_dependance(long v);
+  std::set<long> set_of_index_used_variables();
+  std::set<long> set_of_var_dependances();
+
+  // Accessors.
+  std::string my_bddname();
+  std::string getExpDef();
+  void setExpDef(std::string s);
+  void setAbstraction(int a);
+  int getUserType();
+  void setUserType(int t);
+  long getW();
+  void setW(long weight);
+  long getEarlyDate() const;
+  void setEarlyDate(long date);
+  // Late date of the variable, stored in the wood (0 when there is none).
+  long getLateDate() const;
+  void setLateDate(long date);
+
+  // Setters that keep the wood consistent.
+  void setBddexpressionwood(Bddexpressionwood* w);
+  void setBddVar(bddpp_manager* m, bdd v);
+  void setBddExp(bddpp_manager* m, bdd f);
+  void setBddExp(bdd f);
+  void setBddExp(bdd f, long early, long late);
+  void append_or_exp(bdd g);
+  void append_and_exp(bdd g);
+  void append_not_exp();
+
+  // Splits the equation on the variable of index v (loop breaking).
+  void Shannon_expand(long v, long& positive, long& negative);
+
+ private:
+  void register_in_wood(std::set<long>* readers, long late);
+  void store_late_date(long late);
+  void replace_function(bdd f, int has_dates, long early, long late);
+  void copy_fields_from(Bddexpression const& source);
+  void translate_from(bddpp_manager* source_manager,
+                      Bddexpression const& source);
+};
+
+std::ostream& operator<<(std::ostream& os, Bddexpression const& e);
+bool operator!=(Bddexpression const& a, Bddexpression const& b);
+bool operator==(Bddexpression const& a, Bddexpression const& b);
+
+#endif

@@ -1,0 +1,146 @@
+// The wood: the network of equations over one BDD manager, with per-variable
+// fan-out sets and late dates, dating, simplification and loop breaking.
+#ifndef TRELLEX_EXPRESSION_BDDEXPRESSIONWOOD_H
+#define TRELLEX_EXPRESSION_BDDEXPRESSIONWOOD_H
+
+#include <iosfwd>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "expression/Bddexpression.h"
+
+class Bddexpressionwood {
+ public:
+  // Fields are read directly by the automaton and the writers.
+  int common_bdd_manager;       // 0: the wood owns bdd_manager
+  bddpp_manager* bdd_manager;
+  std::set<long> exp_ids;       // indices that have an equation
+  long nb_bdd_vars;             // slots in use
+  long arrays_length;           // allocated slots (power of two)
+  Bddexpression** exp_table;    // owned equations, null where none
+  std::set<long>* down_var_dependances;  // fan-out set per variable
+  long* latedates;
+  long nb_level;                // 0: dates not computed
+
+  // Construction, copies (wood_build.cpp).
+  Bddexpressionwood();
+  explicit Bddexpressionwood(bddpp_manager* m);
+  explicit Bddexpressionwood(Bddexpressionwood* source);
+  Bddexpressionwood(Bddexpressionwood const& source);
+  Bddexpressionwood(Bddexpressionwood& source);
+  Bddexpressionwood& operator=(Bddexpressionwood const& source);
+  Bddexpressionwood& operator=(Bddexpressionwood& source);
+  ~Bddexpressionwood();
+
+  // Declaring variables through the wood (wood_build.cpp).
+  bdd New_var_last(std::string const& name);
+  long Index_new_var_last(std::string const& name);
+  bdd New_var_before_by_bdd(bdd x, std::string const& name);
+  bdd New_var_before_by_index(long i, std::string const& name);
+  bdd New_var_after_by_bdd(bdd x, std::string const& name);
+  bdd New_var_after_by_index(long i, std::string const& name);
+
+  // Registration and dependency upkeep (wood_fan.cpp).
+  void update_bdd_vars();
+  void update_bdd_vars(long nouv_index);
+  void update_nb_level(long level);
+  void learn_expression(Bddexpression* e);
+  void learn_abstract_expression(Bddexpression* e, std::set<long>* readers);
+  void forget_expression_by_bddid(long i);
+  void absolute_forget_expression_by_bddid(long i);
+  void internal_global_build_dependances();
+  void append_not_expression(long i);
+
+  // Accessors (wood_fan.cpp).
+  int exp_number();
+  long Nb_bdd_vars();
+  long Nb_level();
+  Bddexpression** Exp_table();
+  bddpp_manager* my_bdd_manager();
+  int Bdd_if_index(bdd f) const;
+  std::set<long> Set_of_index_used_variables();
+  Bddexpression* exp(int n);
+  void set_common_bdd_manager(int flag);
+
+  // Reduction and constant propagation (wood_simplify.cpp).
+  void reduce_expressions(bdd care, std::list<int>& kept);
+  void reduce_expressions(bdd care);
+  void reduce_expressions_when_var_forgotten_by_exist_op(long v);
+  void reduce_expressions_when_var_forgotten_by_forall_op(long v);
+  void constants_propagation(std::list<int>& kept);
+  void constants_propagation();
+  int global_tautology();
+  bdd reduce_proposition_by_assertion();
+  long reduce_proposition_by_variable();
+  void clean(std::set<long>& keep);
+  void clean(std::list<long>& keep);
+  // Inlines the equation of i into its readers; the equation stays.
+  void useless_local(long i);
+
+  // Dates and orders (wood_dates.cpp).
+  long compute_dates();
+  long compute_dates(std::list<long>& idents);
+  void early_propagation(long index, long date);
+  void late_propagation(long index, long date);
+  std::list<long> earliest_sort() const;
+  std::list<long> latest_sort() const;
+
+  // Closures and critical paths (wood_dates.cpp).
+  std::set<long> down_dependances(long i, long depth, std::set<long>& start);
+  std::set<long> up_dependances(long i, long depth, std::set<long>& start);
+  long down_critical_path(long i, long depth, long a);
+  long up_critical_path(long i, long depth, long a);
+
+  // Loops (wood_loops.cpp).
+  std::list<long> loop_detection();
+  std::set<long> loop_breaking(std::set<long> allowed, int& ok);
+
+  // Dumps (wood_dump.cpp).
+  void stat(std::ostream& os) const;
+  void coherence_dependances_check(std::ostream& os) const;
+  void stat_early_dep(std::ostream& os, long i);
+  void internal_stat_early_dep(std::ostream& os, long i, int depth,
+                               std::list<long>* visited);
+
+ private:
+  // Orders are read at every step of an exploration: they are kept per
+  // dating and checked against a snapshot of the dates they came from.
+  struct order_cache {
+    bool valid = false;
+    long level = 0;
+    std::vector<long> early;  // early date per slot, or a marker for none
+    std::vector<long> late;
+    std::list<long> earliest;
+    std::list<long> latest;
+  };
+  mutable order_cache orders;
+
+  void size_arrays(long count, char const* who);
+  void release();
+  void copy_from(Bddexpressionwood const& source);
+  void grow_arrays(long n);
+  void learn(Bddexpression* e, std::set<long>* readers);
+  void rewrite_functions(int op, bdd arg);
+  bool orders_up_to_date() const;
+  void build_orders() const;
+  long late_date_of(Bddexpression const& e) const;
+  long literal_down_critical_path(long i, long depth, long a);
+  long literal_up_critical_path(long i, long depth, long a);
+};
+
+std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w);
+
+// Dating of an array of equations by learning passes.
+long PERT(Bddexpressionwood* w);
+int learn_upstream_dependance(long n, long* early, Bddexpression& e,
+                              int* cycle);
+int learn_downstream_dependance(long n, long* late, Bddexpression& e,
+                                int* cycle);
+long normalise_min_min(long n, long* a, long* b);
+long PERT_original_version(long count, Bddexpression** equations);
+long PERT_original_version(long count, Bddexpression* equations);
+
+#endif
