@@ -1,0 +1,134 @@
+// Implicit Boolean automaton: state, next-state, input, output and local
+// variables in the automaton variable layout (see b_autom_dec.h), the
+// equations in a wood over one manager, the initial state, an assertion and
+// an invariant. Literal vectors are int arrays indexed by variable index:
+// 0 false, 1 true, 2 undetermined.
+#ifndef TRELLEX_AUTOMATON_B_AUTOMATON_H
+#define TRELLEX_AUTOMATON_B_AUTOMATON_H
+
+#include <fstream>
+#include <iosfwd>
+#include <list>
+#include <string>
+
+#include "bdd/bddpp.h"
+
+class Bddexpression;
+class Bddexpressionwood;
+class b_autom_dec;
+
+// One wire of a composition: output source_output of automaton source_autom
+// drives input dest_input of automaton dest_autom (-1 when unset).
+class b_automaton_connector {
+ public:
+  int source_autom;
+  int source_output;
+  int dest_autom;
+  int dest_input;
+
+  b_automaton_connector();
+  b_automaton_connector(int source_autom, int source_output, int dest_autom,
+                        int dest_input);
+  b_automaton_connector(const b_automaton_connector& other) = default;
+  b_automaton_connector& operator=(const b_automaton_connector& other) = default;
+  b_automaton_connector& operator=(b_automaton_connector& other);
+};
+
+std::ostream& operator<<(std::ostream& os, const b_automaton_connector& c);
+
+class b_automaton {
+ public:
+  // Owned; null when the group is empty.
+  std::string* state_vars;
+  std::string* next_state_vars;  // entry j: next value of state variable j
+  std::string* inputs;
+  std::string* outputs;
+  std::string* locals;
+  // The counts S, I, O, L (read them through nb_state_vars() and the others).
+  int nb_state_vars_;
+  int nb_inputs_;
+  int nb_outputs_;
+  int nb_locals_;
+  int nb_level;                // level count stored by sort()
+  Bddexpressionwood* wood;     // owned, and through it the manager
+  int* valeurs_initiales;      // S entries
+  bdd assertion;
+  bdd invariant;
+
+  // Takes over the declaration's arrays and wood; init is indexed by
+  // variable index and stays the caller's.
+  b_automaton(b_autom_dec* dec, int* init, bdd assertion, bdd invariant);
+  ~b_automaton();
+  b_automaton(const b_automaton&) = delete;
+  b_automaton& operator=(const b_automaton&) = delete;
+
+  // ---- Sizes, lookups and equations ----
+  int nb_state_vars();
+  int nb_inputs();
+  int nb_outputs();
+  int nb_locals();
+  // 2 (with a warning) outside [0, S).
+  int valeur_initiale_state_var(int i);
+  bddpp_manager* manager_associe();
+  Bddexpressionwood* wood_associee();
+  void set_common_bdd_manager(int flag);
+  int ident_associe(const std::string& name);
+  int ident_associe(bdd f);
+  bdd bdd_ident_associe(const std::string& name);
+  // Right member of the named variable's equation; empty bdd when none.
+  bdd bdd_exp_ident_associe(const std::string& name);
+  std::string nom_associe(long index);
+  std::string nom_ident_associe(bdd f);
+  int nb_equ_def() const;
+  Bddexpression* equ_def(int i) const;
+  // Gives usertype 1 to the next-state and output equations.
+  void keep_outputs_registers_equations();
+
+  // ---- Names by position ("?" out of range) and positions by name (-1) ----
+  std::string nom_state_var(int i);
+  std::string nom_next_state_var(int i);
+  std::string nom_input(int i);
+  std::string nom_output(int i);
+  std::string nom_local(int i);
+  void change_nom_input(int i, const std::string& name);
+  void change_nom_output(int i, const std::string& name);
+  int num_input(const std::string& name);
+  int num_output(const std::string& name);
+  int num_local(const std::string& name);
+  // New lists owned by the caller.
+  std::list<std::string>* state_vars_list();
+  std::list<std::string>* next_state_vars_list();
+  std::list<std::string>* inputs_list();
+  std::list<std::string>* outputs_list();
+  std::list<std::string>* locals_list();
+
+  // ---- Texts of functions ----
+  void putbdd(bdd f, std::ostream& os, int method);
+  std::string bddtoString(bdd f, int method);
+  void export_awaited_inputs();
+
+  // ---- Initial state, sorting, next-state evaluation ----
+  // v[j] = initial value of state variable j, 2 for every other variable.
+  void etat_init(int* v);
+  // Dates the wood afresh; returns the equations caught in cycles.
+  std::list<long> sort();
+  // One explicit step: 1 when every equation is determined and the
+  // successor state is in the state slots of next, 0 otherwise.
+  int evaluation_etat_suivant(int* current, int verbose, int* next);
+  // Sort with loop breaking on the inputs; new variables become locals.
+  int make_sortable(int verbose, int dump, std::fstream& f);
+
+  // ---- Input sensitivity ----
+  // Disjoint input conditions of a state, covering the inputs, on each of
+  // which every equation is constant.
+  std::list<bdd> old_sensibilite_entrees(bdd state);
+  // The same for the equations in the cone of variable v, split on single
+  // variables only.
+  std::list<bdd> sensibilite_entrees(bdd state, long v);
+
+ private:
+  void reset_dates();
+  int next_state_index(int j);
+};
+
+#endif
