@@ -1,0 +1,379 @@
+// The BDD engine: handles (bdd), nodes (bdd_node) and the manager
+// (bddpp_manager) that owns variables, the unique table and every node.
+// This is the only header of bdd/ that other folders include.
+#ifndef TRELLEX_BDD_BDDPP_H
+#define TRELLEX_BDD_BDDPP_H
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bdd/g_longlong.h"
+
+class bddpp_manager;
+class bdd_node;
+class bddpp_computed;
+class bddpp_support_store;
+
+// ---------------------------------------------------------------------------
+// Unique-table key. The signature alone stops being distinct once variable
+// ids reach 4096 or global ids reach 2^20, so the key adds the exact tuple
+// behind it. Ordered by signature first: below those limits the table order
+// is the signature order.
+// ---------------------------------------------------------------------------
+struct bdd_node_key {
+  g_longlong signature;
+  std::int32_t var_id;
+  std::int32_t then_global_id;
+  std::int32_t else_global_id;
+  std::int32_t else_bit;  // 1 when the else link is regular
+
+  operator const g_longlong&() const { return signature; }
+};
+bool operator<(const bdd_node_key& a, const bdd_node_key& b);
+bool operator==(const bdd_node_key& a, const bdd_node_key& b);
+// prints the signature in the g_longlong text form
+std::ostream& operator<<(std::ostream& os, const bdd_node_key& k);
+
+typedef std::map<bdd_node_key, bdd_node*> bdd_node_map;
+
+// ---------------------------------------------------------------------------
+// bdd_node: one node of a manager's shared graph (complement edges: the then
+// edge is always regular).
+// ---------------------------------------------------------------------------
+class bdd_node {
+ public:
+  bdd_node(bddpp_manager* manager, long global_id, long var_id, int refs,
+           int else_link_type, bdd_node* then_node, bdd_node* else_node);
+  bdd_node();
+  ~bdd_node();
+  bdd_node(const bdd_node&) = delete;
+  bdd_node& operator=(const bdd_node&) = delete;
+
+  // position of the node's variable in the order: -1 terminal, -3 no manager
+  long var_index() const;
+  // structural check (recursive, path by path)
+  int is_correct();
+  // used[global id] := 1 for every unmarked node below, marking them
+  void Lustre_writing_node_used(int* used, bdd_node* unused);
+
+  bddpp_manager* manager;
+  g_longlong signature;
+  std::int32_t var_id;
+  // Variable ids the function depends on. Equal supports are stored once
+  // per manager and shared; the set lives as long as the manager.
+  const std::set<long>& support;
+  std::int32_t incremental_id;
+  std::int32_t global_id;
+  std::int32_t mark;
+  std::int32_t refs;
+  std::int32_t else_link_type;
+  bdd_node* then_node;
+  bdd_node* else_node;
+};
+
+g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
+                              bdd_node* else_node);
+bool operator==(const bdd_node& a, const bdd_node& b);
+
+// ---------------------------------------------------------------------------
+// bdd: a handle (manager, link type, node). Handles only count references.
+// ---------------------------------------------------------------------------
+class bdd {
+ public:
+  bdd() : manager(nullptr), link(0), node_ptr(nullptr) {}
+  bdd(bddpp_manager* m, int l, bdd_node* n);
+  bdd(const bdd& o);
+  bdd& operator=(const bdd& o);
+  ~bdd();
+
+  bddpp_manager* manager_ref() const { return manager; }
+  int link_type() const { return link; }
+  bdd_node* node() const { return node_ptr; }
+
+  bddpp_manager* manager;
+  std::int32_t link;
+  bdd_node* node_ptr;
+};
+
+bool operator==(const bdd& a, const bdd& b);
+bool operator!=(const bdd& a, const bdd& b);
+std::ostream& operator<<(std::ostream& os, const bdd& f);
+
+// ---------------------------------------------------------------------------
+// Tdd: ternary decision tree of a function (then, else, don't care), used to
+// enumerate prime implicants.
+// ---------------------------------------------------------------------------
+class Tdd {
+ public:
+  Tdd(bddpp_manager* m, bdd f);
+  ~Tdd();
+  Tdd(const Tdd&) = delete;
+  Tdd& operator=(const Tdd&) = delete;
+
+  int Bdd_prime_implicants(bdd* out);
+  int Bdd_implicants_loc(bdd path, int n, bdd* out);
+  void Print_bdd_structure_loc(std::ostream& os, int indent);
+  void Print_bdd_structure(std::ostream& os);
+
+  bddpp_manager* manager;
+  bdd var;
+  Tdd* then_tdd;
+  Tdd* else_tdd;
+  Tdd* dont_care_tdd;
+};
+
+// ---------------------------------------------------------------------------
+// bddpp_manager
+// ---------------------------------------------------------------------------
+class bddpp_manager {
+ public:
+  bddpp_manager();
+  explicit bddpp_manager(bddpp_manager* other);  // same variables, own nodes
+  ~bddpp_manager();
+  bddpp_manager(const bddpp_manager&) = delete;
+  bddpp_manager& operator=(const bddpp_manager&) = delete;
+
+  // --- node store and unique table ---
+  void Map_integrate(bdd_node* node);
+  void Map_suppress(bdd_node* node);
+  bdd_node* Find_or_create_bdd_node(long index, int then_link, int else_link,
+                                    bdd_node* T, bdd_node* E, int& out_link);
+
+  // --- variables ---
+  bdd_node* New_node_var_last(const std::string& name);
+  bdd_node* New_node_var_before(long index, const std::string& name);
+  bdd_node* New_node_var_after(long index, const std::string& name);
+  bdd New_var_last(const std::string& name);
+  bdd New_var_before(long index, const std::string& name);
+  bdd New_var_after(long index, const std::string& name);
+  bdd New_var_before(bdd v, const std::string& name);
+  bdd New_var_after(bdd v, const std::string& name);
+
+  void Rename_var(const std::string& new_name, const std::string& old_name);
+  void No_begin_underscore_name();
+  void Replace_char_in_all_names(char c1, char c2);
+  void Change_name_by_index(long index, const std::string& name);
+  void Change_name_by_id(long id, const std::string& name);
+
+  // --- lookups ---
+  bdd Bdd_var_by_name(const std::string& name);
+  bdd Bdd_var_by_id(long id);
+  bdd Bdd_var_by_index(long index);
+  long Id_var_by_bdd(bdd f);
+  long Index_var_by_bdd(bdd f);
+  long Index_var_by_name(const std::string& name);
+  long Id_var_by_name(const std::string& name);
+  std::string Name_var_by_index(long index);
+  std::string Name_var_by_id(long id);
+  std::string Name_var_by_bdd(bdd f);
+  long Bdd_if_id(bdd f);
+  long Bdd_if_index(bdd f);
+
+  // --- constants and version ---
+  bdd_node* Bdd_node_one();
+  bdd Bdd_one();
+  bdd Bdd_zero();
+  std::string Bdd_version();
+
+  // --- connectives ---
+  bdd_node* Bdd_and(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
+  bdd_node* Bdd_or(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
+  bdd Bdd_and(bdd f, bdd g);
+  bdd Bdd_or(bdd f, bdd g);
+  bdd Bdd_not(bdd f);
+  bdd Bdd_nand(bdd f, bdd g);
+  bdd Bdd_nor(bdd f, bdd g);
+  bdd Bdd_xor(bdd f, bdd g);
+  bdd Bdd_xnor(bdd f, bdd g);
+  bdd Bdd_eq(bdd f, bdd g);
+  bdd Bdd_implication(bdd f, bdd g);
+  bdd Bdd_ite(bdd f, bdd g, bdd h);
+  bdd Bdd_ite(int link, long index, bdd g, bdd h);
+  bdd Bdd_dup(bdd f);
+
+  // --- cofactors, satisfying cubes, support and tests ---
+  bdd Bdd_then(bdd f);
+  bdd Bdd_else(bdd f);
+  bdd Bdd_if(bdd f);
+  int Bdd_OneSat(bdd_node* node, int link, int* values);
+  bdd Bdd_satisfy(bdd f);
+  int Bdd_is_cube(bdd f);
+  int Bdd_depends_on(bdd f, bdd v);
+  int Bdd_node_depends_on(bdd_node* f, bdd_node* v);
+  std::set<long> set_of_id_depend_on(bdd f);
+  std::set<long> set_of_index_depend_on(bdd f);
+  int Bdd_node_size(bdd_node* node);
+  int Bdd_size(bdd f);
+  int Bdd_is_var(bdd f);
+  int Bdd_is_negvar(bdd f);
+  int Bdd_is_tautology(bdd f, int value);
+  int Bdd_is_tautology(bdd f);
+  int Bdd_is_one_tautologic(bdd f);
+  int Bdd_is_zero_tautologic(bdd f);
+  int Bdds_excl(bdd f, bdd g);
+  int Bdds_exclude(bdd f, bdd g);
+  int Bdd_equiv(bdd f, bdd g);
+  int Bdd_imply(bdd f, bdd g);
+  void Bdd_free(bdd f);
+  bdd Bdd_swap_vars(bdd f, bdd x, bdd y);
+
+  // --- literal vectors and evaluation ---
+  void Bdd_to_literals(bdd f, int* values);
+  void Bdd_node_to_literals(int link, bdd_node* node, int* values);
+  bdd Literals_to_bdd(int* values);
+  int Bdd_eval_for_literal(bdd f, int* values);
+
+  // --- marks, numbering, node lists, structure dump ---
+  void Bdd_clear_marks(bdd_node* node);
+  void Bdd_clear_marks(bdd f);
+  void Bdd_global_clear_marks();
+  long Bdd_incremental_id(bdd_node* node, long n);
+  int Bdd_total_size();
+  void Print_bdd_node(std::ostream& os, bdd_node* node);
+  void Print_bdd_node(std::ostream& os, bdd_node* node, long* renumbering);
+  void Print_bdd_node_with_adress(std::ostream& os, bdd_node* node);
+  void Print_bdd_by_nodes_list_loc(std::ostream& os, bdd_node* node);
+  void Print_bdd_by_nodes_list_loc(std::ostream& os, bdd_node* node, long* renumbering);
+  void Print_bdd_by_nodes_list(std::ostream& os, bdd f);
+  void Print_bdd_by_nodes_list(std::ostream& os, bdd f, long* renumbering);
+  void Print_bdds_list_by_nodes_list(std::ostream& os, std::list<bdd>& functions);
+  void Print_bdds_list_by_nodes_list(std::ostream& os, std::list<bdd>& functions,
+                                     long* renumbering);
+  void Chars(char c, int n, std::ostream& os);
+  void Print_bdd_structure(std::ostream& os, bdd f);
+  void Print_bdd_structure_loc(std::ostream& os, int indent, bdd_node* node);
+  void Print_bdd_structure(FILE* file, bdd f);
+  int Bdd_is_correct(bdd f);
+
+  // restriction, quantification, composition, implicants, covers, text, copies, variable tests
+  int exists_common_variables(bdd& f, bdd& g);
+  bdd Bdd_cube_reduce(bdd f, bdd cube);
+  bdd_node* Bdd_cube_reduce(int link, bdd_node* node, int cube_link, bdd_node* cube_node,
+                            int& out_link);
+  bdd_node* Bdd_cube_reduce(int link, bdd_node* node, int* values, int& out_link);
+  bdd Bdd_reduce(bdd f, bdd care);
+  bdd Bdd_exist(bdd f, bdd v);
+  bdd Bdd_forall(bdd f, bdd v);
+  bdd Bdd_keep_first_variables(bdd f, long n);
+  bdd Bdd_compose(bdd f, bdd x, bdd g);
+  bdd Bdd_compose_loc(bdd f, bdd x, bdd g);
+  bdd Bdd_replace_vars(bdd f, long* new_index);
+  bdd Bdd_simplify(bdd f, bdd g);
+  bdd Bdd_simplify2(bdd f, bdd g);
+  bdd Bdd_simplify3(bdd f, bdd g, int unused);
+
+  bdd Bdd_one_implicant(bdd f);
+  int Bdd_prime_implicants(bdd f, bdd* out);
+  void Bdd_essential_implicants(bdd f, int* n_essential, bdd* essential, int* n_redundant,
+                                bdd* redundant);
+
+  int Bdd_sop(bdd f, bdd* out, int method);
+  int Bdd_sop_0(bdd f, bdd* out);
+  int Bdd_sop_1(bdd f, bdd* out);
+  int Bdd_sop_2(bdd f, bdd* out);
+  int Bdd_sop_3(bdd f, bdd* out);
+  int Max_number_of_terms();
+
+  std::string Print_product_to_String_pref_suff(const char* and_s, const char* not_open,
+                                                const char* not_close, bdd cube,
+                                                const char* prefix, const char* suffix);
+  std::string Print_product_to_String(const char* and_s, const char* not_open,
+                                      const char* not_close, bdd cube);
+  void Print_product(const char* and_s, const char* not_open, const char* not_close,
+                     std::ostream& os, bdd cube);
+  void Print_product_pref_suff(const char* and_s, const char* not_open, const char* not_close,
+                               std::ostream& os, bdd cube, const char* prefix,
+                               const char* suffix);
+  void Print_cat_product(const char* and_s, const char* not_open, const char* not_close,
+                         std::ostream& os, bdd cube, const std::string& array);
+  std::string Print_sop_to_String_pref_suff(const char* or_s, const char* and_s,
+                                            const char* not_open, const char* not_close,
+                                            bdd f, const char* prefix, const char* suffix,
+                                            int method);
+  std::string Print_sop_to_String(const char* or_s, const char* and_s, const char* not_open,
+                                  const char* not_close, bdd f, int method);
+  void Print_sop(const char* or_s, const char* and_s, const char* not_open,
+                 const char* not_close, std::ostream& os, bdd f, int method);
+  void Print_sop_pref_suff(const char* or_s, const char* and_s, const char* not_open,
+                           const char* not_close, std::ostream& os, bdd f,
+                           const char* prefix, const char* suffix, int method);
+  void Print_cat_sop(const char* or_s, const char* and_s, const char* not_open,
+                     const char* not_close, std::ostream& os, bdd f,
+                     const std::string& array, int method);
+
+  bdd Bdd_eval(bdd f, int* values);
+  void Present_variables(bdd f, int* flags);
+  int Variable_awaited(bdd f, long index);
+  int Variable_true_awaited(bdd f, long index);
+  int Variable_false_awaited(bdd f, long index);
+  bdd Minterm(int i, int n, bdd* vars);
+  void Truth_table(bdd f, int n, bdd* vars, char* out);
+  void Bdd_truth_table(bdd f, int n, bdd* vars, bdd* out);
+
+  // --- condition text and manager reports ---
+  std::string Print_sop_to_ESTEREL_String(bdd f, int method);
+  std::string Print_sop_to_VHDL_String(bdd f, int method);
+  void debug_variables(std::ostream& os);
+  // Deletes unreferenced nodes; must call Computed_clear() when it deletes any.
+  void Bdd_gc();
+  void Bdd_var_reorder();
+  void Bdd_stats(std::ostream& os);
+
+  // --- computed table (memoisation of the conjunction and disjunction) ---
+  // Forgets every cached result; needed whenever nodes are deleted or the
+  // variable order changes.
+  void Computed_clear();
+
+  // --- fields ---
+  std::int32_t var_number;
+  std::int32_t var_capacity;
+  std::int32_t next_global_id;
+  std::string* var_names;        // by variable id
+  bdd_node** var_nodes;          // by variable id
+  std::int32_t* index_of_id;
+  std::int32_t* id_of_index;
+  bdd_node** assoc_nodes;        // association table, by variable id
+  bdd_node_map* node_map;        // the unique table
+  std::map<std::string, long> id_of_name;  // creation names
+  bdd_node* node_one;            // the terminal
+
+  // When 0 the conjunction and disjunction run the plain recursion (kept for
+  // comparison in the benchmark); results and created nodes are the same.
+  int use_computed_table;
+
+  // internals of bdd/
+  bddpp_computed* computed;
+  bddpp_support_store* supports;
+  std::vector<int> scratch_literals;
+
+ private:
+  bdd_node* and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
+  bdd_node* or_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
+  void connective_order_failure(const char* name, int lp, bdd_node* P, int lq, bdd_node* Q,
+                                int out, bdd_node* R);
+  void grow_variable_arrays();
+  bdd_node* new_variable_node(const std::string& name);
+};
+
+unsigned long String_table_memory_size(std::string* names, int n);
+std::string Bdd_version();
+
+void Print_bdd_node(std::ostream& os, bdd_node* node);
+void Print_debug_bdd(std::ostream& os, bdd f);
+
+// copies between managers (the extensions' block, free functions)
+bdd_node* Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd_node* node);
+bdd Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd f);
+bdd_node* Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd_node* node,
+                        long* index_map);
+bdd Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd& f, long* index_map);
+bdd_node* Bdd_isomorphe_by_name(bddpp_manager* target, bddpp_manager* source, bdd_node* node);
+bdd Bdd_isomorphe_by_name(bddpp_manager* target, bddpp_manager* source, bdd f);
+
+#endif
