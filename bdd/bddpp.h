@@ -272,6 +272,10 @@ class bddpp_manager {
   int Bdd_prime_implicants(bdd f, bdd* out);
   void Bdd_essential_implicants(bdd f, int* n_essential, bdd* essential, int* n_redundant,
                                 bdd* redundant);
+  // the same lists in arrays that grow as needed, under the same product limit
+  int Bdd_prime_implicants_list(bdd f, std::vector<bdd>& out);
+  void Bdd_essential_implicants_list(bdd f, std::vector<bdd>& essential,
+                                     std::vector<bdd>& redundant);
 
   int Bdd_sop(bdd f, bdd* out, int method);
   int Bdd_sop_0(bdd f, bdd* out);
@@ -279,6 +283,9 @@ class bddpp_manager {
   int Bdd_sop_2(bdd f, bdd* out);
   int Bdd_sop_3(bdd f, bdd* out);
   int Max_number_of_terms();
+  // Bdd_sop into an array that grows as needed: it ends holding exactly the
+  // entries that Bdd_sop writes (method 1 adds its trailing 0 entries)
+  int Bdd_sop_list(bdd f, std::vector<bdd>& out, int method);
 
   std::string Print_product_to_String_pref_suff(const char* and_s, const char* not_open,
                                                 const char* not_close, bdd cube,
