@@ -2,8 +2,9 @@
 #ifndef TRELLEX_BLIF_BIN_TREE_H
 #define TRELLEX_BLIF_BIN_TREE_H
 
-#include <cstdlib>
-#include <iostream>
+#include <ostream>
+
+#include "util/diagnostics.h"
 
 template <class T>
 class BTree_node {
@@ -20,12 +21,12 @@ class BTree_node {
 
   void link_right(BTree_node& node) {
     if (right != nullptr) {
-      std::cerr << "in BTree_node<T>::link_right():" << std::endl
+      diag_stream() << "in BTree_node<T>::link_right():" << std::endl
                 << "   right soon already exist !" << std::endl;
       return;
     }
     if (node.father != nullptr) {
-      std::cerr << "in BTree_node<T>::link_right():" << std::endl
+      diag_stream() << "in BTree_node<T>::link_right():" << std::endl
                 << "   futur right soon has already father !" << std::endl;
       return;
     }
@@ -35,12 +36,12 @@ class BTree_node {
 
   void link_left(BTree_node& node) {
     if (left != nullptr) {
-      std::cerr << "in BTree_node<T>::link_left():" << std::endl
+      diag_stream() << "in BTree_node<T>::link_left():" << std::endl
                 << "   left soon already exist !" << std::endl;
       return;
     }
     if (node.father != nullptr) {
-      std::cerr << "in BTree_node<T>::link_left():" << std::endl
+      diag_stream() << "in BTree_node<T>::link_left():" << std::endl
                 << "   futur left soon has already father !" << std::endl;
       return;
     }
@@ -72,7 +73,7 @@ class BTree {
   // empty, so destroying `other` afterwards frees nothing twice.
   void link_right(BTree& other) {
     if (current == nullptr) {
-      std::cerr << "in BTree<T>::link_right(): empty tree !" << std::endl;
+      diag_stream() << "in BTree<T>::link_right(): empty tree !" << std::endl;
       return;
     }
     if (other.current == nullptr) return;
@@ -83,7 +84,7 @@ class BTree {
 
   void link_left(BTree& other) {
     if (current == nullptr) {
-      std::cerr << "in BTree<T>::link_left(): empty tree !" << std::endl;
+      diag_stream() << "in BTree<T>::link_left(): empty tree !" << std::endl;
       return;
     }
     if (other.current == nullptr) return;
@@ -94,7 +95,7 @@ class BTree {
 
   void right_soon() {
     if (!have_right_soon()) {
-      std::cerr << "in BTree<T>::right_soon(): no right soon !" << std::endl;
+      diag_stream() << "in BTree<T>::right_soon(): no right soon !" << std::endl;
       return;
     }
     current = current->right;
@@ -102,7 +103,7 @@ class BTree {
 
   void left_soon() {
     if (!have_left_soon()) {
-      std::cerr << "in BTree<T>::left_soon(): no left soon !" << std::endl;
+      diag_stream() << "in BTree<T>::left_soon(): no left soon !" << std::endl;
       return;
     }
     current = current->left;
@@ -110,7 +111,7 @@ class BTree {
 
   void father() {
     if (!have_father()) {
-      std::cerr << "in BTree<T>::father(): no father !" << std::endl;
+      diag_stream() << "in BTree<T>::father(): no father !" << std::endl;
       return;
     }
     current = current->father;
@@ -123,8 +124,7 @@ class BTree {
 
   const T& item_value() const {
     if (current == nullptr) {
-      std::cerr << "in BTree<T>::item_value(): empty tree !" << std::endl;
-      std::exit(1);
+      diag_fatal("in BTree<T>::item_value(): empty tree !", 1);
     }
     return current->item;
   }

@@ -1,0 +1,358 @@
+#include "blif/FSM.h"
+
+#include <vector>
+
+#include "util/diagnostics.h"
+#include "util/list_templates.h"
+
+namespace {
+
+bool empty_handle(const bdd& f) {
+  return f.node() == nullptr;
+}
+
+}  // namespace
+
+// ---- FSM_transition ------------------------------------------------------------
+
+FSM_transition::FSM_transition(bddpp_manager* m, int pre, int post, bdd condition, bdd acts)
+    : manager(m), pre_state(pre), post_state(post), expression_trans(), actions() {
+  if (manager == nullptr) return;
+  if (!empty_handle(condition)) expression_trans = condition;
+  if (!empty_handle(acts)) actions = acts;
+}
+
+FSM_transition::FSM_transition(const FSM_transition& other)
+    : manager(nullptr), pre_state(0), post_state(0), expression_trans(), actions() {
+  *this = other;
+}
+
+FSM_transition& FSM_transition::operator=(const FSM_transition& other) {
+  if (this == &other) return *this;
+  manager = other.manager;
+  pre_state = other.pre_state;
+  post_state = other.post_state;
+  if (other.manager != nullptr && !empty_handle(other.expression_trans))
+    expression_trans = other.expression_trans;
+  else
+    expression_trans = bdd();
+  if (other.manager != nullptr && !empty_handle(other.actions))
+    actions = other.actions;
+  else
+    actions = bdd();
+  return *this;
+}
+
+FSM_transition::~FSM_transition() {}
+
+bddpp_manager* FSM_transition::get_manager() const { return manager; }
+int FSM_transition::get_pre_state() const { return pre_state; }
+int FSM_transition::get_post_state() const { return post_state; }
+bdd FSM_transition::get_expression_trans() const { return expression_trans; }
+bdd FSM_transition::get_actions() const { return actions; }
+
+std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names) const {
+  std::list<long> positions;
+  if (manager == nullptr || empty_handle(actions)) return positions;
+  for (int i = 0; i < n; ++i) {
+    long index = manager->Index_var_by_name(names[i]);
+    if (index >= 0 && manager->Variable_awaited(actions, index)) positions.push_back(i);
+  }
+  return positions;
+}
+
+namespace {
+
+// Both empty, or both set and the same function.
+bool same_function(bddpp_manager* manager, const bdd& f, const bdd& g) {
+  bool f_empty = empty_handle(f);
+  bool g_empty = empty_handle(g);
+  if (f_empty || g_empty) return f_empty && g_empty;
+  return manager->Bdd_equiv(f, g) != 0;
+}
+
+}  // namespace
+
+bool operator==(const FSM_transition& lhs, const FSM_transition& rhs) {
+  if (lhs.pre_state != rhs.pre_state || lhs.post_state != rhs.post_state) return false;
+  if (lhs.manager == nullptr || rhs.manager == nullptr) return lhs.manager == rhs.manager;
+  if (lhs.manager != rhs.manager) return false;
+  return same_function(lhs.manager, lhs.expression_trans, rhs.expression_trans) &&
+         same_function(lhs.manager, lhs.actions, rhs.actions);
+}
+
+bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs) { return !(lhs == rhs); }
+
+std::ostream& operator<<(std::ostream& os, const FSM_transition& t) {
+  bddpp_manager* manager = t.get_manager();
+  bdd condition = t.get_expression_trans();
+  bdd actions = t.get_actions();
+  os << "(" << t.get_pre_state() << "," << t.get_post_state() << ",";
+  // A cover of an empty handle would end the program: an unset function
+  // prints as nothing, like a transition without manager.
+  if (manager != nullptr && !empty_handle(condition))
+    os << manager->Print_sop_to_String("+", ".", "!", "", condition, 1);
+  os << ",";
+  if (manager != nullptr && !empty_handle(actions))
+    os << manager->Print_sop_to_String("+", ".", "!", "", actions, 1);
+  os << ")";
+  return os;
+}
+
+// ---- FSM_dec_node --------------------------------------------------------------
+
+FSM_dec_node::FSM_dec_node() : manager(nullptr), test_variable(-1), next_state(0), actions() {}
+
+FSM_dec_node::FSM_dec_node(bddpp_manager* m, int tested, int next, bdd acts)
+    : manager(m), test_variable(tested), next_state(next), actions() {
+  if (manager != nullptr && !empty_handle(acts)) actions = acts;
+}
+
+FSM_dec_node::FSM_dec_node(const FSM_dec_node& other)
+    : manager(nullptr), test_variable(-1), next_state(0), actions() {
+  *this = other;
+}
+
+FSM_dec_node& FSM_dec_node::operator=(const FSM_dec_node& other) {
+  if (this == &other) return *this;
+  manager = other.manager;
+  test_variable = other.test_variable;
+  next_state = other.next_state;
+  if (other.manager != nullptr && !empty_handle(other.actions))
+    actions = other.actions;
+  else
+    actions = bdd();
+  return *this;
+}
+
+bddpp_manager* FSM_dec_node::get_manager() const { return manager; }
+int FSM_dec_node::get_test_variable() const { return test_variable; }
+int FSM_dec_node::get_next_state() const { return next_state; }
+bdd FSM_dec_node::get_actions() const { return actions; }
+bool FSM_dec_node::has_actions() const { return manager != nullptr && !empty_handle(actions); }
+bool FSM_dec_node::is_leaf() const { return test_variable == -1; }
+
+std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node) {
+  os << "(" << node.get_test_variable() << ", " << node.get_next_state() << ", ";
+  if (node.has_actions()) node.get_manager()->Print_sop("+", ".", "!", "", os, node.get_actions(), 1);
+  os << ")";
+  return os;
+}
+
+// ---- Decision trees ---------------------------------------------------------------
+
+namespace {
+
+typedef std::list<long>::const_iterator order_iterator;
+
+BTree<FSM_dec_node>* leaf_construction(int state, bddpp_manager* manager, int count,
+                                       bdd* conditions, int* targets, bdd* action_cubes) {
+  int next_state = 0;
+  bdd actions;
+  int found = -1;
+  for (int i = 0; i < count; ++i) {
+    if (!manager->Bdd_is_tautology(conditions[i], 1)) continue;
+    if (found >= 0) {
+      std::ostream& err = diag_stream();
+      err << "ERREUR DANS 'decision_tree_construction:" << std::endl
+          << "   BDDS NON DISJONCTIFS !" << std::endl
+          << "transition (" << state << "," << targets[i] << ")"
+          << " vis a vis de la transition (" << state << "," << targets[found] << ")"
+          << std::endl
+          << std::endl;
+    }
+    next_state = targets[i];
+    actions = action_cubes[i];
+    found = i;
+  }
+  return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, next_state, actions));
+}
+
+BTree<FSM_dec_node>* construction(int state, order_iterator first, order_iterator last,
+                                  bddpp_manager* manager, int count, bdd* conditions,
+                                  int* targets, bdd* action_cubes) {
+  // Variables on which no remaining condition depends make no node.
+  for (; first != last; ++first) {
+    long v = *first;
+    bool awaited = false;
+    for (int i = 0; i < count && !awaited; ++i)
+      awaited = manager->Variable_awaited(conditions[i], v);
+    if (awaited) break;
+  }
+  if (first == last)
+    return leaf_construction(state, manager, count, conditions, targets, action_cubes);
+
+  long v = *first;
+  order_iterator rest = first;
+  ++rest;
+  BTree<FSM_dec_node>* tree = new BTree<FSM_dec_node>(FSM_dec_node(manager, static_cast<int>(v), 0));
+  bdd x = manager->Bdd_var_by_index(v);
+  bdd not_x = manager->Bdd_not(x);
+
+  std::vector<bdd> branch(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) branch[i] = manager->Bdd_reduce(conditions[i], x);
+  BTree<FSM_dec_node>* right = construction(state, rest, last, manager, count, branch.data(),
+                                            targets, action_cubes);
+  tree->link_right(*right);
+  delete right;
+
+  for (int i = 0; i < count; ++i) branch[i] = manager->Bdd_reduce(conditions[i], not_x);
+  BTree<FSM_dec_node>* left = construction(state, rest, last, manager, count, branch.data(),
+                                           targets, action_cubes);
+  tree->link_left(*left);
+  delete left;
+  return tree;
+}
+
+}  // namespace
+
+BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
+                                                bddpp_manager* manager, int count,
+                                                int /*variables_number*/, bdd* conditions,
+                                                int* targets, bdd* action_cubes) {
+  return construction(state, order.begin(), order.end(), manager, count, conditions, targets,
+                      action_cubes);
+}
+
+// ---- FSM ---------------------------------------------------------------------------
+
+FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
+         const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
+         const std::list<FSM_transition>& transition_list)
+    : manager(m),
+      name(automaton_name),
+      inputs_number(0),
+      inputs(nullptr),
+      variables_number(0),
+      transitions_number(0),
+      transitions(nullptr),
+      conditions(nullptr),
+      decision_trees(nullptr),
+      states_number(0),
+      initial_state(initial),
+      final_state(final),
+      actions_number(0),
+      actions(nullptr) {
+  variables_number = static_cast<int>(manager->var_number);
+
+  inputs_number = static_cast<int>(input_list.size());
+  inputs = array_convert(input_list);
+  transitions_number = static_cast<int>(transition_list.size());
+  transitions = array_convert(transition_list);
+
+  conditions = new bdd[transitions_number];
+  for (int i = 0; i < transitions_number; ++i)
+    conditions[i] = transitions[i].get_expression_trans();
+
+  actions_number = static_cast<int>(action_names.size());
+  actions = array_convert(action_names);
+
+  for (int i = 0; i < transitions_number; ++i) {
+    if (transitions[i].get_pre_state() >= states_number)
+      states_number = transitions[i].get_pre_state() + 1;
+    if (transitions[i].get_post_state() >= states_number)
+      states_number = transitions[i].get_post_state() + 1;
+  }
+
+  build_decision_trees();
+}
+
+void FSM::build_decision_trees() {
+  decision_trees = new BTree<FSM_dec_node>*[states_number];
+
+  // One pass: the transitions of every state, in array order.
+  std::vector<std::vector<int>> by_state(states_number);
+  for (int i = 0; i < transitions_number; ++i) {
+    int pre = transitions[i].get_pre_state();
+    if (pre >= 0) by_state[pre].push_back(i);
+  }
+
+  std::vector<int> counts(variables_number);
+  std::vector<int> flags(variables_number > 0 ? variables_number : 1);
+  for (int j = 0; j < states_number; ++j) {
+    const std::vector<int>& own = by_state[j];
+    int count = static_cast<int>(own.size());
+
+    for (int v = 0; v < variables_number; ++v) counts[v] = 0;
+    for (int i : own) {
+      if (empty_handle(conditions[i])) continue;
+      manager->Present_variables(conditions[i], flags.data());
+      for (int v = 0; v < variables_number; ++v)
+        if (flags[v] == 1) ++counts[v];
+    }
+
+    // Decreasing count, ties by increasing index.
+    std::list<long> order;
+    for (;;) {
+      int best = -1;
+      int best_count = 0;
+      for (int v = 0; v < variables_number; ++v)
+        if (counts[v] > best_count) {
+          best = v;
+          best_count = counts[v];
+        }
+      if (best < 0) break;
+      order.push_back(best);
+      counts[best] = 0;
+    }
+
+    std::vector<bdd> state_conditions(count);
+    std::vector<int> targets(count);
+    std::vector<bdd> action_cubes(count);
+    for (int k = 0; k < count; ++k) {
+      state_conditions[k] = conditions[own[k]];
+      targets[k] = transitions[own[k]].get_post_state();
+      action_cubes[k] = transitions[own[k]].get_actions();
+    }
+    decision_trees[j] = decision_tree_construction(j, order, manager, count, variables_number,
+                                                   state_conditions.data(), targets.data(),
+                                                   action_cubes.data());
+  }
+}
+
+FSM::~FSM() {
+  for (int j = 0; j < states_number; ++j) delete decision_trees[j];
+  delete[] decision_trees;
+  delete[] conditions;
+  delete[] transitions;
+  delete[] inputs;
+  delete[] actions;
+}
+
+int FSM::get_initial_state() const { return initial_state; }
+int FSM::get_final_state() const { return final_state; }
+int FSM::get_states_number() const { return states_number; }
+int FSM::get_actions_number() const { return actions_number; }
+int FSM::get_inputs_number() const { return inputs_number; }
+int FSM::get_transitions_number() const { return transitions_number; }
+int FSM::get_variables_number() const { return variables_number; }
+bddpp_manager* FSM::get_manager() const { return manager; }
+std::string FSM::get_name() const { return name; }
+
+std::string FSM::get_input(int i) const {
+  if (i < 0 || i >= inputs_number) {
+    diag_line("ERREUR D'ACCES DANS 'get_inputs'");
+    return "?";
+  }
+  return inputs[i].my_name();
+}
+
+std::string FSM::get_action(int i) const {
+  if (i < 0 || i >= actions_number) {
+    diag_line("ERREUR D'ACCES DANS 'get_action'");
+    return "?";
+  }
+  return actions[i];
+}
+
+const FSM_input& FSM::get_input_signal(int i) const { return inputs[i]; }
+
+const FSM_transition& FSM::get_transition(int i) const { return transitions[i]; }
+
+BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const {
+  if (i < 0 || i >= states_number) {
+    diag_line("ERREUR D'ACCES DANS 'FSM::get_decision_tree_state()'");
+    return states_number > 0 ? decision_trees[0] : nullptr;
+  }
+  return decision_trees[i];
+}
