@@ -1,0 +1,213 @@
+#include <deque>
+#include <iostream>
+#include <queue>
+#include <set>
+#include <vector>
+
+#include "automaton/b_automaton.h"
+#include "expression/Bddexpressionwood.h"
+#include "util/list_templates.h"
+
+namespace {
+
+void put_condition(bddpp_manager* m, bdd f)
+{
+  m->Print_sop("+", ".", "!", "", std::cerr, f, 2);
+}
+
+bool is_zero(bddpp_manager* m, bdd f)
+{
+  return m->Bdd_is_tautology(f, 0) != 0;
+}
+
+bool is_one(bddpp_manager* m, bdd f)
+{
+  return m->Bdd_is_tautology(f, 1) != 0;
+}
+
+// Value of f on the whole of the narrowed condition k (0 or 1), or 2 when f
+// still varies on it; r is Bdd_reduce(f, k). A constant r is exact on a cube;
+// on any other care set a 0 may hide points where f is 1, so it is checked
+// against k itself. An empty k (a condition that contradicts the values of the
+// equations, as a combinational cycle can make) leaves nothing to decide.
+int decided_value(bddpp_manager* m, bdd f, bdd k, bdd r)
+{
+  if (is_zero(m, k)) return is_one(m, r) ? 1 : 0;
+  if (is_one(m, r)) return 1;
+  if (is_zero(m, r)) return is_zero(m, m->Bdd_and(k, f)) ? 0 : 2;
+  return 2;
+}
+
+}  // namespace
+
+std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
+{
+  bddpp_manager* m = manager_associe();
+  std::cerr << "call sensibilite_entrees()" << "\n";
+
+  int saved_flag = wood->common_bdd_manager;
+  wood->common_bdd_manager = 1;
+  Bddexpressionwood* W = new Bddexpressionwood(wood);
+  W->reduce_expressions(s);
+
+  // Next-state variables without equation (latches fed straight by an
+  // input): the walk never reads them, yet the successor needs their value.
+  std::vector<bdd> unread_next;
+  {
+    std::set<long> seen;
+    long n = wood->Nb_bdd_vars();
+    for (int j = 0; j < nb_state_vars_; j++) {
+      long i = m->Index_var_by_name(next_state_vars[j]);
+      if (i < nb_state_vars_ || i >= n || wood->Exp_table()[i]) continue;
+      seen.insert(i);
+    }
+    for (long i : seen) unread_next.push_back(m->Bdd_var_by_index(i));
+  }
+
+  std::list<bdd> result;
+  // A complete condition is also split on every such variable it leaves free.
+  auto complete = [&](bdd c, bool trace) {
+    std::list<bdd> pieces{c};
+    for (const bdd& x : unread_next) {
+      std::list<bdd> split;
+      for (const bdd& d : pieces) {
+        bdd dx = m->Bdd_and(d, x);
+        bdd dnx = m->Bdd_and(d, m->Bdd_not(x));
+        if (is_zero(m, dx) || is_zero(m, dnx)) {
+          split.push_back(d);
+        } else {
+          split.push_back(dx);
+          split.push_back(dnx);
+        }
+      }
+      pieces.swap(split);
+    }
+    if (pieces.size() > 1) trace = true;
+    for (const bdd& d : pieces) {
+      if (trace) {
+        std::cerr << "Adding :";
+        put_condition(m, d);
+        std::cerr << "\n";
+      }
+      result.push_back(d);
+    }
+  };
+
+  if (W->global_tautology()) {
+    complete(m->Bdd_one(), false);
+  } else {
+    std::list<long> order = W->latest_sort();
+    std::queue<bdd, std::deque<bdd>> conditions;
+    conditions.push(m->Bdd_one());
+    while (!conditions.empty()) {
+      bdd c = conditions.front();
+      conditions.pop();
+      bdd k = c;
+      bdd decided = m->Bdd_one();  // the literals conjoined into k, a cube
+      std::cerr << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
+      put_condition(m, c);
+      std::cerr << "\n";
+
+      bool whole = true;
+      for (long e : order) {
+        Bddexpression* eq = W->Exp_table()[e];
+        if (!eq || eq->abstraction) continue;
+        bdd f = eq->bddexp;
+        bdd x = eq->bddvar;
+        bdd r = m->Bdd_reduce(f, k);
+        int value = decided_value(m, f, k, r);
+        if (value != 2) {
+          bdd lit = value ? x : m->Bdd_not(x);
+          k = m->Bdd_and(k, lit);
+          decided = m->Bdd_and(decided, lit);
+          continue;
+        }
+        bdd shown = r;
+        bdd u = m->Bdd_one_implicant(r);
+        bdd left = m->Bdd_and(c, u);
+        bdd right = m->Bdd_and(c, m->Bdd_not(u));
+        if (is_zero(m, left) || is_zero(m, right)) {
+          // The implicant does not cut c. An implicant of the equation
+          // restricted to c (under the values already decided) does: f varies
+          // on k, so both halves keep points and each is smaller than c.
+          bdd restricted = m->Bdd_reduce(f, decided);
+          shown = restricted;
+          u = m->Bdd_one_implicant(m->Bdd_and(c, restricted));
+          left = m->Bdd_and(c, u);
+          right = m->Bdd_and(c, m->Bdd_not(u));
+        }
+        std::cerr << "evaluation impossible pour: ";
+        Print_debug_bdd(std::cerr, shown);
+        std::cerr << "\n";
+        conditions.push(left);
+        conditions.push(right);
+        std::cerr << "   empilement de ";
+        put_condition(m, left);
+        std::cerr << "\n";
+        std::cerr << "   empilement de ";
+        put_condition(m, right);
+        std::cerr << "\n";
+        whole = false;
+        break;
+      }
+      if (whole) complete(c, true);
+    }
+  }
+
+  delete W;
+  wood->common_bdd_manager = saved_flag;
+  return result;
+}
+
+std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
+{
+  bddpp_manager* m = manager_associe();
+  std::cerr << "call sensibilite_entrees()" << "\n";
+  std::cerr << "SENSIBILITE ENTREES pour ETAT:" << "\n";
+  put_condition(m, s);
+  std::cerr << "\n";
+
+  std::set<long> start;
+  std::set<long> cone = wood->up_dependances(v, 0, start);
+  std::list<long> order = wood->latest_sort();
+
+  std::list<bdd> result;
+  std::queue<bdd, std::deque<bdd>> conditions;
+  conditions.push(m->Bdd_one());
+  while (!conditions.empty()) {
+    bdd c = conditions.front();
+    conditions.pop();
+    bdd k = m->Bdd_and(c, s);
+    std::cerr << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
+    put_condition(m, c);
+    std::cerr << "\n";
+
+    bool whole = true;
+    for (long e : order) {
+      if (!item_in<long>(cone, e)) continue;
+      Bddexpression* eq = wood->Exp_table()[e];
+      if (!eq || eq->abstraction) continue;
+      bdd f = eq->bddexp;
+      bdd x = eq->bddvar;
+      bdd r = m->Bdd_reduce(f, k);
+      // k is a cube here, so a constant r is exact.
+      int value = is_one(m, r) ? 1 : is_zero(m, r) ? 0 : is_zero(m, k) ? 0 : 2;
+      if (value != 2) {
+        k = m->Bdd_and(k, value ? x : m->Bdd_not(x));
+        continue;
+      }
+      std::cerr << "exp bloquante:" << *eq << "\n";
+      std::cerr << "apres reduction: ";
+      put_condition(m, r);
+      std::cerr << "\n";
+      bdd top = m->Bdd_if(r);
+      conditions.push(m->Bdd_and(c, top));
+      conditions.push(m->Bdd_and(c, m->Bdd_not(top)));
+      whole = false;
+      break;
+    }
+    if (whole) result.push_back(c);
+  }
+  std::cerr << "sensibilite terminee ..." << "\n";
+  return result;
+}
