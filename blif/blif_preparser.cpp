@@ -1,0 +1,178 @@
+// The preparse: collect inputs, outputs, latches and internal signals, check
+// that inputs and outputs are disjoint, and declare every variable.
+#include "blif/blif_preparser.h"
+
+#include <fstream>
+#include <list>
+#include <set>
+
+#include "automaton/b_autom_dec.h"
+#include "blif/class_blif_parser.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+bool is_separator(int c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
+         c == '\\';
+}
+
+// The word machine's states.
+enum preparse_state {
+  before_model = 0,
+  after_model = 1,
+  inputs_part = 2,
+  outputs_part = 3,
+  names_part = 4,
+  after_latch = 5,
+  after_end = 6
+};
+
+}  // namespace
+
+blif_word_reader::blif_word_reader(std::istream& stream) : in(stream), end_seen(false) {}
+
+bool blif_word_reader::at_end() const { return end_seen; }
+
+int blif_word_reader::next_char()
+{
+  int c = in.get();
+  if (c == std::char_traits<char>::eof()) end_seen = true;
+  return c;
+}
+
+int blif_word_reader::peek_char()
+{
+  int c = in.peek();
+  if (c == std::char_traits<char>::eof()) end_seen = true;
+  return c;
+}
+
+bool blif_word_reader::read(std::string& word)
+{
+  const int eof = std::char_traits<char>::eof();
+  for (;;) {
+    int c = peek_char();
+    if (c == eof) return false;
+    if (c == '#') {
+      while (c != eof && c != '\n') c = next_char();
+      continue;
+    }
+    if (!is_separator(c)) break;
+    next_char();
+  }
+  word.clear();
+  for (;;) {
+    int c = peek_char();
+    if (c == eof || c == '#' || is_separator(c)) break;
+    word.push_back(static_cast<char>(next_char()));
+  }
+  return true;
+}
+
+int class_blif_parser::preparse(char const* file_name)
+{
+  pblif_parser = this;
+  preparse_ok = 0;
+  std::ifstream file(file_name, std::ios::in | std::ios::binary);
+  if (!file) {
+    diag_line(std::string("ERROR in class_blif_parser::preparse(): cannot read file ") +
+              (file_name ? file_name : ""));
+    return 0;
+  }
+  blif_word_reader reader(file);
+
+  std::set<std::string> inputs;
+  std::set<std::string> outputs;
+  std::set<std::string> locals;
+  std::list<std::string> latch_inputs;
+  std::list<std::string> latch_outputs;
+  std::set<std::string> latch_input_set;
+  std::set<std::string> latch_output_set;
+
+  // A read that finds no word leaves the previous one, which the step then
+  // takes once more.
+  int state = before_model;
+  std::string word;
+  while (!reader.at_end()) {
+    reader.read(word);
+    switch (state) {
+    case before_model:
+      if (word == ".model") state = after_model;
+      break;
+    case after_model:
+      if (word == ".inputs") state = inputs_part;
+      else if (word == ".outputs") state = outputs_part;
+      else if (word == ".names") state = names_part;
+      else if (word == ".latch") state = after_latch;
+      else if (word == ".end") state = after_end;
+      break;
+    case inputs_part:
+      if (word == ".outputs") state = outputs_part;
+      else if (word == ".names") state = names_part;
+      else if (word == ".latch") state = after_latch;
+      else if (word == ".end") state = after_end;
+      else inputs.insert(word);
+      break;
+    case outputs_part:
+      if (word == ".names") state = names_part;
+      else if (word == ".latch") state = after_latch;
+      else if (word == ".end") state = after_end;
+      else outputs.insert(word);
+      break;
+    case names_part:
+      if (word == ".end") state = after_end;
+      else if (word == ".latch") state = after_latch;
+      else if (word == ".names") state = names_part;
+      else if (!word.empty() && !(word[0] >= '0' && word[0] <= '9') && word[0] != '-' &&
+               !inputs.count(word) && !outputs.count(word) && !latch_output_set.count(word))
+        locals.insert(word);
+      break;
+    case after_latch:
+      if (word == ".end") {
+        state = after_end;
+      } else if (word == ".names") {
+        state = names_part;
+      } else {
+        latch_inputs.push_back(word);
+        latch_input_set.insert(word);
+        reader.read(word);
+        latch_outputs.push_back(word);
+        latch_output_set.insert(word);
+        reader.read(word);  // the initial value, read by the grammar
+        state = names_part;
+      }
+      break;
+    default:
+      diag_line("preparsing file ...");
+      break;
+    }
+  }
+
+  for (const std::string& name : latch_output_set) locals.erase(name);
+  for (const std::string& name : latch_input_set) locals.erase(name);
+
+  std::set<std::string> shared;
+  for (const std::string& name : inputs)
+    if (outputs.count(name)) shared.insert(name);
+
+  if (!shared.empty()) {
+    std::string found = "{";
+    for (const std::string& name : shared) {
+      if (found.size() > 1) found += ",";
+      found += name;
+    }
+    found += "}";
+    diag_line("PARSING ERROR: sets of inputs and outputs are not exclusive !");
+    diag_line(" --> Found Signal(s): " + found);
+    diag_line("");
+    return 1;
+  }
+
+  declaration = new b_autom_dec(latch_outputs, latch_inputs, inputs, outputs, locals);
+  nb_latch_values = static_cast<int>(latch_outputs.size());
+  latch_values = new int[nb_latch_values]();
+  preparse_ok = 1;
+  return 1;
+}

@@ -1,0 +1,87 @@
+#include "blif/class_equation_blif.h"
+
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+[[noreturn]] void blif_definition_error(const std::string& name)
+{
+  diag_fatal("error in blif definition about " + name + " variable", 1);
+}
+
+}  // namespace
+
+class_equation_blif::class_equation_blif() {}
+
+class_equation_blif::class_equation_blif(const class_equation_blif& source)
+  : vars(source.vars), pla(source.pla)
+{
+}
+
+class_equation_blif::~class_equation_blif()
+{
+  vars.clear();
+  pla.clear();
+}
+
+void class_equation_blif::add_vars(std::list<std::string>& names) { vars = names; }
+
+void class_equation_blif::add_pla(std::list<std::list<int>>& rows) { pla = rows; }
+
+std::list<std::string>& class_equation_blif::my_vars() { return vars; }
+
+Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
+{
+  bddpp_manager* m = wood->bdd_manager;
+  const std::string output = vars.empty() ? std::string() : vars.back();
+  if (vars.empty()) blif_definition_error(output);
+
+  // Every name must be a declared variable: an unknown one would silently
+  // read as the constant 0.
+  std::vector<bdd> x;
+  x.reserve(vars.size());
+  for (const std::string& name : vars) {
+    if (m->Index_var_by_name(name) < 0) blif_definition_error(name);
+    x.push_back(m->Bdd_var_by_name(name));
+  }
+  const std::size_t n = x.size();
+
+  bdd on_cover = m->Bdd_zero();
+  bdd off_cover = m->Bdd_zero();
+  bool has_on = false;
+  bool has_off = false;
+  for (const std::list<int>& row : pla) {
+    if (row.size() != n) blif_definition_error(output);
+    bdd cube = m->Bdd_one();
+    std::size_t i = 0;
+    int out_value = 1;
+    for (int v : row) {
+      if (i + 1 == n) {
+        out_value = v;
+      } else if (v == 1) {
+        cube = m->Bdd_and(cube, x[i]);
+      } else if (v == 0) {
+        cube = m->Bdd_and(cube, m->Bdd_not(x[i]));
+      }
+      ++i;
+    }
+    if (out_value == 0) {
+      has_off = true;
+      off_cover = m->Bdd_or(off_cover, cube);
+    } else {
+      has_on = true;
+      on_cover = m->Bdd_or(on_cover, cube);
+    }
+  }
+  // A cover is either an ON-set or an OFF-set; mixing both has no agreed
+  // meaning, so it is refused rather than guessed.
+  if (has_on && has_off) blif_definition_error(output);
+
+  bdd f = has_off ? m->Bdd_not(off_cover) : on_cover;
+  return new Bddexpression(output, wood, x[n - 1], f, 0, 0);
+}

@@ -1,0 +1,165 @@
+// Tokens and log echo of the BLIF scanner.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blif/class_blif_parser.h"
+
+namespace {
+
+enum : int {
+  NL = BLIF_TOKEN_NL,
+  MODEL = BLIF_TOKEN_model,
+  INPUTS = BLIF_TOKEN_inputs,
+  OUTPUTS = BLIF_TOKEN_outputs,
+  LATCH = BLIF_TOKEN_latch,
+  NAMES = BLIF_TOKEN_names,
+  END = BLIF_TOKEN_end,
+  ZERO = BLIF_TOKEN_ZERO,
+  ONE = BLIF_TOKEN_ONE,
+  DASH = BLIF_TOKEN_indif,
+  ID = BLIF_TOKEN_ident
+};
+
+struct scan_result {
+  std::vector<int> codes;
+  std::vector<std::string> idents;  // texts of the identifiers, in order
+  std::string log;
+};
+
+scan_result scan(const std::string& text)
+{
+  lex_blif_newline_mode = 0;  // one scanner per process in the command
+  std::istringstream in(text);
+  std::ostringstream log;
+  blifFlexLexer lexer(&in, &log);
+  scan_result r;
+  for (int code = lexer.yylex(); code != 0; code = lexer.yylex()) {
+    r.codes.push_back(code);
+    if (code == ID) r.idents.push_back(lexer.YYText());
+  }
+  r.log = log.str();
+  return r;
+}
+
+struct token_case {
+  const char* label;
+  const char* text;
+  std::vector<int> codes;
+};
+
+const token_case kTokens[] = {
+    {"six_line_example", ".model m\n.inputs a b\n.latch n s 0\n.names a s n\n11 1\n.end\n",
+     {MODEL, ID, INPUTS, ID, ID, LATCH, ID, ID, ZERO, NAMES, ID, ID, ID, NL, ONE, ONE, ONE, NL,
+      END}},
+    {"empty_file", "", {}},
+    {"only_comments", "# one\n# two\n", {}},
+    {"values_without_blanks", ".names a b c\n1-0 1\n", {NAMES, ID, ID, ID, NL, ONE, DASH, ZERO, ONE, NL}},
+    {"run_of_line_ends_is_one", ".names a\n\n\n1\n\n", {NAMES, ID, NL, ONE, NL}},
+    {"blank_line_yields_nothing", ".names a b\n1 1\n   \t\n0 0\n", {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
+    {"blank_line_after_keyword_line", ".inputs a\n  \n.outputs b\n", {INPUTS, ID, OUTPUTS, ID}},
+    {"comment_line_inside_cover", ".names a b\n1 1\n# between rows\n0 0\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
+    {"trailing_comment_keeps_line_end", ".names a b # names\n1 1 # row\n0 0\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
+    {"comment_then_empty_line", ".inputs a\n# c\n\n.names b\n", {INPUTS, ID, NAMES, ID, NL}},
+    {"continuation_on_inputs", ".inputs a \\\n b\n.outputs c\n", {INPUTS, ID, ID, OUTPUTS, ID}},
+    {"continuation_on_names", ".names a \\\n b\n1 1\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
+    {"continuation_on_row", ".names a b\n1 \\\n1\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
+    {"keyword_glued_to_letters", ".namesfoo\n", {NAMES, ID, NL}},
+    {"unknown_keyword_is_ident", ".subckt x\n", {ID, ID}},
+    {"capital_keyword_is_ident", ".END\n", {ID}},
+    {"digit_then_letters", "1abc 0x\n", {ONE, ID, ZERO, ID}},
+    {"identifier_characters", "_a@9 @b", {ID, ID}},
+    {"crlf_line_ends", ".names a b\r\n1 1\r\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
+    {"latch_value_two_is_echoed", ".latch a b 2\n.end\n", {LATCH, ID, ID, END}},
+    {"dot_splits_a_name", ".names a.b z\n", {NAMES, ID, ID, ID, NL}},
+    {"bracket_index", "x[0]\n", {ID, ZERO}},
+    {"comment_at_end_of_input", ".end # no line end", {END}},
+};
+
+class BlifScannerTokens : public ::testing::TestWithParam<token_case> {};
+
+TEST_P(BlifScannerTokens, GivesTheGrammarTokens)
+{
+  EXPECT_EQ(scan(GetParam().text).codes, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerTokens, ::testing::ValuesIn(kTokens),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BlifScanner, IdentifierTextIsTheToken)
+{
+  scan_result r = scan(".latch next_1 @cur 1\n.names a.b\n");
+  EXPECT_EQ(r.idents, (std::vector<std::string>{"next_1", "@cur", "a", "b"}));
+}
+
+struct echo_case {
+  const char* label;
+  const char* text;
+  const char* log;
+};
+
+const echo_case kEcho[] = {
+    {"nothing_for_tokens_blanks_comments", ".model m # [x]\n.end\n", ""},
+    {"dot_of_split_name", ".names a.b z\n", "."},
+    {"digits_two_to_nine_and_punctuation", "2 3 9 [ ] ; =\n", "239[];="},
+    {"carriage_return_per_line", ".names a b\r\n1 1\r\n\r\n", "\r\r\r"},
+    {"capital_keyword_dot", ".END\n", "."},
+    {"bytes_above_127", "a\xe9\xff b\n", "\xe9\xff"},
+    {"comment_text_not_echoed", "# 2 . [\n", ""},
+};
+
+class BlifScannerEcho : public ::testing::TestWithParam<echo_case> {};
+
+TEST_P(BlifScannerEcho, CopiesUnmatchedCharactersToTheLog)
+{
+  EXPECT_EQ(scan(GetParam().text).log, GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerEcho, ::testing::ValuesIn(kEcho),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BlifScanner, KeywordsSetTheNewlineMode)
+{
+  const struct {
+    int code;
+    int mode;
+  } cases[] = {{MODEL, 0}, {INPUTS, 0}, {OUTPUTS, 0}, {LATCH, 0}, {END, 0}, {NAMES, 1}};
+  for (const auto& c : cases) {
+    lex_blif_newline_mode = 1 - c.mode;
+    EXPECT_EQ(blif_context(c.code), c.code);
+    EXPECT_EQ(lex_blif_newline_mode, c.mode) << c.code;
+  }
+  lex_blif_newline_mode = 1;
+  EXPECT_EQ(blif_context(ID), ID);
+  EXPECT_EQ(lex_blif_newline_mode, 1);
+  lex_blif_newline_mode = 0;
+  EXPECT_EQ(blif_context(NL), NL);
+  EXPECT_EQ(lex_blif_newline_mode, 0);
+}
+
+TEST(BlifScanner, RestartReadsANewStreamFromItsStart)
+{
+  lex_blif_newline_mode = 0;
+  std::istringstream first(".model a\n");
+  std::istringstream second(".end\n");
+  std::ostringstream log;
+  blifFlexLexer lexer(&first, &log);
+  EXPECT_EQ(lexer.yylex(), MODEL);
+  lexer.yyrestart(&second);
+  EXPECT_EQ(lexer.yylex(), END);
+  EXPECT_EQ(lexer.yylex(), 0);
+}
+
+TEST(BlifScanner, LongIdentifierGrowsTheBuffer)
+{
+  const std::string name(100000, 'x');  // well above the 16384-byte buffer
+  scan_result r = scan(".names " + name + "\n");
+  ASSERT_EQ(r.idents.size(), 1u);
+  EXPECT_EQ(r.idents[0], name);
+}
+
+}  // namespace
