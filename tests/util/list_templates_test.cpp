@@ -154,6 +154,7 @@ TEST(ConvertedArray, ListOrderOrAscendingSetOrder)
 TEST(HeadAndTail, CarAndCdr)
 {
   EXPECT_EQ(car(std::list<long>{7, 8}), 7);
+  EXPECT_EQ(car(std::list<long>{}), 0);  // outside the contract: a default value, no crash
   EXPECT_EQ(cdr(std::list<long>{7, 8}), (std::list<long>{8}));
   EXPECT_TRUE(cdr(std::list<long>{7}).empty());
   EXPECT_TRUE(cdr(std::list<long>{}).empty());
