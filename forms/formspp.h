@@ -22,7 +22,8 @@ int fl_show_Squestion(const std::string& text, int unused = 0);
 // empty string when cancelled.
 std::string fl_show_Sinput(const std::string& prompt, const std::string& default_text);
 // Numeric input dialogs: the number entered, or value when cancelled or when
-// the entry does not begin with a number.
+// the entry does not begin with a number; an integer beyond int's range is
+// clamped to it.
 int fl_show_int(const char* prompt, int value);
 double fl_show_double(const char* prompt, double value);
 double fl_show_double(const std::string& prompt, double value);
