@@ -118,7 +118,7 @@ class Bddexpressionwood {
   };
   mutable order_cache orders;
 
-  void size_arrays(long count, char const* who);
+  void size_arrays(long count, char const* who, long min_length = 1);
   void release();
   void copy_from(Bddexpressionwood const& source);
   void grow_arrays(long n);

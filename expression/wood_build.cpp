@@ -1,0 +1,147 @@
+// Construction, copies, destruction and variable declaration of the wood.
+#include <algorithm>
+
+#include "expression/Bddexpressionwood.h"
+#include "util/diagnostics.h"
+
+namespace {
+// Above this a doubling would leave the 32-bit range of the system.
+const long max_doublable_length = 536870911L;
+}  // namespace
+
+// Arrays of the smallest power of two covering count slots, all slots empty.
+void Bddexpressionwood::size_arrays(long count, char const* who, long min_length) {
+  nb_bdd_vars = count;
+  arrays_length = 1;
+  while (arrays_length < nb_bdd_vars || arrays_length < min_length) {
+    if (arrays_length > max_doublable_length) {
+      diag_line(std::string("in ") + who + ": Nb bdd vars reached!");
+      diag_fatal("program aborted ...", 1);
+    }
+    arrays_length *= 2;
+  }
+  exp_table = new Bddexpression*[arrays_length];
+  down_var_dependances = new std::set<long>[arrays_length];
+  latedates = new long[arrays_length];
+  for (long i = 0; i < arrays_length; ++i) {
+    exp_table[i] = nullptr;
+    latedates[i] = 0;
+  }
+}
+
+Bddexpressionwood::Bddexpressionwood()
+    : common_bdd_manager(0), bdd_manager(new bddpp_manager()), nb_bdd_vars(0),
+      arrays_length(0), exp_table(nullptr), down_var_dependances(nullptr),
+      latedates(nullptr), nb_level(0) {
+  size_arrays(bdd_manager->var_number, "Bddexpression");
+}
+
+Bddexpressionwood::Bddexpressionwood(bddpp_manager* m)
+    : common_bdd_manager(0), bdd_manager(m), nb_bdd_vars(0), arrays_length(0),
+      exp_table(nullptr), down_var_dependances(nullptr), latedates(nullptr), nb_level(0) {
+  size_arrays(bdd_manager != nullptr ? bdd_manager->var_number : 0, "Bddexpression");
+}
+
+Bddexpressionwood::Bddexpressionwood(Bddexpressionwood* source)
+    : common_bdd_manager(0), bdd_manager(nullptr), nb_bdd_vars(0), arrays_length(0),
+      exp_table(nullptr), down_var_dependances(nullptr), latedates(nullptr), nb_level(0) {
+  copy_from(*source);
+}
+
+Bddexpressionwood::Bddexpressionwood(Bddexpressionwood const& source)
+    : Bddexpressionwood(const_cast<Bddexpressionwood*>(&source)) {}
+
+Bddexpressionwood::Bddexpressionwood(Bddexpressionwood& source)
+    : Bddexpressionwood(&source) {}
+
+Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood const& source) {
+  if (this == &source) return *this;
+  release();
+  copy_from(source);
+  return *this;
+}
+
+Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood& source) {
+  return operator=(static_cast<Bddexpressionwood const&>(source));
+}
+
+Bddexpressionwood::~Bddexpressionwood() { release(); }
+
+void Bddexpressionwood::release() {
+  delete[] down_var_dependances;
+  down_var_dependances = nullptr;
+  delete[] latedates;
+  latedates = nullptr;
+  if (exp_table != nullptr)
+    for (long i = 0; i < nb_bdd_vars; ++i) delete exp_table[i];
+  delete[] exp_table;
+  exp_table = nullptr;
+  if (common_bdd_manager == 0) delete bdd_manager;
+  bdd_manager = nullptr;
+  exp_ids.clear();
+  nb_bdd_vars = 0;
+  arrays_length = 0;
+  orders = order_cache();
+}
+
+// The copy covers every variable of its manager; slots that the source's
+// arrays do not reach yet stay empty, and nothing past them is read.
+void Bddexpressionwood::copy_from(Bddexpressionwood const& s) {
+  nb_level = s.nb_level;
+  common_bdd_manager = s.common_bdd_manager;
+  bdd_manager = common_bdd_manager ? s.bdd_manager : new bddpp_manager(s.bdd_manager);
+  // the source's length, or more when its arrays lag behind the manager
+  size_arrays(bdd_manager->var_number, "Bddexpression", s.arrays_length);
+  long covered = std::min(nb_bdd_vars, s.nb_bdd_vars);
+  for (long i = 0; i < covered; ++i) {
+    if (s.exp_table[i] != nullptr) exp_table[i] = new Bddexpression(this, *s.exp_table[i]);
+    down_var_dependances[i] = s.down_var_dependances[i];
+    latedates[i] = s.latedates[i];
+  }
+  exp_ids.clear();
+  for (long i : s.exp_ids)
+    if (i >= 0 && i < covered) exp_ids.insert(i);
+}
+
+void Bddexpressionwood::set_common_bdd_manager(int flag) { common_bdd_manager = flag; }
+
+// ---------------------------------------------------------------- variables
+
+bdd Bddexpressionwood::New_var_last(std::string const& name) {
+  bdd v = bdd_manager->New_var_last(name);
+  update_bdd_vars();
+  return v;
+}
+
+long Bddexpressionwood::Index_new_var_last(std::string const& name) {
+  bdd v = New_var_last(name);
+  return bdd_manager->Bdd_if_index(v);
+}
+
+bdd Bddexpressionwood::New_var_before_by_bdd(bdd x, std::string const& name) {
+  long i = bdd_manager->Bdd_if_index(x);
+  bdd v = bdd_manager->New_var_before(x, name);
+  update_bdd_vars(i);
+  return v;
+}
+
+bdd Bddexpressionwood::New_var_before_by_index(long i, std::string const& name) {
+  bdd x = bdd_manager->Bdd_var_by_index(i);
+  bdd v = bdd_manager->New_var_before(x, name);
+  update_bdd_vars(i);
+  return v;
+}
+
+bdd Bddexpressionwood::New_var_after_by_bdd(bdd x, std::string const& name) {
+  long i = bdd_manager->Bdd_if_index(x);
+  bdd v = bdd_manager->New_var_after(x, name);
+  update_bdd_vars(i + 1);
+  return v;
+}
+
+bdd Bddexpressionwood::New_var_after_by_index(long i, std::string const& name) {
+  bdd x = bdd_manager->Bdd_var_by_index(i);
+  bdd v = bdd_manager->New_var_after(x, name);
+  update_bdd_vars(i + 1);
+  return v;
+}
