@@ -1,0 +1,256 @@
+// The three writers of the explicit automaton (documentation dump, OC5,
+// vormel) against expected texts kept in tests/golden/.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "blif/FSM.h"
+#include "blif/FSM_input.h"
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  for (;;) {
+    std::string::size_type end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Compares line by line and names the first line that differs.
+::testing::AssertionResult matches_golden(const std::string& relative, const std::string& actual) {
+  const std::string path = std::string(TRELLEX_SOURCE_DIR) + "/tests/golden/" + relative;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ::testing::AssertionFailure() << "cannot read " << path;
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::vector<std::string> want = split_lines(content.str());
+  const std::vector<std::string> got = split_lines(actual);
+  const std::size_t n = want.size() > got.size() ? want.size() : got.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string* w = i < want.size() ? &want[i] : nullptr;
+    const std::string* g = i < got.size() ? &got[i] : nullptr;
+    if (w && g && *w == *g) continue;
+    return ::testing::AssertionFailure()
+           << relative << ": line " << i + 1 << " differs\n  expected: "
+           << (w ? "[" + *w + "]" : "<end of text>") << "\n  actual:   "
+           << (g ? "[" + *g + "]" : "<end of text>");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Automata built straight from transitions, each over its own manager.
+struct automaton {
+  std::unique_ptr<bddpp_manager> manager;
+  std::unique_ptr<FSM> fsm;
+  ~automaton() { fsm.reset(); }  // the handles go before their manager
+};
+
+typedef std::function<void(automaton&)> builder;
+
+// The counter of the writers' worked example: q, d, a, o at indices 0 to 3.
+void build_cnt(automaton& x) {
+  bddpp_manager* m = x.manager.get();
+  m->New_var_last("q");
+  m->New_var_last("d");
+  bdd a = m->New_var_last("a");
+  bdd o = m->New_var_last("o");
+  x.fsm.reset(new FSM(m, "cnt", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
+                      {FSM_transition(m, 1, 2, a, o),
+                       FSM_transition(m, 1, 1, m->Bdd_not(a), m->Bdd_zero()),
+                       FSM_transition(m, 2, 1, m->Bdd_one(), m->Bdd_zero())}));
+}
+
+// A single reached state whose only condition is 1.
+void build_one(automaton& x) {
+  bddpp_manager* m = x.manager.get();
+  m->New_var_last("a");
+  bdd o = m->New_var_last("o");
+  x.fsm.reset(new FSM(m, "one", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
+                      {FSM_transition(m, 1, 1, m->Bdd_one(), o)}));
+}
+
+// Two inputs, conditions that are not cubes, and a state whose two
+// transitions lead to the same successor.
+void build_two(automaton& x) {
+  bddpp_manager* m = x.manager.get();
+  m->New_var_last("q");
+  bdd a = m->New_var_last("a");
+  bdd b = m->New_var_last("b");
+  bdd o = m->New_var_last("o");
+  bdd p = m->New_var_last("p");
+  bdd na = m->Bdd_not(a);
+  bdd nb = m->Bdd_not(b);
+  bdd a_xor_b = m->Bdd_or(m->Bdd_and(a, nb), m->Bdd_and(na, b));
+  x.fsm.reset(new FSM(m, "two", 1, 0,
+                      {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_pure, "b")}, {"o", "p"},
+                      {FSM_transition(m, 1, 2, a_xor_b, m->Bdd_and(o, p)),
+                       FSM_transition(m, 1, 1, m->Bdd_not(a_xor_b), m->Bdd_zero()),
+                       FSM_transition(m, 2, 1, m->Bdd_or(a, b), o),
+                       FSM_transition(m, 2, 1, m->Bdd_and(na, nb), p)}));
+}
+
+void build_empty(automaton& x) {
+  x.fsm.reset(new FSM(x.manager.get(), "empty", 1, 0, {}, {}, {}));
+}
+
+// Every input type code, with an unknown one.
+void build_types(automaton& x) {
+  bddpp_manager* m = x.manager.get();
+  m->New_var_last("a");
+  bdd b = m->New_var_last("b");
+  m->New_var_last("c");
+  m->New_var_last("d");
+  bdd o = m->New_var_last("o");
+  x.fsm.reset(new FSM(m, "types", 1, 0,
+                      {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_bool, "b"),
+                       FSM_input(FSM_type_integer, "c"),
+                       FSM_input(static_cast<FSM_type_input>(7), "d")},
+                      {"o"},
+                      {FSM_transition(m, 1, 1, b, o),
+                       FSM_transition(m, 1, 1, m->Bdd_not(b), m->Bdd_zero())}));
+}
+
+enum writer { doc_writer, oc5_writer, vormel_writer };
+
+std::string write(const FSM& fsm, writer w) {
+  std::ostringstream os;
+  switch (w) {
+    case doc_writer: os << fsm; break;
+    case oc5_writer: fsm.OC5_put(os); break;
+    case vormel_writer: fsm.ZVL_put(os); break;
+  }
+  return os.str();
+}
+
+struct golden_case {
+  const char* automaton_name;
+  builder build;
+  writer w;
+  const char* golden;
+};
+
+const golden_case kGolden[] = {
+    {"cnt", build_cnt, doc_writer, "doc/cnt.doc"},
+    {"cnt", build_cnt, oc5_writer, "oc5/cnt.oc"},
+    {"cnt", build_cnt, vormel_writer, "vormel/cnt.vor"},
+    {"one", build_one, doc_writer, "doc/one.doc"},
+    {"one", build_one, oc5_writer, "oc5/one.oc"},
+    {"one", build_one, vormel_writer, "vormel/one.vor"},
+    {"two", build_two, doc_writer, "doc/two.doc"},
+    {"two", build_two, oc5_writer, "oc5/two.oc"},
+    {"two", build_two, vormel_writer, "vormel/two.vor"},
+    {"empty", build_empty, doc_writer, "doc/empty.doc"},
+    {"empty", build_empty, oc5_writer, "oc5/empty.oc"},
+    {"empty", build_empty, vormel_writer, "vormel/empty.vor"},
+    {"types", build_types, doc_writer, "doc/types.doc"},
+    {"types", build_types, oc5_writer, "oc5/types.oc"},
+};
+
+class WriterGolden : public ::testing::TestWithParam<golden_case> {};
+
+TEST_P(WriterGolden, MatchesExpectedText) {
+  automaton x;
+  x.manager.reset(new bddpp_manager());
+  GetParam().build(x);
+  testing::internal::CaptureStderr();
+  const std::string text = write(*x.fsm, GetParam().w);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(matches_golden(GetParam().golden, text));
+  EXPECT_EQ(err, "");
+  // The writers only read: a second run gives the same text.
+  EXPECT_EQ(write(*x.fsm, GetParam().w), text);
+}
+
+std::string case_name(const ::testing::TestParamInfo<golden_case>& info) {
+  static const char* const names[] = {"doc", "oc5", "vormel"};
+  return std::string(info.param.automaton_name) + "_" + names[info.param.w];
+}
+
+INSTANTIATE_TEST_SUITE_P(Automata, WriterGolden, ::testing::ValuesIn(kGolden), case_name);
+
+// ---- OC5 signal table -----------------------------------------------------------------
+
+class OC5Signals : public ::testing::Test {
+ protected:
+  OC5Signals() : m(new bddpp_manager()) {
+    a = m->New_var_last("a");
+    q = m->New_var_last("q");
+    o = m->New_var_last("o");
+  }
+  ~OC5Signals() override {
+    a = q = o = bdd();
+    delete m;
+  }
+  std::string state_line(const FSM& fsm, std::string* err) {
+    std::ostringstream os;
+    testing::internal::CaptureStderr();
+    fsm.OC5_put(os);
+    *err = testing::internal::GetCapturedStderr();
+    std::string text = os.str();
+    std::string::size_type at = text.find("\n1: ");
+    if (at == std::string::npos) return "";
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  }
+  bddpp_manager* m;
+  bdd a, q, o;
+};
+
+TEST_F(OC5Signals, TestedVariableWithoutSignalIsReportedNotInvented) {
+  // q is neither an input nor an action: its table entry stays -1.
+  FSM fsm(m, "qq", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
+          {FSM_transition(m, 1, 1, q, o), FSM_transition(m, 1, 1, m->Bdd_not(q), m->Bdd_zero())});
+  std::string err;
+  EXPECT_EQ(state_line(fsm, &err), "1: -1 (1 <1>) (<1>)");
+  EXPECT_NE(err.find("Warning"), std::string::npos) << err;
+  EXPECT_NE(err.find(" q "), std::string::npos) << err;
+}
+
+TEST_F(OC5Signals, TestedActionVariableIsReported) {
+  FSM fsm(m, "oo", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
+          {FSM_transition(m, 1, 1, o, m->Bdd_zero()),
+           FSM_transition(m, 1, 1, m->Bdd_not(o), m->Bdd_zero())});
+  std::string err;
+  EXPECT_EQ(state_line(fsm, &err), "1: 1 (<1>) (<1>)");
+  EXPECT_NE(err.find(" o "), std::string::npos) << err;
+}
+
+TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped) {
+  FSM fsm(m, "zz", 1, 0, {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_pure, "nowhere")},
+          {"o", "ghost"},
+          {FSM_transition(m, 1, 1, a, o), FSM_transition(m, 1, 1, m->Bdd_not(a), m->Bdd_zero())});
+  std::ostringstream os;
+  testing::internal::CaptureStderr();
+  fsm.OC5_put(os);
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string text = os.str();
+  EXPECT_NE(text.find("\n1: input: nowhere 1 pure: bool: 1\n"), std::string::npos);
+  EXPECT_NE(text.find("\n3: output: ghost 3 pure:\n"), std::string::npos);
+  EXPECT_NE(text.find("\n1: 0 (2 <1>) (<1>)\n"), std::string::npos) << text;
+  EXPECT_EQ(err, "");
+}
+
+// ---- Documentation dump details ------------------------------------------------------
+
+TEST(DocIndentation, TwoBlanksPerDepth) {
+  for (int depth : {-1, 0, 1, 2, 5}) {
+    std::ostringstream os;
+    indentation_rec(os, depth);
+    EXPECT_EQ(os.str(), std::string(depth > 0 ? 2 * depth : 0, ' ')) << depth;
+  }
+}
+
+}  // namespace
