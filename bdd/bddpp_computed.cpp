@@ -1,0 +1,128 @@
+#include "bdd/bddpp_computed.h"
+
+#include <utility>
+
+#include "bdd/bddpp.h"
+
+namespace {
+
+const std::size_t initial_entries = std::size_t(1) << 14;
+// 2^22 entries of 32 bytes: 128 MiB at most
+const std::size_t max_entries = std::size_t(1) << 22;
+
+inline std::uint64_t mix(std::uint64_t x)
+{
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+}  // namespace
+
+bddpp_computed::bddpp_computed() : hits(0), misses(0), entries(initial_entries), mask(initial_entries - 1)
+{
+  clear();
+}
+
+std::uint32_t bddpp_computed::make_tag(op_tag op, int lp, int lq)
+{
+  return (static_cast<std::uint32_t>(op) << 2) | (lp > 0 ? 2u : 0u) | (lq > 0 ? 1u : 0u);
+}
+
+std::size_t bddpp_computed::slot(std::uint32_t tag, const bdd_node* P, const bdd_node* Q) const
+{
+  const std::uint64_t p = static_cast<std::uint32_t>(P->global_id);
+  const std::uint64_t q = static_cast<std::uint32_t>(Q->global_id);
+  return static_cast<std::size_t>(mix((p << 32 | q) ^ (std::uint64_t(tag) * 0x9e3779b97f4a7c15ULL))) &
+         mask;
+}
+
+bool bddpp_computed::lookup(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q,
+                            bdd_node*& result, int& result_link) const
+{
+  const std::uint32_t tag = make_tag(op, lp, lq);
+  const entry& e = entries[slot(tag, P, Q)];
+  if (e.result != nullptr && e.P == P && e.Q == Q && e.tag == tag) {
+    result = e.result;
+    result_link = e.result_link;
+    return true;
+  }
+  return false;
+}
+
+void bddpp_computed::insert(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q,
+                            bdd_node* result, int result_link)
+{
+  const std::uint32_t tag = make_tag(op, lp, lq);
+  entry& e = entries[slot(tag, P, Q)];
+  e.P = P;
+  e.Q = Q;
+  e.result = result;
+  e.tag = tag;
+  e.result_link = result_link;
+}
+
+void bddpp_computed::clear()
+{
+  for (entry& e : entries) e = entry{nullptr, nullptr, nullptr, 0, 0};
+}
+
+void bddpp_computed::adapt(std::size_t node_count)
+{
+  if (entries.size() >= max_entries || node_count <= entries.size()) return;
+  std::size_t n = entries.size();
+  while (n < node_count && n < max_entries) n <<= 1;
+  std::vector<entry> old;
+  old.swap(entries);
+  entries.assign(n, entry{nullptr, nullptr, nullptr, 0, 0});
+  mask = n - 1;
+  for (const entry& e : old) {
+    if (e.result == nullptr) continue;
+    entries[slot(e.tag, e.P, e.Q)] = e;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+std::size_t bddpp_support_store::triple_hash::operator()(const triple& t) const
+{
+  const std::uint64_t a = reinterpret_cast<std::uintptr_t>(t.a);
+  const std::uint64_t b = reinterpret_cast<std::uintptr_t>(t.b);
+  return static_cast<std::size_t>(mix(a * 31 + mix(b) + static_cast<std::uint64_t>(t.v)));
+}
+
+bddpp_support_store::bddpp_support_store() : empty(nullptr)
+{
+  empty = intern(std::set<long>());
+}
+
+const std::set<long>* bddpp_support_store::intern(std::set<long>&& s)
+{
+  std::uint64_t h = s.size();
+  for (long x : s) h = mix(h ^ static_cast<std::uint64_t>(x));
+  const std::size_t key = static_cast<std::size_t>(h);
+  auto range = by_content.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it)
+    if (*it->second == s) return it->second;
+  sets.push_back(std::make_unique<std::set<long>>(std::move(s)));
+  const std::set<long>* p = sets.back().get();
+  by_content.emplace(key, p);
+  return p;
+}
+
+const std::set<long>& bddpp_support_store::combine(const std::set<long>& a, const std::set<long>& b,
+                                                   long v)
+{
+  const triple t{&a, &b, v};
+  auto it = combined.find(t);
+  if (it != combined.end()) return *it->second;
+  std::set<long> u(a);
+  u.insert(b.begin(), b.end());
+  u.insert(v);
+  const std::set<long>* p = intern(std::move(u));
+  combined.emplace(t, p);
+  return *p;
+}

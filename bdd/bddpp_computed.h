@@ -1,0 +1,79 @@
+// Internal to bdd/: the computed table of the recursive connectives and the
+// shared store of node supports.
+#ifndef TRELLEX_BDD_BDDPP_COMPUTED_H
+#define TRELLEX_BDD_BDDPP_COMPUTED_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class bdd_node;
+
+// A lossy cache: any entry may be overwritten or forgotten, so no result
+// depends on a hit. Nodes are never freed while it holds them (the manager
+// clears it when nodes are deleted or the order changes).
+class bddpp_computed {
+ public:
+  enum op_tag : std::uint32_t { op_and = 1, op_or = 2 };
+
+  bddpp_computed();
+
+  bool lookup(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q, bdd_node*& result,
+              int& result_link) const;
+  void insert(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q, bdd_node* result,
+              int result_link);
+  void clear();
+  // grows the table (up to a cap) as the node store grows
+  void adapt(std::size_t node_count);
+
+  std::size_t size() const { return entries.size(); }
+  std::uint64_t hits;
+  std::uint64_t misses;
+
+ private:
+  struct entry {
+    const bdd_node* P;
+    const bdd_node* Q;
+    bdd_node* result;
+    std::uint32_t tag;  // op, then the two operand links
+    std::int32_t result_link;
+  };
+  static std::uint32_t make_tag(op_tag op, int lp, int lq);
+  std::size_t slot(std::uint32_t tag, const bdd_node* P, const bdd_node* Q) const;
+
+  std::vector<entry> entries;
+  std::size_t mask;
+};
+
+// Supports are sets of variable ids. Many nodes share one support, so each
+// distinct set is stored once per manager; nodes hold a reference to it.
+class bddpp_support_store {
+ public:
+  bddpp_support_store();
+  const std::set<long>& empty_set() const { return *empty; }
+  // a ∪ b ∪ {v}
+  const std::set<long>& combine(const std::set<long>& a, const std::set<long>& b, long v);
+  std::size_t distinct_sets() const { return sets.size(); }
+
+ private:
+  struct triple {
+    const std::set<long>* a;
+    const std::set<long>* b;
+    long v;
+    bool operator==(const triple& o) const { return a == o.a && b == o.b && v == o.v; }
+  };
+  struct triple_hash {
+    std::size_t operator()(const triple& t) const;
+  };
+  const std::set<long>* intern(std::set<long>&& s);
+
+  std::vector<std::unique_ptr<std::set<long>>> sets;
+  const std::set<long>* empty;
+  std::unordered_map<triple, const std::set<long>*, triple_hash> combined;
+  std::unordered_multimap<std::size_t, const std::set<long>*> by_content;
+};
+
+#endif

@@ -1,0 +1,261 @@
+// Node store: signatures and unique-table keys, nodes, handles and their
+// reference counts, and the make-node primitive Find_or_create_bdd_node.
+#include <climits>
+
+#include "bdd/bddpp.h"
+#include "bdd/bddpp_computed.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// Counts only grow on the hot paths; wrap in unsigned arithmetic instead of
+// overflowing a signed int.
+inline void ref_up(bdd_node* n)
+{
+  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) + 1u);
+}
+
+inline void ref_down(bdd_node* n)
+{
+  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) - 1u);
+}
+
+// Nodes built without a manager still need somewhere to keep their support.
+bddpp_support_store& orphan_supports()
+{
+  static bddpp_support_store* store = new bddpp_support_store();
+  return *store;
+}
+
+const std::set<long>& initial_support(bddpp_manager* m, long var_id, bdd_node* t, bdd_node* e)
+{
+  bddpp_support_store& store = (m != nullptr && m->supports != nullptr) ? *m->supports
+                                                                      : orphan_supports();
+  if (var_id < 0) return store.empty_set();
+  return store.combine(t->support, e->support, var_id);
+}
+
+bdd_node_key key_of(long var_id, int else_link_type, bdd_node* t, bdd_node* e)
+{
+  bdd_node_key k;
+  k.signature = bdd_node_signature(var_id, else_link_type, t, e);
+  k.var_id = static_cast<std::int32_t>(var_id);
+  k.then_global_id = t->global_id;
+  k.else_global_id = e->global_id;
+  k.else_bit = else_link_type == 1 ? 1 : 0;
+  return k;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// keys and signatures
+
+bool operator<(const bdd_node_key& a, const bdd_node_key& b)
+{
+  if (a.signature != b.signature) return a.signature < b.signature;
+  if (a.var_id != b.var_id) return a.var_id < b.var_id;
+  if (a.then_global_id != b.then_global_id) return a.then_global_id < b.then_global_id;
+  if (a.else_global_id != b.else_global_id) return a.else_global_id < b.else_global_id;
+  return a.else_bit < b.else_bit;
+}
+
+bool operator==(const bdd_node_key& a, const bdd_node_key& b)
+{
+  return a.signature == b.signature && a.var_id == b.var_id &&
+         a.then_global_id == b.then_global_id && a.else_global_id == b.else_global_id &&
+         a.else_bit == b.else_bit;
+}
+
+std::ostream& operator<<(std::ostream& os, const bdd_node_key& k)
+{
+  return os << k.signature;
+}
+
+g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
+                              bdd_node* else_node)
+{
+  if (var < 0) return g_longlong(var);
+  // v·2^20 as a signed 32-bit value, sign-extended
+  const std::uint32_t v20 = static_cast<std::uint32_t>(var) << 20;
+  g_longlong s(static_cast<long>(static_cast<std::int32_t>(v20)));
+  s = s | static_cast<unsigned long>(static_cast<std::uint32_t>(then_node->global_id));
+  s.lshift(20);
+  s = s | static_cast<unsigned long>(static_cast<std::uint32_t>(else_node->global_id));
+  s.lshift(1);
+  s = s | static_cast<unsigned long>(else_link_type == 1 ? 1u : 0u);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// bdd_node
+
+bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_node* t, bdd_node* e)
+    : manager(m),
+      signature(),
+      var_id(static_cast<std::int32_t>(vid)),
+      support(initial_support(m, vid, t, e)),
+      incremental_id(0),
+      global_id(static_cast<std::int32_t>(gid)),
+      mark(0),
+      refs(r),
+      else_link_type(elt),
+      then_node(t),
+      else_node(e)
+{
+  if (vid >= 0) {
+    signature = bdd_node_signature(vid, elt, t, e);
+    if (m != nullptr) m->Map_integrate(this);
+  } else if (vid == -1) {
+    signature = g_longlong(-1L);
+  }
+}
+
+bdd_node::bdd_node()
+    : manager(nullptr),
+      signature(-3L),
+      var_id(-3),
+      support(orphan_supports().empty_set()),
+      incremental_id(0),
+      global_id(0),
+      mark(0),
+      refs(0),
+      else_link_type(1),
+      then_node(nullptr),
+      else_node(nullptr)
+{
+}
+
+bdd_node::~bdd_node()
+{
+  if (var_id >= 0 && manager != nullptr) manager->Map_suppress(this);
+}
+
+long bdd_node::var_index() const
+{
+  if (manager == nullptr) return -3;
+  if (var_id < 0) return var_id;
+  return manager->index_of_id[var_id];
+}
+
+bool operator==(const bdd_node& a, const bdd_node& b)
+{
+  return a.var_id == b.var_id && a.else_link_type == b.else_link_type &&
+         a.then_node == b.then_node && a.else_node == b.else_node;
+}
+
+// ---------------------------------------------------------------------------
+// bdd handles
+
+bdd::bdd(bddpp_manager* m, int l, bdd_node* n) : manager(m), link(l), node_ptr(n)
+{
+  if (node_ptr != nullptr) ref_up(node_ptr);
+}
+
+bdd::bdd(const bdd& o) : manager(o.manager), link(o.link), node_ptr(o.node_ptr)
+{
+  if (node_ptr != nullptr) ref_up(node_ptr);
+}
+
+bdd& bdd::operator=(const bdd& o)
+{
+  manager = o.manager;
+  link = o.link;
+  if (node_ptr != o.node_ptr) {
+    if (node_ptr != nullptr) ref_down(node_ptr);
+    node_ptr = o.node_ptr;
+    if (node_ptr != nullptr) ref_up(node_ptr);
+  }
+  return *this;
+}
+
+bdd::~bdd()
+{
+  if (node_ptr != nullptr) ref_down(node_ptr);
+}
+
+bool operator==(const bdd& a, const bdd& b)
+{
+  return a.manager == b.manager && a.link == b.link && a.node_ptr == b.node_ptr;
+}
+
+bool operator!=(const bdd& a, const bdd& b)
+{
+  return !(a == b);
+}
+
+std::ostream& operator<<(std::ostream& os, const bdd& f)
+{
+  os << "adr manager= " << static_cast<const void*>(f.manager) << ", link type =" << f.link
+     << ", adr node= " << static_cast<const void*>(f.node_ptr) << ", ";
+  if (f.node_ptr != nullptr) os << "node signature: " << f.node_ptr->signature;
+  return os;
+}
+
+// ---------------------------------------------------------------------------
+// unique table
+
+void bddpp_manager::Map_integrate(bdd_node* node)
+{
+  (*node_map)[key_of(node->var_id, node->else_link_type, node->then_node, node->else_node)] = node;
+}
+
+// Finds the entry by signature and node pointer, so it never reads the
+// node's children (they may already be gone when a manager is torn down).
+void bddpp_manager::Map_suppress(bdd_node* node)
+{
+  if (node_map == nullptr) return;
+  bdd_node_key low{node->signature, INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+  for (auto it = node_map->lower_bound(low);
+       it != node_map->end() && it->first.signature == node->signature; ++it) {
+    if (it->second == node) {
+      node_map->erase(it);
+      return;
+    }
+  }
+}
+
+bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int else_link,
+                                                 bdd_node* T, bdd_node* E, int& out_link)
+{
+  const int stored_else = then_link * else_link;
+  out_link *= then_link;
+  if (index == -1) return node_one;
+  if (index < -1) return nullptr;
+  if (index >= var_number) {
+    diag_stream() << "Error in bddpp_manager::Find_or_create_bdd_node(): index " << index
+                  << " out of range (" << var_number << " variables)" << std::endl;
+    return nullptr;
+  }
+  if (T == node_one && E == node_one) {
+    if (stored_else == 1) return node_one;
+    return var_nodes[id_of_index[index]];
+  }
+  const long iT = T->var_index();
+  const long iE = E->var_index();
+  const bool then_bad = iT >= 0 && index >= iT;
+  const bool else_bad = iE >= 0 && index >= iE;
+  if (then_bad || else_bad) {
+    std::ostream& err = diag_stream();
+    err << "FATAL ERROR: Bad call of bddpp_manager::Find_or_create_bdd_node():" << std::endl;
+    err << "  index " << index << " is not less than ";
+    if (then_bad)
+      err << " its then node index (" << iT << ")";
+    else
+      err << " its else node index (" << iE << ")";
+    err << std::endl;
+    return nullptr;
+  }
+  const long v = id_of_index[index];
+  const bdd_node_key key = key_of(v, stored_else, T, E);
+  auto it = node_map->lower_bound(key);
+  if (it != node_map->end() && it->first == key) {
+    ref_up(it->second);
+    return it->second;
+  }
+  bdd_node* n = new bdd_node(this, next_global_id, v, 1, stored_else, T, E);
+  next_global_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(next_global_id) + 1u);
+  ref_up(T);
+  ref_up(E);
+  return n;
+}
