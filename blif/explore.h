@@ -1,0 +1,43 @@
+// Breadth-first exploration of the reachable states of a parsed automaton:
+// the explicit transitions from which the FSM is built.
+//
+//   exploration run;
+//   if (!explore_reachable_states(*parser.automaton, run)) exit(1);
+//   FSM fsm(manager, name, 1, 0, run.inputs, run.output_names, run.transitions);
+#ifndef TRELLEX_BLIF_EXPLORE_H
+#define TRELLEX_BLIF_EXPLORE_H
+
+#include <iostream>
+#include <list>
+#include <string>
+
+#include "bdd/bddpp.h"
+#include "blif/FSM.h"
+#include "blif/FSM_input.h"
+
+class b_automaton;
+
+struct exploration {
+  // One pure input per automaton input, in index order.
+  std::list<FSM_input> inputs;
+  // The automaton's output names in index order: the FSM's action names.
+  std::list<std::string> output_names;
+  // State cubes in order of discovery; state number = 1-based position.
+  std::list<bdd> states;
+  // One transition per input condition, grouped by pre state.
+  std::list<FSM_transition> transitions;
+};
+
+// Sorts the automaton's equations, then visits every state reachable from
+// the initial one. Progress lines (rewritten with a carriage return) and the
+// completion line go to progress. Returns 1, or 0 when a next-state
+// evaluation failed (the lists then hold what was found up to that step).
+int explore_reachable_states(b_automaton& automaton, exploration& result,
+                             std::ostream& progress = std::cout);
+
+// Action cube of a literal vector: the conjunction of the variables at 1
+// whose name is in outputs, or the constant 0 when there is none.
+bdd internal_b_automaton_filtre_sorties(bddpp_manager* manager, int* values,
+                                        std::list<std::string>& outputs);
+
+#endif
