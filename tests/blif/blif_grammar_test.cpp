@@ -1,0 +1,411 @@
+// The BLIF grammar end to end (preparse, scanner, parse): equations built
+// from covers, latch values, syntax errors, fatal definitions, trace lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "automaton/b_autom_dec.h"
+#include "automaton/b_automaton.h"
+#include "bdd/bddpp.h"
+#include "blif/class_blif_parser.h"
+
+namespace {
+
+std::string write_file(const std::string& name, const std::string& text)
+{
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return path;
+}
+
+std::string read_file(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct parse_run {
+  int result = -1;
+  class_blif_parser* parser = nullptr;
+  std::string err;
+  std::string log;
+};
+
+// The command's road: preparse by name, scanner on the .blif stream with
+// the .log stream as echo output, then the grammar.
+parse_run run_file(const std::string& path, int debug = 0)
+{
+  const std::string log_path = path + ".log";
+  parse_run r;
+  lex_blif_newline_mode = 0;  // one scanner per process in the command
+  r.parser = new class_blif_parser();  // the automaton outlives it, as in the command
+  {
+    std::ifstream blif(path);
+    std::fstream log(log_path, std::ios::out | std::ios::trunc);
+    r.parser->create_lexer(&blif, &log);
+    ::testing::internal::CaptureStderr();
+    r.parser->preparse(path.c_str());
+    r.parser->lexer->yyrestart(&blif);
+    r.result = r.parser->parse(log, debug);
+    r.err = ::testing::internal::GetCapturedStderr();
+    delete r.parser->lexer;
+    r.parser->lexer = nullptr;
+  }
+  r.log = read_file(log_path);
+  return r;
+}
+
+parse_run run_text(const std::string& text, int debug = 0)
+{
+  return run_file(write_file("blif_grammar_test.blif", text), debug);
+}
+
+// Fatal paths end the process: run them where a death test can watch.
+void parse_quietly(const std::string& text)
+{
+  const std::string path = write_file("blif_grammar_death.blif", text);
+  lex_blif_newline_mode = 0;
+  class_blif_parser parser;
+  std::ifstream blif(path);
+  std::fstream log(path + ".log", std::ios::out | std::ios::trunc);
+  parser.create_lexer(&blif, &log);
+  parser.preparse(path.c_str());
+  parser.lexer->yyrestart(&blif);
+  std::exit(parser.parse(log, 0) == 0 ? 0 : 10);
+}
+
+// ---- equations built from covers ----------------------------------------
+
+using function_of = std::function<bdd(bddpp_manager*, std::function<bdd(const char*)>)>;
+
+struct cover_case {
+  const char* label;
+  const char* text;  // a whole circuit
+  const char* output;
+  function_of expected;
+};
+
+const cover_case kCovers[] = {
+    {"one_name_no_rows", ".model m\n.outputs z\n.names z\n.end\n", "z",
+     [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
+    {"one_name_row_1", ".model m\n.outputs z\n.names z\n1\n.end\n", "z",
+     [](bddpp_manager* m, auto) { return m->Bdd_one(); }},
+    {"one_name_row_0", ".model m\n.outputs z\n.names z\n0\n.end\n", "z",
+     [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
+    {"one_name_row_dash", ".model m\n.outputs z\n.names z\n-\n.end\n", "z",
+     [](bddpp_manager* m, auto) { return m->Bdd_one(); }},
+    {"on_row_negative_literal", ".model m\n.inputs a\n.outputs z\n.names a z\n0 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_not(v("a")); }},
+    {"off_row_positive_literal", ".model m\n.inputs a\n.outputs z\n.names a z\n1 0\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_not(v("a")); }},
+    {"two_on_rows_xnor", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n00 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_xnor(v("a"), v("b")); }},
+    {"off_rows_with_dashes", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1- 0\n-1 0\n.end\n",
+     "z", [](bddpp_manager* m, auto v) { return m->Bdd_not(m->Bdd_or(v("a"), v("b"))); }},
+    {"dash_in_output_column_is_on", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1- -\n.end\n",
+     "z", [](bddpp_manager*, auto v) { return v("a"); }},
+    {"three_inputs_mixed_values",
+     ".model m\n.inputs a b c\n.outputs z\n.names a b c z\n1-0 1\n011 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) {
+       return m->Bdd_or(m->Bdd_and(v("a"), m->Bdd_not(v("c"))),
+                        m->Bdd_and(m->Bdd_not(v("a")), m->Bdd_and(v("b"), v("c"))));
+     }},
+    {"names_line_then_names_line", ".model m\n.inputs a\n.outputs y z\n.names y\n.names a z\n1 1\n.end\n",
+     "y", [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
+    {"last_block_for_an_output_wins",
+     ".model m\n.inputs a b\n.outputs z\n.names a z\n1 1\n.names b z\n1 1\n.end\n", "z",
+     [](bddpp_manager*, auto v) { return v("b"); }},
+    {"local_signal_chain", ".model m\n.inputs a b\n.outputs z\n.names a b t\n11 1\n.names t z\n0 1\n.end\n",
+     "t", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
+    // Layouts that common writers produce: blank, empty and comment lines
+    // anywhere, comments after tokens, continuation lines.
+    {"blank_and_comment_lines_everywhere",
+     "# header\n\n.model m\n\n.inputs a b   \n  \n# c\n\n.outputs z\n\n.names a b z\n\n"
+     "# rows follow\n1- 1\n   \n-1 1\n\n# done\n  \n.end\n\n  \n",
+     "z", [](bddpp_manager* m, auto v) { return m->Bdd_or(v("a"), v("b")); }},
+    {"trailing_comments", ".model m # model\n.inputs a b # in\n.outputs z # out\n"
+                          ".names a b z # gate\n11 1 # row one\n00 1 # row two\n.end # end\n",
+     "z", [](bddpp_manager* m, auto v) { return m->Bdd_xnor(v("a"), v("b")); }},
+    {"backslash_continuation", ".model m\n.inputs a \\\n b\n.outputs z\n.names a \\\n b z\n1\\\n1 1\n.end\n",
+     "z", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
+    {"carriage_return_line_ends", ".model m\r\n.inputs a b\r\n.outputs z\r\n.names a b z\r\n10 1\r\n.end\r\n",
+     "z", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), m->Bdd_not(v("b"))); }},
+    {"latch_output_feeds_output",
+     ".model m\n.inputs x\n.outputs q z\n.latch x q 1\n.names q z\n0 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_not(v("q")); }},
+};
+
+class BlifGrammarCovers : public ::testing::TestWithParam<cover_case> {};
+
+TEST_P(BlifGrammarCovers, BuildTheExpectedFunction)
+{
+  const cover_case& c = GetParam();
+  parse_run r = run_text(c.text);
+  ASSERT_EQ(r.result, 0) << r.err;
+  b_automaton* a = r.parser->automaton;
+  ASSERT_NE(a, nullptr);
+  bddpp_manager* m = a->manager_associe();
+  auto var = [m](const char* name) { return m->Bdd_var_by_name(name); };
+  bdd got = a->bdd_exp_ident_associe(c.output);
+  EXPECT_TRUE(got == c.expected(m, var)) << got;
+  EXPECT_NE(r.err.find("parsing terminated ...\n"), std::string::npos);
+  EXPECT_EQ(r.parser->preparse_ok, 0);  // reset once the automaton is built
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarCovers, ::testing::ValuesIn(kCovers),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BlifGrammar, ModelAndEndOnlyIsAnEmptyAutomaton)
+{
+  parse_run r = run_text(".model m\n.end\n");
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.err, "preparsing file ...\nparsing terminated ...\n");
+  b_automaton* a = r.parser->automaton;
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->nb_state_vars() + a->nb_inputs() + a->nb_outputs() + a->nb_locals(), 0);
+  EXPECT_EQ(a->nb_equ_def(), 0);
+}
+
+TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
+{
+  parse_run r = run_text(".model m\n.inputs x\n.outputs y\n.latch n1 s1 1\n.latch n2 s2 0\n"
+                         ".latch x s3 1\n.names s1 s2 n1\n11 1\n.names s1 n2\n0 1\n"
+                         ".names s3 y\n1 1\n.end\n");
+  ASSERT_EQ(r.result, 0) << r.err;
+  b_automaton* a = r.parser->automaton;
+  ASSERT_EQ(a->nb_state_vars(), 3);
+  EXPECT_EQ(a->valeur_initiale_state_var(0), 1);
+  EXPECT_EQ(a->valeur_initiale_state_var(1), 0);
+  EXPECT_EQ(a->valeur_initiale_state_var(2), 1);
+  // The input written straight into the latch is declared once, as a
+  // next-state variable.
+  EXPECT_EQ(a->ident_associe("x"), 5);
+  EXPECT_EQ(a->ident_associe("y"), 6);
+  EXPECT_EQ(a->nb_equ_def(), 3);
+}
+
+TEST(BlifGrammar, UnmatchedCharactersReachTheLog)
+{
+  parse_run r = run_text(".model m;\n.inputs a\n.outputs z\n.names a z\n1 1 =\n.end\n[]\n");
+  EXPECT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.log, ";=[]");
+}
+
+TEST(BlifGrammar, UndrivenSignalIsWarnedOncePerSignal)
+{
+  parse_run r = run_text(".model m\n.inputs a\n.outputs z y\n.names a u v z\n111 1\n"
+                         ".names u v a t y\n1111 1\n.names t\n1\n.end\n");
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "preparsing file ...\n"
+            "Warning: signal u is read but is neither an input nor driven by .names or .latch\n"
+            "Warning: signal v is read but is neither an input nor driven by .names or .latch\n"
+            "parsing terminated ...\n");
+  // The signal keeps its meaning: a variable without equation.
+  b_automaton* a = r.parser->automaton;
+  EXPECT_GE(a->ident_associe("u"), 0);
+  EXPECT_TRUE(a->bdd_exp_ident_associe("u") == bdd());
+}
+
+// ---- syntax errors -------------------------------------------------------
+
+// The preparse's own lines after ".end" are checked with the preparse.
+std::string without_preparse_lines(std::string err)
+{
+  const std::string line = "preparsing file ...\n";
+  for (std::size_t p = err.find(line); p != std::string::npos; p = err.find(line))
+    err.erase(p, line.size());
+  return err;
+}
+
+struct syntax_case {
+  const char* label;
+  const char* text;
+  const char* err;  // all of standard error
+};
+
+const syntax_case kSyntax[] = {
+    {"empty_file", "", "syntax error, unexpected $end, expecting TOKEN_model\n"},
+    {"no_model", ".inputs a\n.end\n", "syntax error, unexpected TOKEN_inputs, expecting TOKEN_model\n"},
+    {"model_without_name", ".model\n.end\n", "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
+    {"inputs_after_outputs", ".model m\n.outputs z\n.inputs a\n.end\n",
+     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+    {"inputs_after_names", ".model m\n.names z\n.inputs a\n.end\n",
+     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+    {"latch_value_two", ".model m\n.latch a b 2\n.end\n",
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\n"},
+    {"latch_without_output", ".model m\n.latch a\n.end\n",
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
+    {"names_without_names", ".model m\n.names\n1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident\n"},
+    {"subcircuit", ".model m\n.subckt x a=b\n.end\n",
+     "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+    {"missing_end", ".model m\n.names a\n1\n",
+     "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+    {"tokens_after_end", ".model m\n.end\n.model n\n",
+     "parsing terminated ...\nsyntax error, unexpected TOKEN_model, expecting $end\n"},
+};
+
+class BlifGrammarSyntax : public ::testing::TestWithParam<syntax_case> {};
+
+TEST_P(BlifGrammarSyntax, ReportsTheUnexpectedToken)
+{
+  parse_run r = run_text(GetParam().text);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(without_preparse_lines(r.err), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarSyntax, ::testing::ValuesIn(kSyntax),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---- fatal definitions ---------------------------------------------------
+
+struct fatal_case {
+  const char* label;
+  const char* text;
+  const char* err;  // regular expression on standard error
+};
+
+const fatal_case kFatal[] = {
+    {"input_also_output", ".model m\n.inputs a b\n.outputs b\n.names a b\n1 1\n.end\n",
+     "PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal\\(s\\): "
+     "\\{b\\}\n\npreparsing of blif file failed ! aborting \\.\\.\\.\n"},
+    {"row_longer_than_names", ".model m\n.inputs a\n.outputs z\n.names a z\n101\n.end\n",
+     "error in blif definition about z variable\n$"},
+    {"row_shorter_than_names", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1 1\n.end\n",
+     "error in blif definition about z variable\n$"},
+    {"name_split_by_a_dot", ".model m\n.inputs a.b\n.outputs z\n.names a.b z\n1 1\n.end\n",
+     "error in blif definition about a variable\n$"},
+    {"output_split_by_a_dot", ".model m\n.inputs a\n.names a z.y\n1 1\n.end\n",
+     "error in blif definition about z variable\n$"},
+    {"second_latch_same_output", ".model m\n.inputs a b\n.latch a q 0\n.latch b q 1\n.end\n",
+     "error in blif definition about q variable\n$"},
+    {"mixed_on_and_off_rows", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n00 0\n.end\n",
+     "error in blif definition about z variable\n$"},
+};
+
+class BlifGrammarFatalDeathTest : public ::testing::TestWithParam<fatal_case> {};
+
+TEST_P(BlifGrammarFatalDeathTest, EndsWithStatusOne)
+{
+  EXPECT_EXIT(parse_quietly(GetParam().text), ::testing::ExitedWithCode(1), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarFatalDeathTest, ::testing::ValuesIn(kFatal),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BlifGrammarDeathTest, FailedPreparseStopsBeforeTheFirstToken)
+{
+  auto run = [] {
+    lex_blif_newline_mode = 0;
+    class_blif_parser parser;
+    std::istringstream in(".model m\n.end\n");
+    std::fstream log;
+    parser.create_lexer(&in, &std::cout);
+    parser.preparse((::testing::TempDir() + "no_such_dir/x.blif").c_str());
+    parser.parse(log, 0);
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+              "cannot read file .*\npreparsing of blif file failed ! aborting \\.\\.\\.\n$");
+}
+
+TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
+{
+  auto run = [] {
+    class_blif_parser parser;
+    parser.preparse(write_file("blif_latch_slot.blif",
+                               ".model m\n.inputs x\n.latch x q 0\n.end\n").c_str());
+    parser.set_latch_value("q", 1);
+    parser.set_latch_value("x", 1);  // an input, with no slot in the array
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "error in blif definition about x variable\n$");
+}
+
+// ---- trace ---------------------------------------------------------------
+
+TEST(BlifGrammar, DebugLevelOneTracesEachReductionInTheLog)
+{
+  parse_run r = run_text(".model m\n.inputs a\n.latch a s 1\n.names s\n1\n.end\n", 1);
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.log,
+            "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
+            "6 --> a\n5 --> creation liste ident\n3,2 --> definition liste inputs\n"
+            "4 --> definition liste output vide\n7 --> equation booleenne gen seule\n"
+            "6 --> a\n12 --> def var suivante\n6 --> s\n13 --> def var actuelle\n"
+            "14,2 --> valeur initiale 1\n9 --> def equation latch\n8 --> equation de latch\n"
+            "7,2 --> ajout equation gen liste\n"
+            "6 --> s\n5 --> creation liste ident\n11 --> def declaration bool\n"
+            "18,2 --> operateur ``1 logique''\n17 -->  liste de var a 1 element\n16 --> produit\n"
+            "15 --> premier produit\n10 --> def equation bool\n8,2 --> equation boolenne\n"
+            "7,2 --> ajout equation gen liste\n1 --> definition finale\n");
+}
+
+TEST(BlifGrammar, DebugLevelZeroWritesNoTrace)
+{
+  parse_run r = run_text(".model m\n.names s\n1\n.end\n", 0);
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.log, "");
+}
+
+// ---- real circuits -------------------------------------------------------
+
+struct circuit_case {
+  const char* name;
+  int states, inputs, outputs, locals, equations, variables;
+  int first_initial_value;
+};
+
+const circuit_case kCircuits[] = {
+    {"s27", 3, 4, 1, 6, 10, 17, 0},   {"lion", 2, 2, 1, 9, 12, 16, 0},
+    {"dk15", 2, 3, 5, 25, 32, 37, 1}, {"tav", 2, 4, 4, 17, 23, 29, 0},
+    {"train4", 2, 2, 1, 9, 12, 16, 0},
+};
+
+class BlifCircuits : public ::testing::TestWithParam<circuit_case> {};
+
+TEST_P(BlifCircuits, ParseWithTheExpectedCounts)
+{
+  const circuit_case& c = GetParam();
+  parse_run r = run_file(std::string(TRELLEX_CIRCUITS_DIR) + "/" + c.name + ".blif");
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.err, "preparsing file ...\nparsing terminated ...\n");
+  b_automaton* a = r.parser->automaton;
+  EXPECT_EQ(a->nb_state_vars(), c.states);
+  EXPECT_EQ(a->nb_inputs(), c.inputs);
+  EXPECT_EQ(a->nb_outputs(), c.outputs);
+  EXPECT_EQ(a->nb_locals(), c.locals);
+  EXPECT_EQ(a->nb_equ_def(), c.equations);
+  EXPECT_EQ(a->manager_associe()->var_number, c.variables);
+  EXPECT_EQ(a->valeur_initiale_state_var(0), c.first_initial_value);
+  // Every latch input is defined by a .names block.
+  for (int j = 0; j < c.states; ++j)
+    EXPECT_FALSE(a->bdd_exp_ident_associe(a->nom_next_state_var(j)) == bdd()) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, BlifCircuits, ::testing::ValuesIn(kCircuits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlifCircuits, S27EquationsMatchTheNetlist)
+{
+  parse_run r = run_file(std::string(TRELLEX_CIRCUITS_DIR) + "/s27.blif");
+  ASSERT_EQ(r.result, 0) << r.err;
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  auto v = [m](const char* n) { return m->Bdd_var_by_name(n); };
+  // G11 = NOT G5 AND NOT G9 ; G9 = NOT G16 OR NOT G15 ; G17 = NOT G11
+  EXPECT_TRUE(a->bdd_exp_ident_associe("G11") == m->Bdd_nor(v("G5"), v("G9")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("G9") == m->Bdd_nand(v("G16"), v("G15")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("G17") == m->Bdd_not(v("G11")));
+  EXPECT_EQ(a->nom_state_var(0), "G5");
+  EXPECT_EQ(a->nom_next_state_var(0), "G10");
+}
+
+}  // namespace
