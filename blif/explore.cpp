@@ -32,6 +32,23 @@ struct cube_key_hash {
 
 cube_key key_of(const bdd& f) { return cube_key{f.node(), f.link_type()}; }
 
+// The cube of the state slots [0, S) of a literal vector, the same function
+// as Bdd_keep_first_variables(Literals_to_bdd(values), S). Built from the
+// last slot up, each literal lands above the cube so far and costs one node;
+// a cube of every slot, built from the first, would leave a fresh path of
+// nodes over all the variables behind at every step.
+bdd state_cube(bddpp_manager* m, const int* values, int S)
+{
+  bdd r = m->Bdd_one();
+  for (int i = S - 1; i >= 0; i--) {
+    if (values[i] == 1)
+      r = m->Bdd_and(m->Bdd_var_by_index(i), r);
+    else if (values[i] == 0)
+      r = m->Bdd_and(m->Bdd_not(m->Bdd_var_by_index(i)), r);
+  }
+  return r;
+}
+
 }  // namespace
 
 bdd internal_b_automaton_filtre_sorties(bddpp_manager* manager, int* values,
@@ -73,7 +90,7 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
   for (int i = 0; i < O; i++) result.output_names.push_back(automaton.nom_output(i));
 
   automaton.etat_init(current.data());
-  bdd initial = m->Literals_to_bdd(current.data());
+  bdd initial = state_cube(m, current.data(), S);
 
   // The list numbers the states; the index answers "which number" without
   // a scan of the list, which would make the run quadratic in the states.
@@ -105,7 +122,7 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
       }
       if (automaton.evaluation_etat_suivant(current.data(), 1, next.data()) == 0) return 0;
 
-      bdd n = m->Bdd_keep_first_variables(m->Literals_to_bdd(next.data()), S);
+      bdd n = state_cube(m, next.data(), S);
       auto found = number_of.find(key_of(n));
       int post;
       if (found == number_of.end()) {
