@@ -1,0 +1,316 @@
+// Sum-of-products covers (the SOP methods) and the product and SOP text that
+// every writer of the system goes through.
+#include "bdd/bddpp.h"
+
+#include <string>
+#include <vector>
+
+#include "util/Stringpp.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+const int kMaxNumberOfTerms = 1000000;
+
+
+// Method 0: each cube is the first path of what is left to cover.
+int cover_0(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+{
+  out.clear();
+  if (m->Bdd_is_one_tautologic(f)) {
+    out.push_back(f);
+    return 1;
+  }
+  if (m->Bdd_is_zero_tautologic(f)) return 0;
+  bdd rest = f;
+  int n = 0;
+  while (!m->Bdd_is_zero_tautologic(rest)) {
+    bdd c = m->Bdd_satisfy(rest);
+    rest = m->Bdd_and(rest, m->Bdd_not(c));
+    m->Check_number_of_terms(n);
+    out.push_back(c);
+    n++;
+  }
+  return n;
+}
+
+// Method 1: the method-0 cubes widened while they imply f, then those that
+// the others cover dropped. The array keeps its method-0 length, 0 after the
+// kept cubes.
+int cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+{
+  out.clear();
+  if (m->Bdd_is_tautology(f)) {
+    out.push_back(f);
+    return 1;
+  }
+  std::vector<int> flags(static_cast<size_t>(m->var_number) + 1, 0);
+  int n = cover_0(m, f, out);
+  for (int j = 0; j < n; j++) {
+    m->Present_variables(out[static_cast<size_t>(j)], flags.data());
+    for (long k = 0; k < m->var_number; k++) {
+      if (!flags[static_cast<size_t>(k)]) continue;
+      bdd w = m->Bdd_exist(out[static_cast<size_t>(j)], m->Bdd_var_by_index(k));
+      if (m->Bdd_is_one_tautologic(m->Bdd_reduce(f, w))) out[static_cast<size_t>(j)] = w;
+    }
+  }
+  for (int j = 0; j < n; j++) {
+    bdd others = m->Bdd_zero();
+    for (int k = 0; k < n; k++)
+      if (k != j) others = m->Bdd_or(others, out[static_cast<size_t>(k)]);
+    if (m->Bdd_equiv(others, f)) out[static_cast<size_t>(j)] = m->Bdd_zero();
+  }
+  int kept = 0;
+  for (int j = 0; j < n; j++)
+    if (!m->Bdd_is_zero_tautologic(out[static_cast<size_t>(j)]))
+      out[static_cast<size_t>(kept++)] = out[static_cast<size_t>(j)];
+  for (int j = kept; j < n; j++) out[static_cast<size_t>(j)] = m->Bdd_zero();
+  return kept;
+}
+
+// Method 2: essential primes, then redundant ones disjoint from what is
+// covered, then any redundant prime that still adds something.
+int cover_2(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+{
+  out.clear();
+  std::vector<bdd> essential;
+  std::vector<bdd> redundant;
+  m->Bdd_essential_implicants_list(f, essential, redundant);
+  bdd covered = m->Bdd_zero();
+  for (const bdd& p : essential) {
+    out.push_back(p);
+    covered = m->Bdd_or(covered, p);
+  }
+  bool changed = true;
+  while (!m->Bdd_equiv(covered, f) && changed) {
+    bdd before = covered;
+    for (const bdd& p : redundant) {
+      if (m->Bdds_excl(p, covered)) {
+        out.push_back(p);
+        covered = m->Bdd_or(covered, p);
+        break;
+      }
+    }
+    changed = !m->Bdd_equiv(covered, before);
+  }
+  if (!changed) {
+    for (const bdd& p : redundant) {
+      if (m->Bdd_equiv(covered, f)) break;
+      bdd wider = m->Bdd_or(covered, p);
+      if (!m->Bdd_equiv(wider, covered)) {
+        out.push_back(p);
+        covered = wider;
+      }
+    }
+  }
+  return static_cast<int>(out.size());
+}
+
+// Method 3 stands for a search over variable swaps whose covers would be
+// covers of another function; the method-0 cover is the one that is always
+// a cover of f.
+int cover_3(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+{
+  return cover_0(m, f, out);
+}
+
+int copy_out(const std::vector<bdd>& cover, int n, bdd* out)
+{
+  for (size_t i = 0; i < cover.size(); i++) out[i] = cover[i];
+  return n;
+}
+
+}  // namespace
+
+int bddpp_manager::Max_number_of_terms()
+{
+  return kMaxNumberOfTerms;
+}
+
+void bddpp_manager::Check_number_of_terms(int n)
+{
+  if (n < kMaxNumberOfTerms) return;
+  diag_stream() << "ERREUR: number of products exceeds limit of " << kMaxNumberOfTerms << std::endl;
+  diag_fatal("process aborted !", 1);
+}
+
+int bddpp_manager::Bdd_sop_list(bdd f, std::vector<bdd>& out, int method)
+{
+  if (f.manager != this) {
+    diag_line("ERROR in bddpp_manager::Bdd_sop():");
+    diag_stream() << "   bdd : " << f << ", is not allocated or associated with a bad BDD manager..."
+                  << std::endl;
+    diag_fatal(1);
+  }
+  switch (method) {
+    case 1: return cover_1(this, f, out);
+    case 2: return cover_2(this, f, out);
+    case 3: return cover_3(this, f, out);
+    default: return cover_0(this, f, out);
+  }
+}
+
+int bddpp_manager::Bdd_sop(bdd f, bdd* out, int method)
+{
+  std::vector<bdd> cover;
+  int n = Bdd_sop_list(f, cover, method);
+  return copy_out(cover, n, out);
+}
+
+int bddpp_manager::Bdd_sop_0(bdd f, bdd* out)
+{
+  std::vector<bdd> cover;
+  return copy_out(cover, cover_0(this, f, cover), out);
+}
+
+int bddpp_manager::Bdd_sop_1(bdd f, bdd* out)
+{
+  std::vector<bdd> cover;
+  return copy_out(cover, cover_1(this, f, cover), out);
+}
+
+int bddpp_manager::Bdd_sop_2(bdd f, bdd* out)
+{
+  std::vector<bdd> cover;
+  return copy_out(cover, cover_2(this, f, cover), out);
+}
+
+int bddpp_manager::Bdd_sop_3(bdd f, bdd* out)
+{
+  std::vector<bdd> cover;
+  return copy_out(cover, cover_3(this, f, cover), out);
+}
+
+// ---------------------------------------------------------------------------
+// Product text
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Literals in variable-index order; cell names the variable when the array
+// name is given, else prefix + name + suffix.
+std::string product_text(bddpp_manager* m, const char* and_s, const char* not_open,
+                         const char* not_close, const bdd& cube, const char* prefix,
+                         const char* suffix, const std::string* array)
+{
+  if (m->Bdd_is_zero_tautologic(cube)) return "0";
+  if (m->Bdd_is_one_tautologic(cube)) return "1";
+  std::vector<int> literals(static_cast<size_t>(m->var_number) + 1, 2);
+  m->Bdd_to_literals(cube, literals.data());
+  std::string text;
+  bool first = true;
+  for (long i = 0; i < m->var_number; i++) {
+    int v = literals[static_cast<size_t>(i)];
+    if (v == 2) continue;
+    if (!first) text += and_s;
+    first = false;
+    if (v == 0) text += not_open;
+    if (array != nullptr) {
+      text += *array;
+      text += "[";
+      text += unslong2S(static_cast<unsigned long>(i));
+      text += "]";
+    } else {
+      text += prefix;
+      text += m->Name_var_by_index(i);
+      text += suffix;
+    }
+    if (v == 0) text += not_close;
+  }
+  return text;
+}
+
+std::string sop_text(bddpp_manager* m, const char* or_s, const char* and_s, const char* not_open,
+                     const char* not_close, const bdd& f, const char* prefix, const char* suffix,
+                     const std::string* array, int method)
+{
+  std::vector<bdd> cover;
+  int n = m->Bdd_sop_list(f, cover, method);
+  if (n < 1) return "0";
+  std::string text = product_text(m, and_s, not_open, not_close, cover[0], prefix, suffix, array);
+  for (int k = 1; k < n; k++) {
+    text += or_s;
+    text += product_text(m, and_s, not_open, not_close, cover[static_cast<size_t>(k)], prefix,
+                         suffix, array);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string bddpp_manager::Print_product_to_String_pref_suff(const char* and_s, const char* not_open,
+                                                             const char* not_close, bdd cube,
+                                                             const char* prefix, const char* suffix)
+{
+  return product_text(this, and_s, not_open, not_close, cube, prefix, suffix, nullptr);
+}
+
+std::string bddpp_manager::Print_product_to_String(const char* and_s, const char* not_open,
+                                                   const char* not_close, bdd cube)
+{
+  return product_text(this, and_s, not_open, not_close, cube, "", "", nullptr);
+}
+
+void bddpp_manager::Print_product(const char* and_s, const char* not_open, const char* not_close,
+                                  std::ostream& os, bdd cube)
+{
+  os << product_text(this, and_s, not_open, not_close, cube, "", "", nullptr);
+}
+
+void bddpp_manager::Print_product_pref_suff(const char* and_s, const char* not_open,
+                                            const char* not_close, std::ostream& os, bdd cube,
+                                            const char* prefix, const char* suffix)
+{
+  os << product_text(this, and_s, not_open, not_close, cube, prefix, suffix, nullptr);
+}
+
+void bddpp_manager::Print_cat_product(const char* and_s, const char* not_open, const char* not_close,
+                                      std::ostream& os, bdd cube, const std::string& array)
+{
+  os << product_text(this, and_s, not_open, not_close, cube, "", "", &array);
+}
+
+// ---------------------------------------------------------------------------
+// Sum-of-products text
+// ---------------------------------------------------------------------------
+
+std::string bddpp_manager::Print_sop_to_String_pref_suff(const char* or_s, const char* and_s,
+                                                         const char* not_open, const char* not_close,
+                                                         bdd f, const char* prefix,
+                                                         const char* suffix, int method)
+{
+  return sop_text(this, or_s, and_s, not_open, not_close, f, prefix, suffix, nullptr, method);
+}
+
+std::string bddpp_manager::Print_sop_to_String(const char* or_s, const char* and_s,
+                                               const char* not_open, const char* not_close, bdd f,
+                                               int method)
+{
+  return sop_text(this, or_s, and_s, not_open, not_close, f, "", "", nullptr, method);
+}
+
+void bddpp_manager::Print_sop(const char* or_s, const char* and_s, const char* not_open,
+                              const char* not_close, std::ostream& os, bdd f, int method)
+{
+  os << sop_text(this, or_s, and_s, not_open, not_close, f, "", "", nullptr, method);
+}
+
+void bddpp_manager::Print_sop_pref_suff(const char* or_s, const char* and_s, const char* not_open,
+                                        const char* not_close, std::ostream& os, bdd f,
+                                        const char* prefix, const char* suffix, int method)
+{
+  os << sop_text(this, or_s, and_s, not_open, not_close, f, prefix, suffix, nullptr, method);
+}
+
+void bddpp_manager::Print_cat_sop(const char* or_s, const char* and_s, const char* not_open,
+                                  const char* not_close, std::ostream& os, bdd f,
+                                  const std::string& array, int method)
+{
+  os << sop_text(this, or_s, and_s, not_open, not_close, f, "", "", &array, method);
+}
+
+void Print_debug_bdd(std::ostream& os, bdd f)
+{
+  if (f.node_ptr == nullptr || f.node_ptr->manager == nullptr) return;
+  f.node_ptr->manager->Print_sop(" + ", " . ", "!", "", os, f, 0);
+}
