@@ -1,0 +1,216 @@
+// Dates, the two orders, closures, critical paths and the dumps that show them.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <sstream>
+#include <string>
+
+#include "expression/Bddexpressionwood.h"
+#include "expression_support.h"
+
+namespace {
+
+using S = std::set<long>;
+using L = std::list<long>;
+
+// State q (0), next state d (1), inputs a (2) b (3), outputs o (4) p (5),
+// local t (6); t = a.q, o = t + b, d = t, p = b: t reconverges on d and o.
+struct layout_wood : wood_fixture {
+  layout_wood() : wood_fixture({"q", "d", "a", "b", "o", "p", "t"}) {
+    eq("t", AND(v("a"), v("q")));
+    eq("o", OR(v("t"), v("b")));
+    eq("d", v("t"));
+    eq("p", v("b"));
+  }
+};
+
+TEST(WoodDates, ReconvergentNetworkDatesAndOrders) {
+  layout_wood f;
+  EXPECT_EQ(f.w->compute_dates(), 3);
+  struct row { const char* name; long early; long late; };
+  for (row r : {row{"d", 2, 0}, row{"o", 2, 0}, row{"p", 1, 0}, row{"t", 1, 1}}) {
+    EXPECT_EQ(f.at(r.name)->earlydate, r.early) << r.name;
+    EXPECT_EQ(f.w->latedates[f.idx(r.name)], r.late) << r.name;
+  }
+  for (row r : {row{"q", 0, 2}, row{"a", 0, 2}, row{"b", 0, 1}})
+    EXPECT_EQ(f.w->latedates[f.idx(r.name)], r.late) << r.name;
+  EXPECT_EQ(f.w->earliest_sort(), (L{5, 6, 1, 4}));
+  EXPECT_EQ(f.w->latest_sort(), (L{6, 1, 4, 5}));
+  EXPECT_EQ(f.w->loop_detection(), L{});
+}
+
+TEST(WoodDates, OrdersFollowEveryChangeOfTheDates) {
+  layout_wood f;
+  f.w->compute_dates();
+  EXPECT_EQ(f.w->earliest_sort(), (L{5, 6, 1, 4}));
+  for (long i : f.w->exp_ids) f.w->exp_table[i]->earlydate = 0;
+  EXPECT_EQ(f.w->compute_dates(), 3) << "a dated wood is not dated again";
+  EXPECT_EQ(f.w->earliest_sort(), (L{1, 4, 5, 6}));
+  f.at("t")->setBddExp(f.v("a"), 9, 0);  // above the level count
+  EXPECT_EQ(f.w->earliest_sort(), (L{1, 4, 5}));
+  f.w->latedates[5] = 2;
+  EXPECT_EQ(f.w->latest_sort(), (L{5, 1, 4, 6}));
+  f.w->forget_expression_by_bddid(5);
+  EXPECT_EQ(f.w->latest_sort(), (L{1, 4, 6}));
+  f.w->update_nb_level(0);
+  EXPECT_EQ(f.w->earliest_sort(), (L{1, 4}));
+}
+
+TEST(WoodDates, SmallCases) {
+  wood_fixture empty({});
+  EXPECT_EQ(empty.w->compute_dates(), 0);
+  EXPECT_EQ(empty.w->earliest_sort(), L{});
+
+  wood_fixture one({"a", "k", "r"});
+  one.eq("k", one.m->Bdd_one());
+  EXPECT_EQ(one.w->compute_dates(), 1);
+  EXPECT_EQ(one.w->earliest_sort(), (L{1}));
+  EXPECT_EQ(one.w->latest_sort(), (L{1}));
+
+  wood_fixture c({"a", "k", "r"});
+  c.eq("k", c.m->Bdd_zero());
+  c.eq("r", c.OR(c.v("k"), c.v("a")));
+  c.w->compute_dates();
+  EXPECT_EQ(c.at("k")->earlydate, 0);
+  EXPECT_EQ(c.at("r")->earlydate, 1);
+}
+
+TEST(WoodDates, CycleRunsTheLevelUpAndIsDetected) {
+  wood_fixture f({"a", "u", "v", "w"});
+  f.eq("u", f.AND(f.v("v"), f.v("a")));
+  f.eq("v", f.OR(f.v("u"), f.v("a")));
+  f.eq("w", f.v("a"));
+  f.w->compute_dates();
+  EXPECT_GT(f.w->nb_level, 2 * f.w->nb_bdd_vars);
+  EXPECT_EQ(f.w->loop_detection(), (L{1, 2}));
+  std::list<long> partial{0};
+  long before = f.at("u")->earlydate;
+  f.w->compute_dates(partial);
+  EXPECT_GE(f.at("u")->earlydate, before) << "partial dating never lowers a date";
+}
+
+TEST(WoodClosures, WorkedExample) {
+  layout_wood f;
+  S none;
+  EXPECT_EQ(f.w->down_dependances(2, 0, none), (S{1, 4, 6}));
+  EXPECT_EQ(f.w->up_dependances(4, 0, none), (S{0, 2, 3, 6}));
+  S stop{6};
+  EXPECT_EQ(f.w->up_dependances(4, 0, stop), (S{3, 6})) << "a start member is not walked through";
+  EXPECT_EQ(f.w->down_dependances(4, 0, none), S{});
+  EXPECT_EQ(f.w->down_critical_path(6, 0, 1), 2);
+  EXPECT_EQ(f.w->up_critical_path(4, 0, 0), 2);
+  EXPECT_EQ(f.w->up_critical_path(2, 0, 7), 7) << "no equation";
+}
+
+TEST(WoodCriticalPath, WeightedNetwork) {
+  layout_wood f;
+  f.at("t")->setW(3);
+  f.at("o")->setW(2);
+  f.at("d")->setW(5);
+  f.at("p")->setW(4);
+  struct row { const char* call; long got; long want; };
+  for (row r : {
+           row{"down(a)", f.w->down_critical_path(2, 1, 0), 8},   // t, then d
+           row{"down(b)", f.w->down_critical_path(3, 1, 0), 4},   // p beats o
+           row{"down(t)", f.w->down_critical_path(6, 1, 0), 5},
+           row{"up(d)", f.w->up_critical_path(1, 1, 1), 9},       // 1 + 5 + 3
+           row{"up(o)", f.w->up_critical_path(4, 0, 1), 6},
+           row{"up(t)", f.w->up_critical_path(6, 0, 0), 3},
+       })
+    EXPECT_EQ(r.got, r.want) << r.call;
+}
+
+TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood) {
+  layout_wood f;  // 7 variables: the walk from d at depth 6 reaches t at 7
+  EXPECT_EQ(f.w->up_critical_path(1, 6, 1), 3);
+  EXPECT_EQ(f.at("d")->bddexp, f.AND(f.v("a"), f.v("q"))) << "t was inlined into its readers";
+  EXPECT_EQ(f.at("o")->bddexp, f.OR(f.AND(f.v("a"), f.v("q")), f.v("b")));
+  EXPECT_EQ(f.fanout("t"), S{});
+  EXPECT_NE(f.at("t"), nullptr);
+}
+
+TEST(WoodCriticalPath, CycleWarnsDownstream) {
+  wood_fixture f({"a", "u", "v"});
+  f.eq("u", f.AND(f.v("v"), f.v("a")));
+  f.eq("v", f.OR(f.v("u"), f.v("a")));
+  testing::internal::CaptureStderr();
+  long got = f.w->down_critical_path(1, 0, 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, 3);
+  EXPECT_NE(err.find("WARNING in Bddexpressionwood::down_critical_path():\n"
+                     "   possible infinite recursion due to a signals cycle\n"),
+            std::string::npos);
+  S none;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(f.w->down_dependances(0, 0, none), (S{1, 2}));
+  EXPECT_EQ(f.w->up_dependances(1, 0, none), (S{0, 1, 2}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(WoodPert, AcyclicDatesAndCycleReport) {
+  layout_wood f;
+  Bddexpression* eqs[] = {f.at("t"), f.at("o"), f.at("d"), f.at("p")};
+  EXPECT_EQ(PERT_original_version(4, eqs), 3);
+  EXPECT_EQ(f.at("t")->earlydate, 1);
+  EXPECT_EQ(f.at("d")->earlydate, 2);
+  EXPECT_EQ(f.w->latedates[6], 1);
+
+  wood_fixture c({"a", "u", "v"});
+  c.eq("u", c.AND(c.v("v"), c.v("a")));
+  c.eq("v", c.OR(c.v("u"), c.v("a")));
+  Bddexpression* cyc[] = {c.at("u"), c.at("v")};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(PERT_original_version(2, cyc), -1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("CYCLE DE CAUSALITE SUR:\n"), 0u) << out;
+  EXPECT_NE(out.find("<u>"), std::string::npos);
+  EXPECT_EQ(c.at("u")->earlydate, 0) << "no date stored on a cycle";
+  long a[] = {2, 5, 3}, b[] = {1, 1, 4};
+  EXPECT_EQ(normalise_min_min(3, a, b), 3);
+  EXPECT_EQ(a[0], 0);
+  EXPECT_EQ(b[2], 3);
+}
+
+TEST(WoodDump, EmptyWoodAndDependenceTree) {
+  wood_fixture empty({});
+  std::ostringstream os;
+  os << *empty.w;
+  EXPECT_EQ(os.str().find("wood Bddexpression statistics:\n"), 0u);
+  const std::string tail =
+      "  - nb levels 0\n      level: 0\n        early date: \n        late date: \n\n"
+      "   earliest date sorting:\n\n\n   latest date sorting:\n\n\nEquations list:\n";
+  ASSERT_GE(os.str().size(), tail.size());
+  EXPECT_EQ(os.str().substr(os.str().size() - tail.size()), tail);
+
+  layout_wood f;
+  std::ostringstream tree;
+  f.w->stat_early_dep(tree, 4);
+  EXPECT_EQ(tree.str(), "o (4)\n   | b (3)\n   | t (6)\n      | q (0)\n      | a (2)\n");
+  f.at("o")->setBddExp(f.OR(f.v("t"), f.v("a")));
+  std::ostringstream again;
+  f.w->stat_early_dep(again, 4);
+  EXPECT_EQ(again.str(), "o (4)\n   | a (2)\n   | t (6)\n      | q (0)\n      | a (2) -->\n");
+
+  f.w->compute_dates();
+  std::ostringstream full;
+  full << *f.w;
+  EXPECT_NE(full.str().find("2: a = - dates (0,2)  to vars {4,6}\n"), std::string::npos)
+      << full.str();
+  EXPECT_NE(full.str().find(" dates (1,1) from vars {0,2}  to vars {1,4}\n"), std::string::npos);
+}
+
+TEST(WoodDump, CoherenceCheckCatchesCorruptedFanOut) {
+  layout_wood f;
+  std::ostringstream clean;
+  f.w->coherence_dependances_check(clean);
+  EXPECT_EQ(clean.str(), "");
+  f.w->down_var_dependances[6].erase(4);
+  f.w->down_var_dependances[0].insert(5);
+  std::ostringstream bad;
+  f.w->coherence_dependances_check(bad);
+  EXPECT_EQ(bad.str(),
+            "incoherence sur table des amonts pour la variable 0: calcule: {6} trouve{5,6}\n"
+            "incoherence sur table des amonts pour la variable 6: calcule: {1,4} trouve{1}\n");
+}
+
+}  // namespace
