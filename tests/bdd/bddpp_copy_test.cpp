@@ -150,4 +150,20 @@ TEST(BddCopy, NodeFormAgreesWithHandleFormOnEveryTable)
   }
 }
 
+// 2^40 paths, 41 nodes: each node is copied once per call.
+TEST(BddCopy, SharedGraphsAreCopiedOncePerNode)
+{
+  bddpp_manager source;
+  bdd parity = source.Bdd_zero();
+  for (int i = 0; i < 40; i++) parity = source.Bdd_xor(parity, source.New_var_last("x" + std::to_string(i)));
+  bddpp_manager target(&source);
+  bdd copy = Bdd_isomorphe(&target, &source, parity);
+  EXPECT_EQ(target.Bdd_size(copy), source.Bdd_size(parity));
+  EXPECT_EQ(Bdd_isomorphe_by_name(&target, &source, parity), copy);
+  std::vector<long> identity(40);
+  for (long i = 0; i < 40; i++) identity[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(Bdd_isomorphe(&target, &source, parity, identity.data()), copy);
+  EXPECT_EQ(bdd(&target, parity.link_type(), Bdd_isomorphe(&target, &source, parity.node(), identity.data())), copy);
+}
+
 }  // namespace

@@ -402,4 +402,43 @@ TEST(BddPerCallTables, SameResultsAndNodesAsThePlainRecursion)
   }
 }
 
+// The parity of 40 variables has 2^40 paths: walked path by path none of
+// these would end.
+TEST(BddPerCallTables, SharedGraphsAreWalkedOncePerNode)
+{
+  bddpp_manager m;
+  std::vector<bdd> x;
+  bdd parity = m.Bdd_zero();
+  for (int i = 0; i < 40; i++) {
+    x.push_back(m.New_var_last("x" + std::to_string(i)));
+    parity = m.Bdd_xor(parity, x.back());
+  }
+  bdd tail = m.Bdd_zero();
+  for (int i = 2; i < 40; i++) tail = m.Bdd_xor(tail, x[static_cast<size_t>(i)]);
+  EXPECT_EQ(m.Bdd_keep_first_variables(parity, 20), m.Bdd_one());
+  EXPECT_EQ(m.Bdd_compose(parity, x[0], x[1]), tail);
+  std::vector<long> identity(40);
+  for (long i = 0; i < 40; i++) identity[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(m.Bdd_replace_vars(parity, identity.data()), parity);
+  std::vector<int> values(40, 2);
+  values[0] = 1;
+  values[1] = 0;
+  int out = 1;
+  bdd_node* n = m.Bdd_cube_reduce(parity.link_type(), parity.node(), values.data(), out);
+  EXPECT_EQ(bdd(&m, out * 1, n), m.Bdd_not(tail));
+  EXPECT_EQ(m.Bdd_exist(parity, x[39]), m.Bdd_one());
+}
+
+TEST(BddPerCallTablesDeathTest, EmptyFunctionEnds)
+{
+  three_vars t;
+  long table[3] = {0, 1, 2};
+  EXPECT_EXIT(t.m->Bdd_keep_first_variables(bdd(), 1), ::testing::ExitedWithCode(1),
+              "ERROR: call bddpp_manager::Bdd_keep_first_variables\\(\\) with null reference");
+  EXPECT_EXIT(t.m->Bdd_compose(bdd(), t.a, t.b), ::testing::ExitedWithCode(1),
+              "ERROR: call bddpp_manager::Bdd_compose\\(\\) with null reference");
+  EXPECT_EXIT(t.m->Bdd_replace_vars(bdd(), table), ::testing::ExitedWithCode(1),
+              "ERROR: call bddpp_manager::Bdd_replace_vars\\(\\) with null reference");
+}
+
 }  // namespace
