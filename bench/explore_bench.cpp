@@ -1,0 +1,172 @@
+// Whole exploration of two circuit families whose reachable-state count
+// doubles with each size: n-bit counters with an enable input (2^n states,
+// two transitions per state) and n-bit LFSRs (2^n - 1 states, one each).
+// The time per transition should not grow with the number of states.
+//
+// The circuits are written by make_circuits.sh (beside this file) into a
+// temporary folder. Heap use is counted by the operator new below, so the
+// peak of each run is its own, whatever ran before it in the process.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <streambuf>
+#include <string>
+
+#include "automaton/b_automaton.h"
+#include "blif/class_blif_parser.h"
+#include "blif/explore.h"
+
+// ---- heap accounting ----------------------------------------------------------------
+
+namespace {
+std::atomic<long long> heap_now{0};
+std::atomic<long long> heap_peak{0};
+
+void* counted_alloc(std::size_t n)
+{
+  void* p = std::malloc(n ? n : 1);
+  if (!p) std::abort();
+  long long now = heap_now += static_cast<long long>(malloc_usable_size(p));
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+
+void counted_free(void* p)
+{
+  if (!p) return;
+  heap_now -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted_alloc(n); }
+void* operator new[](std::size_t n) { return counted_alloc(n); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+
+// ---- circuits -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMinBits = 10;
+constexpr int kMaxBits = 17;
+
+// The folder holding counter_N.blif and lfsr_N.blif for every size.
+const std::string& circuit_dir()
+{
+  static std::string dir = [] {
+    char pattern[] = "/tmp/trellex_bench_XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    std::string here = __FILE__;
+    std::string script = here.substr(0, here.find_last_of('/') + 1) + "make_circuits.sh";
+    std::string command = "bash '" + script + "' '" + pattern + "'";
+    for (int n = kMinBits; n <= kMaxBits; n++) command += " " + std::to_string(n);
+    if (std::system(command.c_str()) != 0) std::abort();
+    return std::string(pattern);
+  }();
+  static const bool cleaned_at_exit = [] {
+    return std::atexit([] { std::filesystem::remove_all(circuit_dir()); }) == 0;
+  }();
+  (void)cleaned_at_exit;
+  return dir;
+}
+
+// Swallows the automaton's trace lines: their text is still built, but the
+// figures should not depend on the terminal or disk behind standard error.
+class null_buffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+b_automaton* parse_circuit(const std::string& base)
+{
+  std::string blif_name = base + ".blif";
+  std::fstream blif(blif_name, std::ios::in);
+  std::fstream log("/dev/null", std::ios::out);
+  class_blif_parser parser;
+  parser.lexer = new blifFlexLexer(&blif, &log);
+  parser.preparse(blif_name.c_str());
+  parser.lexer->yyrestart(&blif);
+  int status = parser.parse(log, 0);
+  delete parser.lexer;
+  if (status != 0 || parser.automaton == nullptr) std::abort();
+  return parser.automaton;
+}
+
+void explore_family(benchmark::State& state, const char* family)
+{
+  const int bits = static_cast<int>(state.range(0));
+  const std::string base = circuit_dir() + "/" + family + "_" + std::to_string(bits);
+  null_buffer sink;
+  std::ostream progress(&sink);
+  std::streambuf* saved_err = std::cerr.rdbuf(&sink);
+
+  double states = 0, transitions = 0, nodes = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    long long before = heap_now.load();
+    heap_peak.store(before);
+    b_automaton* automaton = parse_circuit(base);
+    long before_nodes = automaton->manager_associe()->next_global_id;
+    state.ResumeTiming();
+
+    exploration run;
+    int ok = explore_reachable_states(*automaton, run, progress);
+    benchmark::DoNotOptimize(ok);
+
+    state.PauseTiming();
+    states = static_cast<double>(run.states.size());
+    transitions = static_cast<double>(run.transitions.size());
+    nodes = static_cast<double>(automaton->manager_associe()->next_global_id - before_nodes);
+    peak = std::max(peak, heap_peak.load() - before);
+    {
+      exploration drop;
+      std::swap(drop, run);
+    }
+    delete automaton;
+    state.ResumeTiming();
+  }
+  std::cerr.rdbuf(saved_err);
+
+  state.counters["states"] = states;
+  state.counters["transitions"] = transitions;
+  state.counters["nodes_per_transition"] = nodes / std::max(transitions, 1.0);
+  state.counters["time_per_transition"] =
+      benchmark::Counter(transitions, benchmark::Counter::kIsIterationInvariantRate |
+                                          benchmark::Counter::kInvert);
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["heap_per_transition_B"] =
+      static_cast<double>(peak) / std::max(transitions, 1.0);
+}
+
+void BM_explore_counter(benchmark::State& state) { explore_family(state, "counter"); }
+void BM_explore_lfsr(benchmark::State& state) { explore_family(state, "lfsr"); }
+
+}  // namespace
+
+BENCHMARK(BM_explore_counter)
+    ->DenseRange(kMinBits, kMaxBits)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_explore_lfsr)
+    ->DenseRange(kMinBits, kMaxBits)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
