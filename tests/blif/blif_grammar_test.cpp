@@ -355,6 +355,46 @@ TEST(BlifGrammar, DebugLevelZeroWritesNoTrace)
   EXPECT_EQ(r.log, "");
 }
 
+// ---- fixtures --------------------------------------------------------------
+
+std::string fixture(const char* name)
+{
+  return std::string(TRELLEX_SOURCE_DIR) + "/tests/data/blif/" + name;
+}
+
+TEST(BlifFixtures, WriterLayoutReadsAsWritten)
+{
+  parse_run r = run_file(fixture("writer_layout.blif"));
+  ASSERT_EQ(r.result, 0) << r.err;
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  auto v = [m](const char* n) { return m->Bdd_var_by_name(n); };
+  EXPECT_TRUE(a->bdd_exp_ident_associe("n") == m->Bdd_xor(v("a"), v("q")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("t") ==
+              m->Bdd_or(m->Bdd_and(v("a"), v("b")), v("c")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("z") == m->Bdd_and(v("t"), m->Bdd_not(v("q"))));
+  EXPECT_EQ(a->nb_inputs(), 3);
+  EXPECT_EQ(a->nb_outputs(), 2);  // q is both a latch output and an output
+  EXPECT_EQ(a->ident_associe("q"), 0);
+  EXPECT_EQ(a->ident_associe("z"), 5);
+  EXPECT_EQ(r.log, "");
+}
+
+TEST(BlifFixtures, CounterLatchValuesAndNextState)
+{
+  parse_run r = run_file(fixture("counter2.blif"));
+  ASSERT_EQ(r.result, 0) << r.err;
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  auto v = [m](const char* n) { return m->Bdd_var_by_name(n); };
+  EXPECT_EQ(a->valeur_initiale_state_var(0), 0);
+  EXPECT_EQ(a->valeur_initiale_state_var(1), 1);
+  EXPECT_TRUE(a->bdd_exp_ident_associe("n1") ==
+              m->Bdd_xor(v("c1"), m->Bdd_and(v("en"), v("c0"))));
+  EXPECT_EQ(a->nb_locals(), 1);
+  EXPECT_EQ(a->nom_local(0), "n1_unused");
+}
+
 // ---- real circuits -------------------------------------------------------
 
 struct circuit_case {
