@@ -143,6 +143,8 @@ struct golden_case {
   const char* golden;
 };
 
+void PrintTo(const golden_case& c, std::ostream* os) { *os << c.golden; }
+
 const golden_case kGolden[] = {
     {"cnt", build_cnt, doc_writer, "doc/cnt.doc"},
     {"cnt", build_cnt, oc5_writer, "oc5/cnt.oc"},
@@ -201,7 +203,7 @@ class OC5Signals : public ::testing::Test {
     fsm.OC5_put(os);
     *err = testing::internal::GetCapturedStderr();
     std::string text = os.str();
-    std::string::size_type at = text.find("\n1: ");
+    std::string::size_type at = text.find("\n1: ", text.find("calls: 0"));
     if (at == std::string::npos) return "";
     return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
   }
