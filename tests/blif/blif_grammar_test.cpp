@@ -1,7 +1,9 @@
 // The BLIF grammar end to end (preparse, scanner, parse): equations built
 // from covers, latch values, syntax errors, fatal definitions, trace lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,9 +16,15 @@
 
 namespace {
 
+// Files of their own per process: ctest runs the cases in parallel.
+std::string scratch_path(const std::string& name)
+{
+  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 std::string write_file(const std::string& name, const std::string& text)
 {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = scratch_path(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return path;
@@ -41,7 +49,7 @@ struct parse_run {
 // the .log stream as echo output, then the grammar.
 parse_run run_file(const std::string& path, int debug = 0)
 {
-  const std::string log_path = path + ".log";
+  const std::string log_path = scratch_path("blif_grammar_test.log");
   parse_run r;
   lex_blif_newline_mode = 0;  // one scanner per process in the command
   r.parser = new class_blif_parser();  // the automaton outlives it, as in the command
@@ -58,18 +66,22 @@ parse_run run_file(const std::string& path, int debug = 0)
     r.parser->lexer = nullptr;
   }
   r.log = read_file(log_path);
+  std::remove(log_path.c_str());
   return r;
 }
 
 parse_run run_text(const std::string& text, int debug = 0)
 {
-  return run_file(write_file("blif_grammar_test.blif", text), debug);
+  const std::string path = write_file("blif_grammar_test.blif", text);
+  parse_run r = run_file(path, debug);
+  std::remove(path.c_str());
+  return r;
 }
 
 // Fatal paths end the process: run them where a death test can watch.
-void parse_quietly(const std::string& text)
+// The parent writes the file, the child reads it.
+void parse_quietly(const std::string& path)
 {
-  const std::string path = write_file("blif_grammar_death.blif", text);
   lex_blif_newline_mode = 0;
   class_blif_parser parser;
   std::ifstream blif(path);
@@ -294,7 +306,10 @@ class BlifGrammarFatalDeathTest : public ::testing::TestWithParam<fatal_case> {}
 
 TEST_P(BlifGrammarFatalDeathTest, EndsWithStatusOne)
 {
-  EXPECT_EXIT(parse_quietly(GetParam().text), ::testing::ExitedWithCode(1), GetParam().err);
+  const std::string path = write_file("blif_grammar_death.blif", GetParam().text);
+  EXPECT_EXIT(parse_quietly(path), ::testing::ExitedWithCode(1), GetParam().err);
+  std::remove(path.c_str());
+  std::remove((path + ".log").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarFatalDeathTest, ::testing::ValuesIn(kFatal),
@@ -318,15 +333,16 @@ TEST(BlifGrammarDeathTest, FailedPreparseStopsBeforeTheFirstToken)
 
 TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
 {
-  auto run = [] {
+  const std::string path = write_file("blif_latch_slot.blif", ".model m\n.inputs x\n.latch x q 0\n.end\n");
+  auto run = [&path] {
     class_blif_parser parser;
-    parser.preparse(write_file("blif_latch_slot.blif",
-                               ".model m\n.inputs x\n.latch x q 0\n.end\n").c_str());
+    parser.preparse(path.c_str());
     parser.set_latch_value("q", 1);
     parser.set_latch_value("x", 1);  // an input, with no slot in the array
     std::exit(0);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "error in blif definition about x variable\n$");
+  std::remove(path.c_str());
 }
 
 // ---- trace ---------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Word reading and preparse of BLIF files: collected names, variable layout,
 // disjointness report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,9 +69,15 @@ TEST(BlifWordReader, EndIsSeenOnlyWhenAReadMeetsIt)
   EXPECT_TRUE(reader2.at_end());
 }
 
+// Files of their own per process: ctest runs the cases in parallel.
+std::string scratch_path(const std::string& name)
+{
+  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 std::string write_file(const std::string& name, const std::string& text)
 {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = scratch_path(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return path;
@@ -88,6 +96,7 @@ preparse_run preparse_text(const std::string& text)
   ::testing::internal::CaptureStderr();
   r.parser->preparse(path.c_str());
   r.err = ::testing::internal::GetCapturedStderr();
+  std::remove(path.c_str());
   return r;
 }
 
