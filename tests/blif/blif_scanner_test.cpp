@@ -162,4 +162,23 @@ TEST(BlifScanner, LongIdentifierGrowsTheBuffer)
   EXPECT_EQ(r.idents[0], name);
 }
 
+// A stream whose device fails: reading it sets badbit.
+class failing_buffer : public std::streambuf {
+protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+};
+
+TEST(BlifScannerDeathTest, InputFailureEndsWithStatusTwo)
+{
+  auto run = [] {
+    failing_buffer buffer;
+    std::istream in(&buffer);
+    std::ostringstream log;
+    blifFlexLexer lexer(&in, &log);
+    lexer.yylex();
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(2), "^input in flex scanner failed\n$");
+}
+
 }  // namespace
