@@ -1,7 +1,9 @@
 // Dates, the two orders, closures, critical paths and the dumps that show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -118,6 +120,65 @@ TEST(WoodCriticalPath, WeightedNetwork) {
            row{"up(t)", f.w->up_critical_path(6, 0, 0), 3},
        })
     EXPECT_EQ(r.got, r.want) << r.call;
+}
+
+// The recursions as written, without any sharing of results.
+long reference_down(Bddexpressionwood& w, long i) {
+  long best = 0;
+  for (long r : w.down_var_dependances[i])
+    if (w.exp_table[r] != nullptr) best = std::max(best, w.exp_table[r]->w + reference_down(w, r));
+  return best;
+}
+
+long reference_up(Bddexpressionwood& w, long i) {
+  Bddexpression* e = w.exp_table[i];
+  long best = e->w;
+  for (long v : e->var_dependances)
+    if (w.exp_table[v] != nullptr) best = std::max(best, e->w + reference_up(w, v));
+  return best;
+}
+
+TEST(WoodCriticalPath, AgreesWithThePlainRecursionOnRandomNetworks) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    const int inputs = 3, locals = 12;
+    wood_fixture f({});
+    for (int k = 0; k < inputs + locals; ++k) f.w->New_var_last("v" + std::to_string(k));
+    for (int k = inputs; k < inputs + locals; ++k) {
+      bdd fn = f.m->Bdd_zero();
+      for (int j = 0; j < k; ++j)
+        if (rng() % 4 == 0) fn = f.OR(fn, f.m->Bdd_var_by_index(j));
+      Bddexpression* e = new Bddexpression("v" + std::to_string(k), f.w,
+                                           f.m->Bdd_var_by_index(k), fn, 0, 0);
+      e->setW(static_cast<long>(rng() % 8) - 2);
+    }
+    for (long i = 0; i < inputs + locals; ++i) {
+      EXPECT_EQ(f.w->down_critical_path(i, 0, 0), reference_down(*f.w, i)) << round << " " << i;
+      if (f.w->exp_table[i] != nullptr) {
+        EXPECT_EQ(f.w->up_critical_path(i, 0, 1), 1 + reference_up(*f.w, i)) << round << " " << i;
+      }
+    }
+  }
+}
+
+TEST(WoodDates, OrdersMatchTheScanByDate) {
+  std::mt19937 rng(11);
+  layout_wood f;
+  f.w->compute_dates();
+  for (int round = 0; round < 50; ++round) {
+    for (long i : f.w->exp_ids) f.w->exp_table[i]->earlydate = static_cast<long>(rng() % 6) - 1;
+    for (long i = 0; i < f.w->nb_bdd_vars; ++i) f.w->latedates[i] = static_cast<long>(rng() % 6) - 1;
+    f.w->nb_level = static_cast<long>(rng() % 5);
+    L early, late;
+    for (long d = 0; d <= f.w->nb_level; ++d)
+      for (long i = 0; i < f.w->nb_bdd_vars; ++i)
+        if (f.w->exp_table[i] != nullptr && f.w->exp_table[i]->earlydate == d) early.push_back(i);
+    for (long d = f.w->nb_level; d >= 0; --d)
+      for (long i = 0; i < f.w->nb_bdd_vars; ++i)
+        if (f.w->exp_table[i] != nullptr && f.w->latedates[i] == d) late.push_back(i);
+    EXPECT_EQ(f.w->earliest_sort(), early) << round;
+    EXPECT_EQ(f.w->latest_sort(), late) << round;
+  }
 }
 
 TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood) {
