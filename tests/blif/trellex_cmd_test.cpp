@@ -1,0 +1,398 @@
+// The trellex command end to end: every command-line form with its exit
+// status, its texts and the files it leaves, and whole runs on small
+// circuits. Each case runs the built binary in a fresh folder without a
+// display, so the message texts come on standard error.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder per case, removed afterwards.
+class scratch_dir {
+ public:
+  scratch_dir()
+  {
+    char pattern[] = "/tmp/trellex_cmd_XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~scratch_dir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+  // Copies a circuit into the folder under the given base name.
+  void put(const fs::path& source, const std::string& base) const
+  {
+    fs::copy_file(source, path_ / (base + ".blif"));
+  }
+
+  // Names of the entries of the folder, sorted.
+  std::vector<std::string> entries() const
+  {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Runs the command in dir with DISPLAY removed from the environment.
+run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& args)
+{
+  const fs::path out_file = fs::temp_directory_path() / ("trellex_out_" + std::to_string(getpid()));
+  const fs::path err_file = fs::temp_directory_path() / ("trellex_err_" + std::to_string(getpid()));
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    std::vector<char*> argv;
+    std::string binary = TRELLEX_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  run_result r;
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.out = read_file(out_file);
+  r.err = read_file(err_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return r;
+}
+
+const fs::path kSource = TRELLEX_SOURCE_DIR;
+const fs::path kData = kSource / "tests" / "data" / "cmd";
+const fs::path kGolden = kSource / "tests" / "golden" / "cmd";
+const fs::path kExamples = kSource / "examples";
+const fs::path kCircuits = TRELLEX_CIRCUITS_DIR;
+
+const std::string kUsage =
+    "missing input filename in parameter !syntax :\n\n"
+    "   trellex <filename> [-vormel] [-oc] [-doc]\n\n\n"
+    "   or trellex -v\n\n"
+    "   or trellex -h\n";
+
+const std::string kHelp =
+    "        trellex: explicit automaton generation from blif\n"
+    "        author R. Velmont, version 0.0.9\n\n"
+    "   syntax:\n\n"
+    "         trellex <filename> [-vormel] [-oc] [-doc]\n\n"
+    "         or trellex -v\n\n"
+    "         or trellex -h\n\n"
+    "   options:\n\n"
+    "      -h : this help\n\n"
+    "      -v : version\n\n"
+    "      -vormel : generate an automaton in vormel format\n\n"
+    "      -oc : generate an automaton in oc format\n\n"
+    "      -doc : generate an humain readable automaton\n";
+
+const std::string kExplorationDone = "EXPLORATION TERMINATED ..." + std::string(17, ' ') + "\n";
+const std::string kGenerationDone = "GENERATION TERMINATED ...\n";
+
+// ---- forms that stop before any file is opened ------------------------------------
+
+struct no_file_case {
+  const char* label;
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void PrintTo(const no_file_case& c, std::ostream* os) { *os << c.label; }
+
+class CommandWithoutFiles : public ::testing::TestWithParam<no_file_case> {};
+
+TEST_P(CommandWithoutFiles, ShowsItsTextAndCreatesNothing)
+{
+  const no_file_case& c = GetParam();
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  run_result r = run_trellex(dir, c.args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"parity.blif"});
+}
+
+const std::string kBadH = "`-h' unknown option: try trellex -h to known the list ...\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CommandWithoutFiles,
+    ::testing::Values(
+        // No argument is a failure: the text says a file name is missing.
+        no_file_case{"NoArgument", {}, 1, "", kUsage},
+        no_file_case{"HelpIgnoresTheRest", {"-h", "parity", "-doc"}, 0, "\n", kHelp},
+        no_file_case{"VersionIgnoresTheRest", {"-v", "-doc"}, 0, "", "trellex : version  0.0.9\n"},
+        no_file_case{"HelpAfterBaseIsRefused", {"parity", "-h"}, 1, "", kBadH},
+        no_file_case{"VersionAfterBaseIsRefused", {"parity", "-doc", "-v"}, 1, "",
+                     "`-v' unknown option: try trellex -h to known the list ...\n"},
+        no_file_case{"OptionsAreCaseSensitive", {"parity", "-DOC"}, 1, "",
+                     "`-DOC' unknown option: try trellex -h to known the list ...\n"},
+        no_file_case{"OptionPrefixIsRefused", {"parity", "-do"}, 1, "",
+                     "`-do' unknown option: try trellex -h to known the list ...\n"},
+        no_file_case{"EmptyArgumentIsRefused", {"parity", ""}, 1, "",
+                     "`' unknown option: try trellex -h to known the list ...\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- missing and unreadable input ----------------------------------------------------
+
+struct missing_case {
+  const char* label;
+  std::string base;
+  std::string log;
+};
+
+void PrintTo(const missing_case& c, std::ostream* os) { *os << c.label; }
+
+class MissingBlif : public ::testing::TestWithParam<missing_case> {};
+
+TEST_P(MissingBlif, FailsAfterCreatingAnEmptyLog)
+{
+  const missing_case& c = GetParam();
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  run_result r = run_trellex(dir, {c.base, "-doc", "-oc", "-vormel"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "file " + c.base + ".blif not found\n");
+  EXPECT_EQ(r.out, "");
+  std::vector<std::string> expected{c.log, "parity.blif"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.entries(), expected);
+  EXPECT_EQ(read_file(dir.path() / c.log), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MissingBlif,
+    ::testing::Values(missing_case{"Absent", "absent", "absent.log"},
+                      // The extension is always appended, even to a name that has it.
+                      missing_case{"ExtensionGivenTwice", "parity.blif", "parity.blif.log"},
+                      // A first argument that is neither -h nor -v is a base name.
+                      missing_case{"OptionAsBaseName", "-doc", "-doc.log"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TrellexCommand, ParseFailureIsReportedAsAFailure)
+{
+  scratch_dir dir;
+  dir.put(kData / "syntax_error.blif", "broken");
+  run_result r = run_trellex(dir, {"broken", "-doc", "-oc", "-vormel"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("parsing error in file broken.blif\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("EXPLORATION"), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"broken.blif", "broken.log"}));
+}
+
+TEST(TrellexCommand, LogIsFlushedWhenTheReaderEndsTheProgram)
+{
+  scratch_dir dir;
+  dir.put(kData / "bad_latch.blif", "bad");
+  run_result r = run_trellex(dir, {"bad", "-doc"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("error in blif definition about q"), std::string::npos) << r.err;
+  // The characters that the scanner echoed before the fatal error.
+  EXPECT_EQ(read_file(dir.path() / "bad.log"), "=%");
+  EXPECT_FALSE(fs::exists(dir.path() / "bad.doc"));
+}
+
+// ---- runs -----------------------------------------------------------------------------
+
+TEST(TrellexCommand, RunWithoutOptionWritesOnlyTheLog)
+{
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  run_result r = run_trellex(dir, {"parity"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "FINDING STATES: 1  REMAIN STATES: 1   \r"
+            "FINDING STATES: 2  REMAIN STATES: 1   \r" +
+                kExplorationDone + kGenerationDone);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"parity.blif", "parity.log"}));
+  EXPECT_EQ(read_file(dir.path() / "parity.log"), "");
+}
+
+struct golden_case {
+  const char* circuit;  // under tests/data/cmd or examples, with its goldens
+  fs::path source;
+};
+
+void PrintTo(const golden_case& c, std::ostream* os) { *os << c.circuit; }
+
+class GoldenFiles : public ::testing::TestWithParam<golden_case> {};
+
+// Each line compared, so that a mismatch names its first differing line.
+void expect_same_text(const fs::path& expected_file, const fs::path& actual_file)
+{
+  ASSERT_TRUE(fs::exists(actual_file)) << actual_file;
+  std::istringstream expected(read_file(expected_file));
+  std::istringstream actual(read_file(actual_file));
+  std::string e, a;
+  int line = 0;
+  while (true) {
+    line++;
+    bool more_e = static_cast<bool>(std::getline(expected, e));
+    bool more_a = static_cast<bool>(std::getline(actual, a));
+    if (!more_e && !more_a) break;
+    ASSERT_EQ(more_e, more_a) << actual_file << ": lengths differ at line " << line;
+    ASSERT_EQ(e, a) << actual_file << ": line " << line;
+  }
+  EXPECT_EQ(read_file(expected_file), read_file(actual_file)) << actual_file;
+}
+
+TEST_P(GoldenFiles, AllThreeWritersMatchTheirExpectedText)
+{
+  const golden_case& c = GetParam();
+  scratch_dir dir;
+  dir.put(c.source, c.circuit);
+  // Options in any order, repeated: each file is written once.
+  run_result r = run_trellex(dir, {c.circuit, "-vormel", "-doc", "-oc", "-doc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string base = c.circuit;
+  for (const char* ext : {".doc", ".oc", ".vor"})
+    expect_same_text(kGolden / (base + ext), dir.path() / (base + ext));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{base + ".blif", base + ".doc", base + ".log",
+                                                     base + ".oc", base + ".vor"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Circuits, GoldenFiles,
+    ::testing::Values(golden_case{"parity", kExamples / "parity.blif"},
+                      // No latch and only constants: one state looping under 1.
+                      golden_case{"allconst", kData / "allconst.blif"}),
+    [](const auto& info) { return std::string(info.param.circuit); });
+
+TEST(TrellexCommand, SelectedFilesOnly)
+{
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  run_result r = run_trellex(dir, {"parity", "-doc", "-doc", "-oc"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.entries(),
+            (std::vector<std::string>{"parity.blif", "parity.doc", "parity.log", "parity.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "parity.doc"), read_file(kGolden / "parity.doc"));
+}
+
+TEST(TrellexCommand, UnwritableOutputIsNamedAndTheOthersAreStillWritten)
+{
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  // A folder in the way of the .oc file.
+  fs::create_directory(dir.path() / "parity.oc");
+  run_result r = run_trellex(dir, {"parity", "-doc", "-oc", "-vormel"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("parity.oc"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / "parity.doc"), read_file(kGolden / "parity.doc"));
+  EXPECT_EQ(read_file(dir.path() / "parity.vor"), read_file(kGolden / "parity.vor"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "parity.oc"));
+}
+
+TEST(TrellexCommand, BaseNameMayHoldAFolder)
+{
+  scratch_dir dir;
+  fs::create_directory(dir.path() / "sub");
+  fs::copy_file(kExamples / "parity.blif", dir.path() / "sub" / "parity.blif");
+  run_result r = run_trellex(dir, {"sub/parity", "-oc"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "sub" / "parity.log"));
+  // The module keeps the base name as given.
+  std::string oc = read_file(dir.path() / "sub" / "parity.oc");
+  EXPECT_NE(oc.find("module: sub/parity\n"), std::string::npos);
+  EXPECT_NE(oc.find("0: sub/parity 0 \"\" \"sub/parity.blif\"\n"), std::string::npos);
+}
+
+// ---- reachable states of whole circuits ---------------------------------------------
+
+struct reach_case {
+  const char* circuit;
+  fs::path source;
+  int states;       // reached states (state 0 not counted)
+  int transitions;  // -1: not checked
+};
+
+void PrintTo(const reach_case& c, std::ostream* os) { *os << c.circuit; }
+
+class ReachedStates : public ::testing::TestWithParam<reach_case> {};
+
+// The counts of the .doc dump: "nombre d'etats" is one more than the number
+// of reached states.
+TEST_P(ReachedStates, DumpCountsMatch)
+{
+  const reach_case& c = GetParam();
+  scratch_dir dir;
+  dir.put(c.source, c.circuit);
+  run_result r = run_trellex(dir, {c.circuit, "-doc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string doc = read_file(dir.path() / (std::string(c.circuit) + ".doc"));
+  EXPECT_NE(doc.find("nombre d'etats: " + std::to_string(c.states + 1) + " initial: 1 final: 0\n"),
+            std::string::npos)
+      << doc;
+  if (c.transitions >= 0) {
+    EXPECT_NE(doc.find("nombre de transitions: " + std::to_string(c.transitions) + "\n"),
+              std::string::npos)
+        << doc;
+  }
+  // The last progress line counts every state, none left to visit.
+  EXPECT_NE(r.out.find("FINDING STATES: " + std::to_string(c.states) + "  REMAIN STATES: 1   \r" +
+                       kExplorationDone),
+            std::string::npos)
+      << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Circuits, ReachedStates,
+    ::testing::Values(
+        // Counts checked against a plain simulation in explore_test.
+        reach_case{"traffic", kExamples / "traffic.blif", 3, -1},
+        reach_case{"counter", kExamples / "counter.blif", 4, -1},
+        reach_case{"parity", kExamples / "parity.blif", 2, 4},
+        reach_case{"s27", kCircuits / "s27.blif", 6, -1},
+        reach_case{"lion", kCircuits / "lion.blif", 4, -1},
+        reach_case{"dk15", kCircuits / "dk15.blif", 4, -1},
+        reach_case{"tav", kCircuits / "tav.blif", 4, -1},
+        reach_case{"train4", kCircuits / "train4.blif", 4, -1},
+        reach_case{"latch_input", kData / "latch_input.blif", 2, 4},
+        reach_case{"chain", kData / "chain.blif", 8, 16},
+        reach_case{"toggle_xor", kData / "toggle_xor.blif", 2, 4},
+        reach_case{"nolatch", kData / "nolatch.blif", 1, -1},
+        reach_case{"allconst", kData / "allconst.blif", 1, 1}),
+    [](const auto& info) { return std::string(info.param.circuit); });
+
+}  // namespace
