@@ -176,7 +176,7 @@ BTree<FSM_dec_node>* construction(int state, order_iterator first, order_iterato
     long v = *first;
     bool awaited = false;
     for (int i = 0; i < count && !awaited; ++i)
-      awaited = manager->Variable_awaited(conditions[i], v);
+      awaited = !empty_handle(conditions[i]) && manager->Variable_awaited(conditions[i], v);
     if (awaited) break;
   }
   if (first == last)
@@ -189,14 +189,17 @@ BTree<FSM_dec_node>* construction(int state, order_iterator first, order_iterato
   bdd x = manager->Bdd_var_by_index(v);
   bdd not_x = manager->Bdd_not(x);
 
+  // An unset condition never holds: it stays unset on both branches.
   std::vector<bdd> branch(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i) branch[i] = manager->Bdd_reduce(conditions[i], x);
+  for (int i = 0; i < count; ++i)
+    if (!empty_handle(conditions[i])) branch[i] = manager->Bdd_reduce(conditions[i], x);
   BTree<FSM_dec_node>* right = construction(state, rest, last, manager, count, branch.data(),
                                             targets, action_cubes);
   tree->link_right(*right);
   delete right;
 
-  for (int i = 0; i < count; ++i) branch[i] = manager->Bdd_reduce(conditions[i], not_x);
+  for (int i = 0; i < count; ++i)
+    if (!empty_handle(conditions[i])) branch[i] = manager->Bdd_reduce(conditions[i], not_x);
   BTree<FSM_dec_node>* left = construction(state, rest, last, manager, count, branch.data(),
                                            targets, action_cubes);
   tree->link_left(*left);

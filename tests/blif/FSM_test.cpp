@@ -392,6 +392,14 @@ TEST_F(DecisionTrees, ThreeOverlapsNameTheMostRecentFind) {
   EXPECT_NE(err.find("transition (1,4) vis a vis de la transition (1,3)\n"), std::string::npos);
 }
 
+TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported) {
+  testing::internal::CaptureStderr();
+  std::string tree = tree_of({FSM_transition(m, 1, 2, bdd(), o), FSM_transition(m, 1, 3, a, p)});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(tree, "(0, 0, )[(-1, 3, p)][(-1, 0, )]");
+  EXPECT_EQ(err, "");
+}
+
 // ---- FSM ----------------------------------------------------------------------------
 
 TEST_F(Signals, StatesAreCountedFromTheHighestNumberUsed) {
