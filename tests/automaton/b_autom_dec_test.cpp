@@ -1,0 +1,128 @@
+#include "automaton/b_autom_dec.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <set>
+#include <string>
+
+#include "bdd/bddpp.h"
+#include "expression/Bddexpressionwood.h"
+
+namespace {
+
+using names = std::list<std::string>;
+
+TEST(AutomDecLayout, DisjointGroupsFollowTheLayout)
+{
+  names states{"q0", "q1"}, next{"d0", "d1"}, in{"a", "b"}, out{"o"}, loc{"t", "u"};
+  b_autom_dec dec(states, next, in, out, loc);
+  struct { const char* name; int index; } expected[] = {
+      {"q0", 0}, {"q1", 1}, {"d0", 2}, {"d1", 3}, {"a", 4},
+      {"b", 5},  {"o", 6},  {"t", 7},  {"u", 8},  {"missing", -1}};
+  for (const auto& e : expected) EXPECT_EQ(dec.ident_associe(e.name), e.index) << e.name;
+  EXPECT_EQ(dec.manager_associe()->var_number, 9);
+  EXPECT_EQ(dec.wood_associee()->my_bdd_manager(), dec.manager_associe());
+  EXPECT_EQ(dec.wood_associee()->common_bdd_manager, 0);
+  EXPECT_EQ(dec.nb_state_vars, 2);
+  EXPECT_EQ(dec.nb_inputs, 2);
+  EXPECT_EQ(dec.nb_outputs, 1);
+  EXPECT_EQ(dec.nb_locals, 2);
+  EXPECT_EQ(dec.ident_associe(dec.bdd_ident_associe("b")), 5);
+  EXPECT_EQ(dec.nom_ident_associe(dec.bdd_ident_associe("t")), "t");
+  EXPECT_EQ(dec.ident_associe(dec.manager_associe()->Bdd_one()), -1);
+}
+
+TEST(AutomDecLayout, SetsAreDeclaredInByteOrder)
+{
+  names states, next;
+  std::set<std::string> in{"b", "a", "B"}, out{"z"}, loc;
+  b_autom_dec dec(states, next, in, out, loc);
+  ASSERT_NE(dec.inputs, nullptr);
+  EXPECT_EQ(dec.inputs[0], "B");
+  EXPECT_EQ(dec.inputs[1], "a");
+  EXPECT_EQ(dec.inputs[2], "b");
+  EXPECT_EQ(dec.ident_associe("B"), 0);
+  EXPECT_EQ(dec.ident_associe("b"), 2);
+  EXPECT_EQ(dec.ident_associe("z"), 3);
+  EXPECT_EQ(dec.state_vars, nullptr);
+  EXPECT_EQ(dec.locals, nullptr);
+}
+
+TEST(AutomDecLayout, EmptyDeclarationHasNoArrayAndNoVariable)
+{
+  names states, next, in, out, loc;
+  b_autom_dec dec(states, next, in, out, loc);
+  EXPECT_EQ(dec.state_vars, nullptr);
+  EXPECT_EQ(dec.next_state_vars, nullptr);
+  EXPECT_EQ(dec.inputs, nullptr);
+  EXPECT_EQ(dec.outputs, nullptr);
+  EXPECT_EQ(dec.locals, nullptr);
+  EXPECT_EQ(dec.manager_associe()->var_number, 0);
+  EXPECT_EQ(dec.wood_associee()->exp_number(), 0);
+  bdd absent = dec.bdd_ident_associe("x");
+  EXPECT_NE(absent.node(), nullptr);
+  EXPECT_TRUE(dec.manager_associe()->Bdd_is_tautology(absent, 0));
+}
+
+// A repeated name takes the index of its first place; the counts keep the
+// lengths of the given lists.
+TEST(AutomDecLayout, RepeatedNamesShiftLaterIndices)
+{
+  {
+    names states{"q"}, next{"d"}, in{"x"}, out{"q", "z"}, loc;
+    b_autom_dec dec(states, next, in, out, loc);
+    EXPECT_EQ(dec.ident_associe("q"), 0);
+    EXPECT_EQ(dec.ident_associe("d"), 1);
+    EXPECT_EQ(dec.ident_associe("x"), 2);
+    EXPECT_EQ(dec.ident_associe("z"), 3);
+    EXPECT_EQ(dec.nb_outputs, 2);
+    EXPECT_EQ(dec.manager_associe()->var_number, 4);
+  }
+  {
+    names states, next, in{"a", "a", "b"}, out{"o"}, loc;
+    b_autom_dec dec(states, next, in, out, loc);
+    EXPECT_EQ(dec.nb_inputs, 3);
+    EXPECT_EQ(dec.ident_associe("b"), 1);
+    EXPECT_EQ(dec.ident_associe("o"), 2);
+  }
+}
+
+TEST(AutomDecLayout, AddIdentAppendsOnlyNewNames)
+{
+  names states{"q"}, next{"d"}, in{"a"}, out{"o"}, loc{"t"};
+  b_autom_dec dec(states, next, in, out, loc);
+  dec.add_ident("a");
+  dec.add_ident("t");
+  EXPECT_EQ(dec.nb_locals, 1);
+  EXPECT_EQ(dec.manager_associe()->var_number, 5);
+  dec.add_ident("n1");
+  EXPECT_EQ(dec.nb_locals, 2);
+  EXPECT_EQ(dec.locals[0], "t");
+  EXPECT_EQ(dec.locals[1], "n1");
+  EXPECT_EQ(dec.ident_associe("n1"), 5);
+  EXPECT_EQ(dec.manager_associe()->var_number, 6);
+}
+
+void declare_from_lists()
+{
+  names states{"q0", "q1"}, next{"d0"}, in, out, loc;
+  b_autom_dec dec(states, next, in, out, loc);
+}
+
+void declare_from_sets()
+{
+  names states{"q0", "q1"}, next{"d0"};
+  std::set<std::string> in, out, loc;
+  b_autom_dec dec(states, next, in, out, loc);
+}
+
+TEST(AutomDecDeathTest, NextStateListOfAnotherLengthEndsTheProgram)
+{
+  EXPECT_EXIT(declare_from_lists(), testing::ExitedWithCode(1),
+              "Parameters error in b_autom_dec::b_autom_dec\\(lists\\)");
+  EXPECT_EXIT(declare_from_sets(), testing::ExitedWithCode(1),
+              "Parameters error in b_autom_dec::b_autom_dec\\(sets\\)");
+}
+
+}  // namespace
