@@ -230,6 +230,15 @@ TEST_F(OC5Signals, TestedActionVariableIsReported) {
   EXPECT_NE(err.find(" o "), std::string::npos) << err;
 }
 
+TEST_F(OC5Signals, EmittedSignalsFollowVariableIndexNotActionOrder) {
+  // Actions o (signal 1, index 2) and q (signal 2, index 1).
+  FSM fsm(m, "order", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o", "q"},
+          {FSM_transition(m, 1, 1, m->Bdd_one(), m->Bdd_and(o, q))});
+  std::string err;
+  EXPECT_EQ(state_line(fsm, &err), "1: 2 1 <1>");
+  EXPECT_EQ(err, "");
+}
+
 TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped) {
   FSM fsm(m, "zz", 1, 0, {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_pure, "nowhere")},
           {"o", "ghost"},
