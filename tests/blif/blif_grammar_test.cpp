@@ -225,6 +225,23 @@ TEST(BlifGrammar, UndrivenSignalIsWarnedOncePerSignal)
   EXPECT_TRUE(a->bdd_exp_ident_associe("u") == bdd());
 }
 
+TEST(BlifGrammar, LongListsKeepTheParserStackShallow)
+{
+  // Beyond the parser's 10000-entry stack if a list were right-recursive.
+  std::string text = ".model m\n.inputs";
+  for (int i = 0; i < 12000; ++i) text += " i" + std::to_string(i);
+  text += "\n.outputs z\n.names i0 i11999 z\n";
+  for (int i = 0; i < 12000; ++i) text += (i % 2) ? "01 1\n" : "10 1\n";
+  text += ".end\n";
+  parse_run r = run_text(text);
+  ASSERT_EQ(r.result, 0) << r.err.substr(0, 200);
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  EXPECT_EQ(a->nb_inputs(), 12000);
+  EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
+              m->Bdd_xor(m->Bdd_var_by_name("i0"), m->Bdd_var_by_name("i11999")));
+}
+
 // ---- syntax errors -------------------------------------------------------
 
 // The preparse's own lines after ".end" are checked with the preparse.
