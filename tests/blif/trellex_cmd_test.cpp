@@ -232,6 +232,16 @@ TEST(TrellexCommand, LogIsFlushedWhenTheReaderEndsTheProgram)
   EXPECT_FALSE(fs::exists(dir.path() / "bad.doc"));
 }
 
+TEST(TrellexCommand, FailedEvaluationEndsWithoutOutputFiles)
+{
+  scratch_dir dir;
+  dir.put(kData / "comb_loop.blif", "loop");
+  run_result r = run_trellex(dir, {"loop", "-doc", "-oc", "-vormel"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "FINDING STATES: 1  REMAIN STATES: 1   \r");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"loop.blif", "loop.log"}));
+}
+
 // ---- runs -----------------------------------------------------------------------------
 
 TEST(TrellexCommand, RunWithoutOptionWritesOnlyTheLog)
