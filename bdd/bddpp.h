@@ -369,6 +369,11 @@ class bddpp_manager {
                                 int out, bdd_node* R);
   void grow_variable_arrays();
   bdd_node* new_variable_node(const std::string& name);
+
+  // where the node being created enters the unique table (set by
+  // Find_or_create_bdd_node, which has just searched for its key)
+  bdd_node_map::iterator insert_hint;
+  bool has_insert_hint = false;
 };
 
 unsigned long String_table_memory_size(std::string* names, int n);

@@ -53,7 +53,11 @@ bdd_node_key key_of(long var_id, int else_link_type, bdd_node* t, bdd_node* e)
 
 bool operator<(const bdd_node_key& a, const bdd_node_key& b)
 {
-  if (a.signature != b.signature) return a.signature < b.signature;
+  // the g_longlong order, word by word (the hot path of every lookup)
+  if (a.signature.high_word != b.signature.high_word)
+    return a.signature.high_word < b.signature.high_word;
+  if (a.signature.low_word != b.signature.low_word)
+    return a.signature.low_word < b.signature.low_word;
   if (a.var_id != b.var_id) return a.var_id < b.var_id;
   if (a.then_global_id != b.then_global_id) return a.then_global_id < b.then_global_id;
   if (a.else_global_id != b.else_global_id) return a.else_global_id < b.else_global_id;
@@ -62,7 +66,8 @@ bool operator<(const bdd_node_key& a, const bdd_node_key& b)
 
 bool operator==(const bdd_node_key& a, const bdd_node_key& b)
 {
-  return a.signature == b.signature && a.var_id == b.var_id &&
+  return a.signature.high_word == b.signature.high_word &&
+         a.signature.low_word == b.signature.low_word && a.var_id == b.var_id &&
          a.then_global_id == b.then_global_id && a.else_global_id == b.else_global_id &&
          a.else_bit == b.else_bit;
 }
@@ -76,15 +81,18 @@ g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
                               bdd_node* else_node)
 {
   if (var < 0) return g_longlong(var);
-  // v·2^20 as a signed 32-bit value, sign-extended
+  // v·2^20 as a signed 32-bit value sign-extended, then the then-node id
+  // ORed in, shifted by 20, the else-node id ORed in, shifted by 1, and the
+  // else-link bit: all in 64-bit unsigned arithmetic
   const std::uint32_t v20 = static_cast<std::uint32_t>(var) << 20;
-  g_longlong s(static_cast<long>(static_cast<std::int32_t>(v20)));
-  s = s | static_cast<unsigned long>(static_cast<std::uint32_t>(then_node->global_id));
-  s.lshift(20);
-  s = s | static_cast<unsigned long>(static_cast<std::uint32_t>(else_node->global_id));
-  s.lshift(1);
-  s = s | static_cast<unsigned long>(else_link_type == 1 ? 1u : 0u);
-  return s;
+  std::uint64_t s = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v20)));
+  s |= static_cast<std::uint32_t>(then_node->global_id);
+  s <<= 20;
+  s |= static_cast<std::uint32_t>(else_node->global_id);
+  s <<= 1;
+  s |= else_link_type == 1 ? 1u : 0u;
+  return g_longlong(static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(s >> 32))),
+                    static_cast<unsigned int>(static_cast<std::uint32_t>(s)));
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +205,14 @@ std::ostream& operator<<(std::ostream& os, const bdd& f)
 
 void bddpp_manager::Map_integrate(bdd_node* node)
 {
-  (*node_map)[key_of(node->var_id, node->else_link_type, node->then_node, node->else_node)] = node;
+  const bdd_node_key key =
+      key_of(node->var_id, node->else_link_type, node->then_node, node->else_node);
+  if (has_insert_hint) {
+    has_insert_hint = false;
+    node_map->emplace_hint(insert_hint, key, node);
+    return;
+  }
+  (*node_map)[key] = node;
 }
 
 // Finds the entry by signature and node pointer, so it never reads the
@@ -253,7 +268,10 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
     ref_up(it->second);
     return it->second;
   }
+  insert_hint = it;
+  has_insert_hint = true;
   bdd_node* n = new bdd_node(this, next_global_id, v, 1, stored_else, T, E);
+  has_insert_hint = false;
   next_global_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(next_global_id) + 1u);
   ref_up(T);
   ref_up(E);

@@ -1,0 +1,172 @@
+// Speed and memory of the BDD core: large conjunctions built with the
+// computed table (cached) and with the plain recursion (plain).
+//
+// Counters: nodes (nodes created), nodes_per_s (creation rate), peak_MB
+// (resident high-water mark of the process), cache_hits.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "bdd/bddpp_computed.h"
+
+namespace {
+
+double status_megabytes(const char* field)
+{
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t len = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, len) == 0) kb = std::atof(line + len);
+  std::fclose(f);
+  return kb / 1024.0;
+}
+
+void report(benchmark::State& state, double nodes, double hits, double grown_mb)
+{
+  state.counters["nodes"] = nodes;
+  state.counters["nodes_per_s"] =
+      benchmark::Counter(nodes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_MB"] = status_megabytes("VmHWM:");
+  state.counters["manager_MB"] = grown_mb;
+  state.counters["cache_hits"] = hits;
+}
+
+// (x_0 = y_0) AND ... AND (x_{n-1} = y_{n-1}) with every x before every y:
+// exponential in n under this order.
+void equalities(bddpp_manager& m, int n)
+{
+  std::vector<bdd> x, y;
+  for (int i = 0; i < n; ++i) x.push_back(m.New_var_last("x" + std::to_string(i)));
+  for (int i = 0; i < n; ++i) y.push_back(m.New_var_last("y" + std::to_string(i)));
+  bdd f = m.Bdd_one();
+  for (int i = 0; i < n; ++i) f = m.Bdd_and(f, m.Bdd_eq(x[i], y[i]));
+  benchmark::DoNotOptimize(f.node_ptr);
+}
+
+// Sum bits of an n-bit ripple-carry adder, the a's before the b's.
+void adder(bddpp_manager& m, int n)
+{
+  std::vector<bdd> a, b;
+  for (int i = 0; i < n; ++i) a.push_back(m.New_var_last("a" + std::to_string(i)));
+  for (int i = 0; i < n; ++i) b.push_back(m.New_var_last("b" + std::to_string(i)));
+  bdd carry = m.Bdd_zero();
+  bdd all = m.Bdd_one();
+  for (int i = 0; i < n; ++i) {
+    const bdd s = m.Bdd_xor(m.Bdd_xor(a[i], b[i]), carry);
+    carry = m.Bdd_or(m.Bdd_and(a[i], b[i]), m.Bdd_and(carry, m.Bdd_or(a[i], b[i])));
+    all = m.Bdd_and(all, m.Bdd_or(s, a[i]));
+  }
+  benchmark::DoNotOptimize(all.node_ptr);
+}
+
+// Middle output bit (n - 1) of an n-by-n multiplier, interleaved order.
+void multiplier(bddpp_manager& m, int n)
+{
+  std::vector<bdd> a(n), b(n);
+  for (int i = 0; i < n; ++i) {
+    a[i] = m.New_var_last("a" + std::to_string(i));
+    b[i] = m.New_var_last("b" + std::to_string(i));
+  }
+  std::vector<bdd> acc(2 * n, m.Bdd_zero());
+  for (int j = 0; j < n; ++j) {
+    bdd carry = m.Bdd_zero();
+    for (int i = 0; i < n; ++i) {
+      const bdd p = m.Bdd_and(a[i], b[j]);
+      const bdd s = acc[i + j];
+      acc[i + j] = m.Bdd_xor(m.Bdd_xor(s, p), carry);
+      carry = m.Bdd_or(m.Bdd_and(s, p), m.Bdd_and(carry, m.Bdd_or(s, p)));
+    }
+    acc[n + j] = carry;
+  }
+  benchmark::DoNotOptimize(acc[n - 1].node_ptr);
+}
+
+// n queens, one variable per square, row by row.
+void queens(bddpp_manager& m, int n)
+{
+  std::vector<bdd> q(n * n);
+  for (int i = 0; i < n * n; ++i) q[i] = m.New_var_last("q" + std::to_string(i));
+  bdd all = m.Bdd_one();
+  for (int r = 0; r < n; ++r) {
+    bdd row = m.Bdd_zero();
+    for (int c = 0; c < n; ++c) row = m.Bdd_or(row, q[r * n + c]);
+    all = m.Bdd_and(all, row);
+  }
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      bdd none = m.Bdd_one();
+      for (int r2 = 0; r2 < n; ++r2)
+        for (int c2 = 0; c2 < n; ++c2) {
+          if (r2 == r && c2 == c) continue;
+          if (r2 == r || c2 == c || r2 - c2 == r - c || r2 + c2 == r + c)
+            none = m.Bdd_and(none, m.Bdd_not(q[r2 * n + c2]));
+        }
+      all = m.Bdd_and(all, m.Bdd_implication(q[r * n + c], none));
+    }
+  benchmark::DoNotOptimize(all.node_ptr);
+}
+
+// Conjunction of two parities that share every node on all 2^n paths: the
+// plain recursion walks the paths, the cached one the nodes.
+void parities(bddpp_manager& m, int n)
+{
+  std::vector<bdd> x;
+  for (int i = 0; i < n; ++i) x.push_back(m.New_var_last("x" + std::to_string(i)));
+  bdd p = m.Bdd_zero();
+  bdd q = m.Bdd_one();
+  for (int i = n - 1; i >= 0; --i) {
+    p = m.Bdd_xor(x[i], p);
+    if (i % 3 != 1) q = m.Bdd_xor(x[i], q);
+  }
+  const bdd r = m.Bdd_or(m.Bdd_and(p, q), m.Bdd_and(m.Bdd_not(p), x[n - 1]));
+  benchmark::DoNotOptimize(r.node_ptr);
+}
+
+template <void (*Build)(bddpp_manager&, int)>
+void run(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  const bool cached = state.range(1) != 0;
+  double nodes = 0, hits = 0, grown = 0;
+  for (auto _ : state) {
+    const double before = status_megabytes("VmRSS:");
+    bddpp_manager* m = new bddpp_manager();
+    m->use_computed_table = cached ? 1 : 0;
+    Build(*m, n);
+    nodes = m->next_global_id - 1;
+    hits = static_cast<double>(m->computed->hits);
+    state.PauseTiming();
+    grown = status_megabytes("VmRSS:") - before;
+    delete m;
+    state.ResumeTiming();
+  }
+  report(state, nodes, hits, grown);
+  state.SetLabel(cached ? "cached" : "plain");
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(run, equalities)
+    ->Args({10, 1})->Args({10, 0})->Args({12, 1})->Args({12, 0})->Args({18, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(run, adder)
+    ->Args({10, 1})->Args({10, 0})->Args({16, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(run, multiplier)
+    ->Args({7, 1})->Args({7, 0})->Args({11, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(run, parities)
+    ->Args({16, 1})->Args({16, 0})->Args({20, 1})->Args({20, 0})->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(run, queens)
+    ->Args({6, 1})->Args({6, 0})->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
