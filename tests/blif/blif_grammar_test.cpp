@@ -313,6 +313,11 @@ const fatal_case kFatal[] = {
      "error in blif definition about a variable\n$"},
     {"output_split_by_a_dot", ".model m\n.inputs a\n.names a z.y\n1 1\n.end\n",
      "error in blif definition about z variable\n$"},
+    // The preparse reads ".modelm" as one word and declares nothing.
+    {"latch_after_glued_model_keyword", ".modelm\n.latch a q 0\n.end\n",
+     "error in blif definition about q variable\n$"},
+    {"names_glued_to_its_output", ".model m\n.namesz\n1\n.end\n",
+     "error in blif definition about z variable\n$"},
     {"second_latch_same_output", ".model m\n.inputs a b\n.latch a q 0\n.latch b q 1\n.end\n",
      "error in blif definition about q variable\n$"},
     {"mixed_on_and_off_rows", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n00 0\n.end\n",
