@@ -25,18 +25,26 @@ bool is_one(bddpp_manager* m, bdd f)
   return m->Bdd_is_tautology(f, 1) != 0;
 }
 
-// Value of f on the whole of the narrowed condition k (0 or 1), or 2 when f
-// still varies on it; r is Bdd_reduce(f, k). A constant r is exact on a cube;
-// on any other care set a 0 may hide points where f is 1, so it is checked
-// against k itself. An empty k (a condition that contradicts the values of the
-// equations, as a combinational cycle can make) leaves nothing to decide.
-int decided_value(bddpp_manager* m, bdd f, bdd k, bdd r)
+// A conjunction of literals: on every path one branch is the constant 0.
+bool is_cube(bddpp_manager* m, bdd f)
 {
-  if (is_zero(m, k)) return is_one(m, r) ? 1 : 0;
-  if (is_one(m, r)) return 1;
-  if (is_zero(m, r)) return is_zero(m, m->Bdd_and(k, f)) ? 0 : 2;
-  return 2;
+  while (!m->Bdd_is_tautology(f)) {
+    bdd t = m->Bdd_then(f);
+    bdd e = m->Bdd_else(f);
+    if (is_zero(m, t)) f = e;
+    else if (is_zero(m, e)) f = t;
+    else return false;
+  }
+  return is_one(m, f);
 }
+
+// An equation found 0 by Bdd_reduce under a narrowed condition that is not a
+// cube: the answer may hide points of the condition where it is 1.
+struct unsure_zero {
+  bdd f;
+  bdd k;        // the narrowed condition then
+  bdd decided;  // the literals conjoined into it, a cube
+};
 
 }  // namespace
 
@@ -104,38 +112,14 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
       conditions.pop();
       bdd k = c;
       bdd decided = m->Bdd_one();  // the literals conjoined into k, a cube
+      bool cube = is_cube(m, c);
+      std::vector<unsure_zero> unsure;
       std::cerr << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
       put_condition(m, c);
       std::cerr << "\n";
 
-      bool whole = true;
-      for (long e : order) {
-        Bddexpression* eq = W->Exp_table()[e];
-        if (!eq || eq->abstraction) continue;
-        bdd f = eq->bddexp;
-        bdd x = eq->bddvar;
-        bdd r = m->Bdd_reduce(f, k);
-        int value = decided_value(m, f, k, r);
-        if (value != 2) {
-          bdd lit = value ? x : m->Bdd_not(x);
-          k = m->Bdd_and(k, lit);
-          decided = m->Bdd_and(decided, lit);
-          continue;
-        }
-        bdd shown = r;
-        bdd u = m->Bdd_one_implicant(r);
-        bdd left = m->Bdd_and(c, u);
-        bdd right = m->Bdd_and(c, m->Bdd_not(u));
-        if (is_zero(m, left) || is_zero(m, right)) {
-          // The implicant does not cut c. An implicant of the equation
-          // restricted to c (under the values already decided) does: f varies
-          // on k, so both halves keep points and each is smaller than c.
-          bdd restricted = m->Bdd_reduce(f, decided);
-          shown = restricted;
-          u = m->Bdd_one_implicant(m->Bdd_and(c, restricted));
-          left = m->Bdd_and(c, u);
-          right = m->Bdd_and(c, m->Bdd_not(u));
-        }
+      // A split of c into both halves of an implicant, traced.
+      auto split = [&](bdd shown, bdd left, bdd right) {
         std::cerr << "evaluation impossible pour: ";
         Print_debug_bdd(std::cerr, shown);
         std::cerr << "\n";
@@ -147,8 +131,56 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
         std::cerr << "   empilement de ";
         put_condition(m, right);
         std::cerr << "\n";
-        whole = false;
-        break;
+      };
+      // Splits c on an implicant of f restricted to c under the values already
+      // decided. When f varies on c AND decided, both halves keep points and
+      // each is smaller than c, so the splitting ends.
+      auto split_inside = [&](bdd f, bdd decided_then) {
+        bdd restricted = m->Bdd_reduce(f, decided_then);
+        bdd u = m->Bdd_one_implicant(m->Bdd_and(c, restricted));
+        split(restricted, m->Bdd_and(c, u), m->Bdd_and(c, m->Bdd_not(u)));
+      };
+
+      bool whole = true;
+      for (long e : order) {
+        Bddexpression* eq = W->Exp_table()[e];
+        if (!eq || eq->abstraction) continue;
+        bdd f = eq->bddexp;
+        bdd x = eq->bddvar;
+        bdd r = m->Bdd_reduce(f, k);
+        int value = is_one(m, r) ? 1 : is_zero(m, r) ? 0 : 2;
+        if (value == 2) {
+          bdd u = m->Bdd_one_implicant(r);
+          bdd left = m->Bdd_and(c, u);
+          bdd right = m->Bdd_and(c, m->Bdd_not(u));
+          if (!is_zero(m, left) && !is_zero(m, right)) {
+            split(r, left, right);
+            whole = false;
+            break;
+          }
+          if (!is_zero(m, k)) {
+            split_inside(f, decided);
+            whole = false;
+            break;
+          }
+          // An empty narrowed condition (only a combinational cycle makes
+          // one) leaves nothing to decide.
+          value = 0;
+        }
+        if (value == 0 && !cube) unsure.push_back({f, k, decided});
+        bdd lit = value ? x : m->Bdd_not(x);
+        k = m->Bdd_and(k, lit);
+        decided = m->Bdd_and(decided, lit);
+      }
+      // The walk ended: c is complete only if every 0 it took on trust holds
+      // on the whole of its narrowed condition.
+      if (whole) {
+        for (const unsure_zero& z : unsure) {
+          if (is_zero(m, m->Bdd_and(z.k, z.f))) continue;
+          split_inside(z.f, z.decided);
+          whole = false;
+          break;
+        }
       }
       if (whole) complete(c, true);
     }

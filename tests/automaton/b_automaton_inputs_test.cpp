@@ -200,6 +200,47 @@ TEST(InputSensitivityConditions, XorSplitsTheMisjudgedCondition)
   EXPECT_EQ(check_conditions(a.get(), m->Bdd_one(), conditions), "");
 }
 
+// Under !a+!b Bdd_reduce finds o2 = !a.b to be 0, wrongly. The walk goes on
+// as before and splits on o3; only a condition that the walk completes on
+// such a 0 is checked and split again.
+TEST(InputSensitivityConditions, UnsureZeroIsCheckedOnlyWhenTheWalkCompletes)
+{
+  builder b({}, {}, {"a", "b", "c"}, {"o1", "o2", "o3"}, {});
+  b.eq("o1", b.AND(b.v("a"), b.v("b")));
+  b.eq("o2", b.AND(b.NOT(b.v("a")), b.v("b")));
+  b.eq("o3", b.v("c"));
+  std::unique_ptr<b_automaton> a(b.build());
+  a->sort();
+  bddpp_manager* m = a->manager_associe();
+  bdd ab = b.AND(b.v("a"), b.v("b"));
+  bdd nab = b.NOT(ab);
+  testing::internal::CaptureStderr();
+  std::list<bdd> conditions = a->old_sensibilite_entrees(m->Bdd_one());
+  std::string trace = testing::internal::GetCapturedStderr();
+  std::string literal_start =
+      "call sensibilite_entrees()\n"
+      "---> 0: 1\n"
+      "evaluation impossible pour: a . b\n"
+      "   empilement de a.b\n"
+      "   empilement de " + sop(m, nab) + "\n"
+      "---> 1: a.b\n"
+      "evaluation impossible pour: c\n"
+      "   empilement de a.b.c\n"
+      "   empilement de a.b.!c\n"
+      "---> 2: " + sop(m, nab) + "\n"
+      "evaluation impossible pour: c\n"
+      "   empilement de " + sop(m, b.AND(nab, b.v("c"))) + "\n"
+      "   empilement de " + sop(m, b.AND(nab, b.NOT(b.v("c")))) + "\n"
+      "---> 3: a.b.c\n"
+      "Adding :a.b.c\n"
+      "---> 2: a.b.!c\n"
+      "Adding :a.b.!c\n"
+      "---> 1: " + sop(m, b.AND(nab, b.v("c"))) + "\n"
+      "evaluation impossible pour: ";
+  EXPECT_EQ(trace.substr(0, literal_start.size()), literal_start);
+  EXPECT_EQ(check_conditions(a.get(), m->Bdd_one(), conditions), "");
+}
+
 // ---- Explorations through the exploration oracle ---------------------------------
 
 struct exploration_case {
