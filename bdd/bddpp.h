@@ -4,6 +4,7 @@
 #ifndef TRELLEX_BDD_BDDPP_H
 #define TRELLEX_BDD_BDDPP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
@@ -43,6 +44,33 @@ std::ostream& operator<<(std::ostream& os, const bdd_node_key& k);
 typedef std::map<bdd_node_key, bdd_node*> bdd_node_map;
 
 // ---------------------------------------------------------------------------
+// The support of a node: the set of variable ids its function depends on,
+// read like a const std::set<long>. It is computed on first use and kept;
+// equal sets are stored once per manager. Computing it eagerly for every
+// node would cost memory quadratic in the depth of chain-like graphs.
+// ---------------------------------------------------------------------------
+class bdd_support {
+ public:
+  explicit bdd_support(const bdd_node* owner) : owner(owner), computed(nullptr) {}
+  bdd_support(const bdd_support&) = delete;
+  bdd_support& operator=(const bdd_support&) = delete;
+
+  const std::set<long>& set() const;
+  operator const std::set<long>&() const { return set(); }
+  std::size_t size() const { return set().size(); }
+  bool empty() const { return set().empty(); }
+  std::size_t count(long id) const { return set().count(id); }
+  std::set<long>::const_iterator find(long id) const { return set().find(id); }
+  std::set<long>::const_iterator begin() const { return set().begin(); }
+  std::set<long>::const_iterator end() const { return set().end(); }
+  bool known() const { return computed != nullptr; }
+
+ private:
+  const bdd_node* owner;
+  mutable const std::set<long>* computed;
+};
+
+// ---------------------------------------------------------------------------
 // bdd_node: one node of a manager's shared graph (complement edges: the then
 // edge is always regular).
 // ---------------------------------------------------------------------------
@@ -65,9 +93,8 @@ class bdd_node {
   bddpp_manager* manager;
   g_longlong signature;
   std::int32_t var_id;
-  // Variable ids the function depends on. Equal supports are stored once
-  // per manager and shared; the set lives as long as the manager.
-  const std::set<long>& support;
+  // Variable ids the function depends on (see bdd_support).
+  bdd_support support;
   std::int32_t incremental_id;
   std::int32_t global_id;
   std::int32_t mark;

@@ -1,5 +1,6 @@
 #include "bdd/bddpp_computed.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "bdd/bddpp.h"
@@ -87,42 +88,24 @@ void bddpp_computed::adapt(std::size_t node_count)
 
 // ---------------------------------------------------------------------------
 
-std::size_t bddpp_support_store::triple_hash::operator()(const triple& t) const
-{
-  const std::uint64_t a = reinterpret_cast<std::uintptr_t>(t.a);
-  const std::uint64_t b = reinterpret_cast<std::uintptr_t>(t.b);
-  return static_cast<std::size_t>(mix(a * 31 + mix(b) + static_cast<std::uint64_t>(t.v)));
-}
-
 bddpp_support_store::bddpp_support_store() : empty(nullptr)
 {
-  empty = intern(std::set<long>());
+  empty = intern(std::vector<long>());
 }
 
-const std::set<long>* bddpp_support_store::intern(std::set<long>&& s)
+const std::set<long>* bddpp_support_store::intern(const std::vector<long>& ids)
 {
-  std::uint64_t h = s.size();
-  for (long x : s) h = mix(h ^ static_cast<std::uint64_t>(x));
+  std::uint64_t h = ids.size();
+  for (long x : ids) h = mix(h ^ static_cast<std::uint64_t>(x));
   const std::size_t key = static_cast<std::size_t>(h);
   auto range = by_content.equal_range(key);
-  for (auto it = range.first; it != range.second; ++it)
-    if (*it->second == s) return it->second;
-  sets.push_back(std::make_unique<std::set<long>>(std::move(s)));
+  for (auto it = range.first; it != range.second; ++it) {
+    const std::set<long>& s = *it->second;
+    if (s.size() == ids.size() && std::equal(s.begin(), s.end(), ids.begin()))
+      return it->second;
+  }
+  sets.push_back(std::make_unique<std::set<long>>(ids.begin(), ids.end()));
   const std::set<long>* p = sets.back().get();
   by_content.emplace(key, p);
   return p;
-}
-
-const std::set<long>& bddpp_support_store::combine(const std::set<long>& a, const std::set<long>& b,
-                                                   long v)
-{
-  const triple t{&a, &b, v};
-  auto it = combined.find(t);
-  if (it != combined.end()) return *it->second;
-  std::set<long> u(a);
-  u.insert(b.begin(), b.end());
-  u.insert(v);
-  const std::set<long>* p = intern(std::move(u));
-  combined.emplace(t, p);
-  return *p;
 }

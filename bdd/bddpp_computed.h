@@ -49,30 +49,18 @@ class bddpp_computed {
 };
 
 // Supports are sets of variable ids. Many nodes share one support, so each
-// distinct set is stored once per manager; nodes hold a reference to it.
+// distinct set is stored once per manager; nodes keep a pointer to it.
 class bddpp_support_store {
  public:
   bddpp_support_store();
   const std::set<long>& empty_set() const { return *empty; }
-  // a ∪ b ∪ {v}
-  const std::set<long>& combine(const std::set<long>& a, const std::set<long>& b, long v);
+  // the stored set equal to ids (sorted, without repeats)
+  const std::set<long>* intern(const std::vector<long>& ids);
   std::size_t distinct_sets() const { return sets.size(); }
 
  private:
-  struct triple {
-    const std::set<long>* a;
-    const std::set<long>* b;
-    long v;
-    bool operator==(const triple& o) const { return a == o.a && b == o.b && v == o.v; }
-  };
-  struct triple_hash {
-    std::size_t operator()(const triple& t) const;
-  };
-  const std::set<long>* intern(std::set<long>&& s);
-
   std::vector<std::unique_ptr<std::set<long>>> sets;
   const std::set<long>* empty;
-  std::unordered_map<triple, const std::set<long>*, triple_hash> combined;
   std::unordered_multimap<std::size_t, const std::set<long>*> by_content;
 };
 

@@ -1,6 +1,9 @@
 // Node store: signatures and unique-table keys, nodes, handles and their
 // reference counts, and the make-node primitive Find_or_create_bdd_node.
+#include <algorithm>
 #include <climits>
+#include <unordered_set>
+#include <vector>
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
@@ -27,12 +30,10 @@ bddpp_support_store& orphan_supports()
   return *store;
 }
 
-const std::set<long>& initial_support(bddpp_manager* m, long var_id, bdd_node* t, bdd_node* e)
+bddpp_support_store& supports_of(const bdd_node* n)
 {
-  bddpp_support_store& store = (m != nullptr && m->supports != nullptr) ? *m->supports
-                                                                      : orphan_supports();
-  if (var_id < 0) return store.empty_set();
-  return store.combine(t->support, e->support, var_id);
+  if (n->manager != nullptr && n->manager->supports != nullptr) return *n->manager->supports;
+  return orphan_supports();
 }
 
 bdd_node_key key_of(long var_id, int else_link_type, bdd_node* t, bdd_node* e)
@@ -96,13 +97,47 @@ g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
 }
 
 // ---------------------------------------------------------------------------
+// supports
+
+// Walks the graph below the owner once, taking the supports already known
+// below it as they are.
+const std::set<long>& bdd_support::set() const
+{
+  if (computed != nullptr) return *computed;
+  bddpp_support_store& store = supports_of(owner);
+  if (owner->var_id < 0) {
+    computed = &store.empty_set();
+    return *computed;
+  }
+  std::vector<long> ids;
+  std::unordered_set<const bdd_node*> seen;
+  std::vector<const bdd_node*> stack{owner};
+  while (!stack.empty()) {
+    const bdd_node* n = stack.back();
+    stack.pop_back();
+    if (n == nullptr || n->var_id < 0 || !seen.insert(n).second) continue;
+    if (n != owner && n->support.known()) {
+      ids.insert(ids.end(), n->support.begin(), n->support.end());
+      continue;
+    }
+    ids.push_back(n->var_id);
+    stack.push_back(n->else_node);
+    stack.push_back(n->then_node);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  computed = store.intern(ids);
+  return *computed;
+}
+
+// ---------------------------------------------------------------------------
 // bdd_node
 
 bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_node* t, bdd_node* e)
     : manager(m),
       signature(),
       var_id(static_cast<std::int32_t>(vid)),
-      support(initial_support(m, vid, t, e)),
+      support(this),
       incremental_id(0),
       global_id(static_cast<std::int32_t>(gid)),
       mark(0),
@@ -123,7 +158,7 @@ bdd_node::bdd_node()
     : manager(nullptr),
       signature(-3L),
       var_id(-3),
-      support(orphan_supports().empty_set()),
+      support(this),
       incremental_id(0),
       global_id(0),
       mark(0),

@@ -277,6 +277,6 @@ TEST(Nodes, EqualityComparesStructure)
   make_vars(m, 2);
   EXPECT_TRUE(*m.var_nodes[0] == *m.var_nodes[0]);
   EXPECT_FALSE(*m.var_nodes[0] == *m.var_nodes[1]);
-  EXPECT_EQ(m.var_nodes[1]->support, std::set<long>({1}));
+  EXPECT_EQ(m.var_nodes[1]->support.set(), std::set<long>({1}));
   EXPECT_TRUE(m.node_one->support.empty());
 }
