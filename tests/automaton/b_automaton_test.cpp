@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,6 +279,48 @@ TEST(AutomatonSort, DatesAfreshAndReportsCycles)
   std::unique_ptr<b_automaton> looped(c.build());
   std::list<long> loops = looped->sort();
   EXPECT_EQ(loops, (std::list<long>{1, 2}));
+}
+
+TEST(AutomatonSort, MakeSortableBreaksCyclesOnInputsIntoNewLocals)
+{
+  const std::string path = testing::TempDir() + "make_sortable_" + std::to_string(getpid());
+  {
+    builder b({}, {}, {"a"}, {"x", "y"}, {"t"});
+    b.eq("t", b.v("a"));
+    b.eq("x", b.AND(b.v("t"), b.v("a")));
+    b.eq("y", b.NOT(b.v("x")));
+    std::unique_ptr<b_automaton> a(b.build());
+    std::fstream f(path, std::ios::out | std::ios::trunc);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(a->make_sortable(1, 0, f), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "call make_sortable process \n   terminated ...\n");
+    EXPECT_EQ(a->nb_locals(), 1);
+    EXPECT_EQ(a->nom_local(0), "t");
+  }
+  {
+    builder b({}, {}, {"a"}, {"x", "y"}, {});
+    b.eq("x", b.AND(b.v("y"), b.v("a")));
+    b.eq("y", b.OR(b.v("x"), b.v("a")));
+    std::unique_ptr<b_automaton> a(b.build());
+    long before = a->manager_associe()->var_number;
+    std::fstream f(path, std::ios::out | std::ios::trunc);
+    testing::internal::CaptureStdout();
+    a->make_sortable(0, 1, f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    f.close();
+    long created = a->manager_associe()->var_number - before;
+    ASSERT_GT(created, 0);
+    ASSERT_EQ(a->nb_locals(), created);
+    for (long i = 0; i < created; i++)
+      EXPECT_EQ(a->nom_local(static_cast<int>(i)), a->nom_associe(before + i));
+    EXPECT_TRUE(a->sort().empty());
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "sorted and expanded wood:");
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
