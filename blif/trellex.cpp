@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     fl_show_Smessages(std::string("missing input filename in parameter !") + "syntax :\n\n" +
                       "   trellex <filename> [-vormel] [-oc] [-doc]\n\n\n" +
                       "   or trellex -v\n\n" + "   or trellex -h");
-    diag_fatal(1);
+    std::exit(1);
   }
 
   const std::string first = argv[1];
@@ -48,11 +48,11 @@ int main(int argc, char** argv)
                       "      -vormel : generate an automaton in vormel format\n\n" +
                       "      -oc : generate an automaton in oc format\n\n" +
                       "      -doc : generate an humain readable automaton");
-    diag_fatal(0);
+    std::exit(0);
   }
   if (first == "-v") {
     fl_show_Smessages("trellex : version  " + version);
-    diag_fatal(0);
+    std::exit(0);
   }
 
   const std::string base = first;
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     if (is_vormel) vormel_wanted = 1;
     if (!is_doc && !is_oc && !is_vormel) {
       fl_show_Smessages("`" + option + "' unknown option: try trellex -h to known the list ...");
-      diag_fatal(1);
+      std::exit(1);
     }
   }
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
   if (!blif_file.is_open()) {
     fl_show_Smessages("file " + blif_name + " not found");
     log_file.close();
-    diag_fatal(1);
+    std::exit(1);
   }
 
   int status = 0;
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
       exploration run;
       if (!explore_reachable_states(*automaton, run)) {
         log_file.close();
-        diag_fatal(1);
+        std::exit(1);
       }
 
       {
@@ -133,5 +133,5 @@ int main(int argc, char** argv)
     blif_file.close();
   }
   log_file.close();
-  diag_fatal(status);
+  std::exit(status);
 }
