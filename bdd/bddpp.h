@@ -387,7 +387,6 @@ class bddpp_manager {
   // internals of bdd/
   bddpp_computed* computed;
   bddpp_support_store* supports;
-  std::vector<int> scratch_literals;
 
  private:
   bdd_node* and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);

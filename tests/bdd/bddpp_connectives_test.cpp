@@ -103,6 +103,23 @@ TEST(ConnectivesDeathTest, NullOperandsEndTheProgram)
               "bddpp_manager::Bdd_and\\(\\) with null reference");
 }
 
+// A node that breaks the order (made by hand: no operation makes one) lets a
+// cofactor come back above both operands, which the recursion reports.
+TEST(ConnectivesDeathTest, ResultAboveBothOperandsIsAnInternalError)
+{
+  bddpp_manager m;
+  std::vector<bdd> x = make_vars(m, 4);
+  const bdd a = m.Bdd_and(x[0], x[1]);
+  bdd_node* bad = new bdd_node(&m, m.next_global_id++, 2, 1, 1, a.node_ptr, a.node_ptr);
+  const bdd p(&m, 1, bad);
+  EXPECT_EXIT(m.Bdd_and(p, x[3]), testing::ExitedWithCode(1),
+              "INTERNAL ERROR in Bdd_and\\(\\): result has an index \\(0\\) less than the operands "
+              "\\(2\\) and \\(3\\)!\n\n\nx= \n     if x2 \\(node: 0,index: 2\\)");
+  EXPECT_EXIT(m.Bdd_or(m.Bdd_not(x[3]), m.Bdd_not(p)), testing::ExitedWithCode(1),
+              "INTERNAL ERROR in Bdd_or\\(\\): result has an index \\(0\\) less than the operands "
+              "\\(3\\) and \\(2\\)!\n\n\nx= NOT\n     x3 \\(node: 0,index: 3\\)\ny=NOT\n");
+}
+
 // Every function of three variables, built from its truth table through the
 // make-node primitive, against the connectives on every pair.
 TEST(Connectives, AllPairsOfThreeVariableFunctionsMatchTheirTruthTables)
