@@ -258,6 +258,15 @@ TEST(TrellexCommand, RunWithoutOptionWritesOnlyTheLog)
   EXPECT_EQ(read_file(dir.path() / "parity.log"), "");
 }
 
+TEST(TrellexCommand, LogHoldsWhatTheScannerEchoes)
+{
+  scratch_dir dir;
+  dir.put(kData / "echo.blif", "echo");
+  run_result r = run_trellex(dir, {"echo"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.path() / "echo.log"), "%=");
+}
+
 struct golden_case {
   const char* circuit;  // under tests/data/cmd or examples, with its goldens
   fs::path source;
