@@ -66,6 +66,28 @@ inline std::vector<node_row> store_of(bddpp_manager& m)
   return rows;
 }
 
+// Walks the unique table: every key is its node's exact tuple, every child
+// lies deeper in the order, and a node's two edges never coincide.
+inline std::string store_problem(bddpp_manager& m)
+{
+  for (auto& e : *m.node_map) {
+    bdd_node* n = e.second;
+    const std::string at = "node " + std::to_string(n->global_id) + ": ";
+    if (!(e.first.signature == n->signature)) return at + "key signature";
+    if (e.first.var_id != n->var_id || e.first.then_global_id != n->then_node->global_id ||
+        e.first.else_global_id != n->else_node->global_id ||
+        e.first.else_bit != (n->else_link_type == 1 ? 1 : 0))
+      return at + "key tuple";
+    if (!(n->signature == bdd_node_signature(n->var_id, n->else_link_type, n->then_node,
+                                             n->else_node)))
+      return at + "signature";
+    for (bdd_node* c : {n->then_node, n->else_node})
+      if (c != m.node_one && c->var_index() <= n->var_index()) return at + "order";
+    if (n->then_node == n->else_node && n->else_link_type == 1) return at + "redundant";
+  }
+  return "";
+}
+
 }  // namespace bddcore_test
 
 #endif

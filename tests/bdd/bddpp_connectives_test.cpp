@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -200,4 +201,33 @@ TEST(Connectives, CachedAndPlainRecursionCreateTheSameNodesInTheSameOrder)
   EXPECT_GT(cached.next_global_id, 500);
   EXPECT_EQ(cached.next_global_id, plain.next_global_id);
   EXPECT_EQ(store_of(cached), store_of(plain));
+  EXPECT_EQ(store_problem(cached), "");
+}
+
+// The compositions run their steps in a fixed order, which fixes the global
+// ids of the nodes they create.
+TEST(Connectives, CompositionsCreateTheirNodesInTheirStepOrder)
+{
+  bddpp_manager m;
+  std::vector<bdd> v = make_vars(m, 3);  // global ids 2, 3, 4
+  const bdd r = m.Bdd_xor(v[0], v[1]);
+  // x AND NOT y first, then NOT x AND y, then their disjunction
+  ASSERT_EQ(m.next_global_id, 8);
+  std::map<int, bdd_node*> by_gid;
+  for (auto& e : *m.node_map) by_gid[e.second->global_id] = e.second;
+  EXPECT_EQ(by_gid[5]->then_node, m.var_nodes[1]);
+  EXPECT_EQ(by_gid[5]->else_node, m.node_one);
+  EXPECT_EQ(by_gid[6]->then_node, m.node_one);
+  EXPECT_EQ(by_gid[6]->else_node, m.var_nodes[1]);
+  EXPECT_EQ(r.node_ptr, by_gid[7]);
+
+  const bdd i = m.Bdd_ite(v[0], v[1], v[2]);
+  // x AND y (new), then NOT x AND z (new), then the disjunction
+  ASSERT_EQ(m.next_global_id, 11);
+  by_gid.clear();
+  for (auto& e : *m.node_map) by_gid[e.second->global_id] = e.second;
+  EXPECT_EQ(by_gid[8]->then_node, m.var_nodes[1]);
+  EXPECT_EQ(by_gid[9]->else_node, m.var_nodes[2]);
+  EXPECT_EQ(i.node_ptr, by_gid[10]);
+  EXPECT_EQ(store_problem(m), "");
 }

@@ -39,6 +39,7 @@ TEST(Limits, VariableIdsThatShareASignatureStayDistinct)
   values[4096] = 0;
   EXPECT_EQ(m.Bdd_eval_for_literal(a, values.data()), 1);
   EXPECT_EQ(m.Bdd_eval_for_literal(b, values.data()), 0);
+  EXPECT_EQ(store_problem(m), "");
 }
 
 TEST(Limits, GlobalIdsPast2To20StayDistinct)
@@ -98,4 +99,5 @@ TEST(Limits, GlobalIdsPast2To20StayDistinct)
   out = 1;
   EXPECT_EQ(m.Find_or_create_bdd_node(0, 1, 1, T2, E2, out), B);
   EXPECT_EQ(m.Bdd_is_correct(bdd(&m, 1, A)), 1);
+  EXPECT_EQ(store_problem(m), "");
 }
