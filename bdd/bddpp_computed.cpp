@@ -23,14 +23,15 @@ inline std::uint64_t mix(std::uint64_t x)
 
 }  // namespace
 
-bddpp_computed::bddpp_computed() : hits(0), misses(0), entries(initial_entries), mask(initial_entries - 1)
+bddpp_computed::bddpp_computed()
+    : hits(0), misses(0), entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
+      mask(initial_entries - 1), epoch(1)
 {
-  clear();
 }
 
 std::uint32_t bddpp_computed::make_tag(op_tag op, int lp, int lq)
 {
-  return (static_cast<std::uint32_t>(op) << 2) | (lp > 0 ? 2u : 0u) | (lq > 0 ? 1u : 0u);
+  return (static_cast<std::uint32_t>(op) << 3) | (lp > 0 ? 4u : 0u) | (lq > 0 ? 2u : 0u);
 }
 
 std::size_t bddpp_computed::slot(std::uint32_t tag, const bdd_node* P, const bdd_node* Q) const
@@ -46,9 +47,9 @@ bool bddpp_computed::lookup(op_tag op, int lp, const bdd_node* P, int lq, const 
 {
   const std::uint32_t tag = make_tag(op, lp, lq);
   const entry& e = entries[slot(tag, P, Q)];
-  if (e.result != nullptr && e.P == P && e.Q == Q && e.tag == tag) {
+  if (e.epoch == epoch && e.P == P && e.Q == Q && (e.tag & ~1u) == tag) {
     result = e.result;
-    result_link = e.result_link;
+    result_link = (e.tag & 1u) != 0 ? 1 : -1;
     return true;
   }
   return false;
@@ -62,13 +63,17 @@ void bddpp_computed::insert(op_tag op, int lp, const bdd_node* P, int lq, const 
   e.P = P;
   e.Q = Q;
   e.result = result;
-  e.tag = tag;
-  e.result_link = result_link;
+  e.tag = tag | (result_link > 0 ? 1u : 0u);
+  e.epoch = epoch;
 }
 
 void bddpp_computed::clear()
 {
-  for (entry& e : entries) e = entry{nullptr, nullptr, nullptr, 0, 0};
+  ++epoch;
+  if (epoch == 0) {  // wrapped: old entries could look current again
+    for (entry& e : entries) e = entry{nullptr, nullptr, nullptr, 0, 0};
+    epoch = 1;
+  }
 }
 
 void bddpp_computed::adapt(std::size_t node_count)
@@ -81,8 +86,9 @@ void bddpp_computed::adapt(std::size_t node_count)
   entries.assign(n, entry{nullptr, nullptr, nullptr, 0, 0});
   mask = n - 1;
   for (const entry& e : old) {
-    if (e.result == nullptr) continue;
-    entries[slot(e.tag, e.P, e.Q)] = e;
+    if (e.epoch != epoch) continue;
+    const std::uint32_t tag = e.tag & ~1u;
+    entries[slot(tag, e.P, e.Q)] = e;
   }
 }
 

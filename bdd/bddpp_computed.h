@@ -25,7 +25,7 @@ class bddpp_computed {
               int& result_link) const;
   void insert(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q, bdd_node* result,
               int result_link);
-  void clear();
+  void clear();  // constant time: starts a new epoch
   // grows the table (up to a cap) as the node store grows
   void adapt(std::size_t node_count);
 
@@ -38,14 +38,15 @@ class bddpp_computed {
     const bdd_node* P;
     const bdd_node* Q;
     bdd_node* result;
-    std::uint32_t tag;  // op, then the two operand links
-    std::int32_t result_link;
+    std::uint32_t tag;    // op, the two operand links, the result link
+    std::uint32_t epoch;  // entries of an older epoch are forgotten
   };
   static std::uint32_t make_tag(op_tag op, int lp, int lq);
   std::size_t slot(std::uint32_t tag, const bdd_node* P, const bdd_node* Q) const;
 
   std::vector<entry> entries;
   std::size_t mask;
+  std::uint32_t epoch;
 };
 
 // Supports are sets of variable ids. Many nodes share one support, so each

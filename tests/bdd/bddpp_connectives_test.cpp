@@ -187,6 +187,11 @@ void workload(bddpp_manager& m, int n)
   const bdd h = m.Bdd_xor(f, g);
   m.Bdd_ite(h, f, m.Bdd_not(g));
   m.Bdd_and(m.Bdd_or(f, v[0]), m.Bdd_or(g, m.Bdd_not(v[2 * n - 1])));
+  // a variable inserted in the middle of the order, then more work over it
+  const bdd w = m.New_var_before(n, "w");
+  const bdd fw = m.Bdd_and(f, m.Bdd_xor(w, v[n]));
+  m.Bdd_or(m.Bdd_and(fw, g), m.Bdd_and(m.Bdd_not(w), h));
+  m.Bdd_and(f, g);
 }
 
 }  // namespace
