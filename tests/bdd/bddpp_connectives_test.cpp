@@ -149,6 +149,30 @@ TEST(Connectives, AllPairsOfThreeVariableFunctionsMatchTheirTruthTables)
   EXPECT_EQ(m.Bdd_is_correct(fn[0x96]), 1);
 }
 
+TEST(Connectives, RandomSixVariableFunctionsMatchTheirTruthTables)
+{
+  bddpp_manager m;
+  make_vars(m, 6);
+  std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const std::uint64_t a = next(), b = next(), c = next();
+    const bdd fa = from_table(m, a, 6), fb = from_table(m, b, 6), fc = from_table(m, c, 6);
+    ASSERT_EQ(m.Bdd_and(fa, fb), from_table(m, a & b, 6));
+    ASSERT_EQ(m.Bdd_or(fa, fb), from_table(m, a | b, 6));
+    ASSERT_EQ(m.Bdd_xor(fa, fb), from_table(m, a ^ b, 6));
+    ASSERT_EQ(m.Bdd_nor(fa, fb), from_table(m, ~(a | b), 6));
+    ASSERT_EQ(m.Bdd_ite(fa, fb, fc), from_table(m, (a & b) | (~a & c), 6));
+    ASSERT_EQ(table_of(m, m.Bdd_and(fa, m.Bdd_not(fb)), 6), a & ~b);
+  }
+  EXPECT_EQ(store_problem(m), "");
+}
+
 TEST(Connectives, ResultsBuiltInDifferentOrdersAreEqualHandles)
 {
   bddpp_manager m;

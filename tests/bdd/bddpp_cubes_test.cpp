@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,51 @@ TEST_F(Cubes, ThreeValuedEvaluation)
     std::vector<int> v = r.values;
     EXPECT_EQ(m.Bdd_eval_for_literal(r.f, v.data()), r.want) << r.what;
     EXPECT_EQ(v, r.values) << "the vector is read only";
+  }
+}
+
+// Against brute force on random functions of five variables: the
+// three-valued value under every partial vector, and the path cube.
+TEST(CubesRandom, EvaluationAndLiteralsAgreeWithBruteForce)
+{
+  bddpp_manager m;
+  make_vars(m, 5);
+  std::uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const std::uint32_t table = static_cast<std::uint32_t>(next());
+    const bdd f = from_table(m, table, 5);
+    for (int p = 0; p < 243; ++p) {  // every vector over {0, 1, 2}
+      std::vector<int> v(5);
+      for (int k = 0, q = p; k < 5; ++k, q /= 3) v[k] = q % 3;
+      bool any0 = false, any1 = false;
+      for (unsigned i = 0; i < 32; ++i) {
+        bool fits = true;
+        for (int k = 0; k < 5; ++k)
+          if (v[k] != 2 && static_cast<int>((i >> k) & 1u) != v[k]) fits = false;
+        if (!fits) continue;
+        if ((table >> i) & 1u)
+          any1 = true;
+        else
+          any0 = true;
+      }
+      const int want = any0 && any1 ? 2 : (any1 ? 1 : 0);
+      ASSERT_EQ(m.Bdd_eval_for_literal(f, v.data()), want) << table << " at " << p;
+    }
+    if (table == 0 || table == 0xffffffffu) continue;
+    std::vector<int> lits(5);
+    m.Bdd_to_literals(f, lits.data());
+    const bdd c = m.Literals_to_bdd(lits.data());
+    EXPECT_EQ(m.Bdd_is_cube(c), 1);
+    EXPECT_EQ(m.Bdd_imply(c, f), 1) << table;
+    const bdd s = m.Bdd_satisfy(f);
+    EXPECT_EQ(m.Bdd_is_cube(s), 1);
+    EXPECT_EQ(m.Bdd_imply(s, f), 1) << table;
   }
 }
 
