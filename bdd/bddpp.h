@@ -85,7 +85,7 @@ class bdd_node {
 
   // position of the node's variable in the order: -1 terminal, -3 no manager
   long var_index() const;
-  // structural check (recursive, path by path)
+  // structural check (each node below is checked once per call)
   int is_correct();
   // used[global id] := 1 for every unmarked node below, marking them
   void Lustre_writing_node_used(int* used, bdd_node* unused);
