@@ -5,6 +5,8 @@
 // (resident high-water mark of the process), cache_hits.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -145,6 +147,7 @@ void run(benchmark::State& state)
     state.PauseTiming();
     grown = status_megabytes("VmRSS:") - before;
     delete m;
+    malloc_trim(0);  // consolidate the freed nodes now, not in the next timed run
     state.ResumeTiming();
   }
   report(state, nodes, hits, grown);
