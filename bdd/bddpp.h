@@ -51,7 +51,7 @@ typedef std::map<bdd_node_key, bdd_node*> bdd_node_map;
 // ---------------------------------------------------------------------------
 class bdd_support {
  public:
-  explicit bdd_support(const bdd_node* owner) : owner(owner), computed(nullptr) {}
+  bdd_support() : computed(nullptr) {}
   bdd_support(const bdd_support&) = delete;
   bdd_support& operator=(const bdd_support&) = delete;
 
@@ -66,7 +66,7 @@ class bdd_support {
   bool known() const { return computed != nullptr; }
 
  private:
-  const bdd_node* owner;
+  const bdd_node* owner() const;  // the node that holds this member
   mutable const std::set<long>* computed;
 };
 

@@ -2,12 +2,17 @@
 // reference counts, and the make-node primitive Find_or_create_bdd_node.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
 #include "util/diagnostics.h"
+
+static_assert(std::is_standard_layout<bdd_node>::value,
+              "bdd_support finds its node by offsetof");
 
 namespace {
 
@@ -101,9 +106,18 @@ g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
 
 // Walks the graph below the owner once, taking the supports already known
 // below it as they are.
+// A support lives only inside its node (bdd_node is standard-layout), so the
+// node is found from the member's address instead of storing a pointer.
+const bdd_node* bdd_support::owner() const
+{
+  return reinterpret_cast<const bdd_node*>(reinterpret_cast<const char*>(this) -
+                                           offsetof(bdd_node, support));
+}
+
 const std::set<long>& bdd_support::set() const
 {
   if (computed != nullptr) return *computed;
+  const bdd_node* owner = this->owner();
   bddpp_support_store& store = supports_of(owner);
   if (owner->var_id < 0) {
     computed = &store.empty_set();
@@ -137,7 +151,7 @@ bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_nod
     : manager(m),
       signature(),
       var_id(static_cast<std::int32_t>(vid)),
-      support(this),
+      support(),
       incremental_id(0),
       global_id(static_cast<std::int32_t>(gid)),
       mark(0),
@@ -158,7 +172,7 @@ bdd_node::bdd_node()
     : manager(nullptr),
       signature(-3L),
       var_id(-3),
-      support(this),
+      support(),
       incremental_id(0),
       global_id(0),
       mark(0),
