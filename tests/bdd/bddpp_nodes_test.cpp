@@ -69,7 +69,7 @@ TEST(GLongLong, ShiftsAndOrWorkAcrossTheWords)
 // ---------------------------------------------------------------------------
 // signatures and the unique table
 
-TEST(Signature, VariableNodeAndTerminalPrintAsSpecified)
+TEST(Signature, VariableNodeAndTerminalPrintTheirPackedValues)
 {
   bddpp_manager m;
   make_vars(m, 4);
@@ -85,7 +85,7 @@ TEST(Signature, ValueIsThePackedTupleBelowTheLimits)
 {
   bddpp_manager m;
   std::vector<bdd> x = make_vars(m, 3);
-  const bdd f = m.Bdd_and(x[1], m.Bdd_not(x[2]));  // node (1, then x2node?, ...)
+  const bdd f = m.Bdd_and(x[1], m.Bdd_not(x[2]));
   bdd_node* n = f.node_ptr;
   const std::int64_t expect = (std::int64_t(n->var_id) << 41) +
                               (std::int64_t(n->then_node->global_id) << 21) +
