@@ -273,6 +273,8 @@ const syntax_case kSyntax[] = {
      "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
     {"names_without_names", ".model m\n.names\n1\n.end\n",
      "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident\n"},
+    {"keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_NL\n"},
     {"subcircuit", ".model m\n.subckt x a=b\n.end\n",
      "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
     {"missing_end", ".model m\n.names a\n1\n",
