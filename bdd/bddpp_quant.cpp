@@ -6,6 +6,7 @@
 // nodes made and their creation order are those of the plain recursion.
 #include "bdd/bddpp.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -33,20 +34,66 @@ void require_node(const bdd& f, const char* where)
   }
 }
 
+// Per-call table of solved sub-problems, keyed by node: one flat array
+// with linear probing (restrictions run for every reduction, mostly on
+// small graphs, and a tree map cost an allocation per node visited).
+class node_memo {
+ public:
+  node_memo() : slots(16), used(0) {}
+  node_result* find(bdd_node* n)
+  {
+    for (std::size_t i = start(n);; i = (i + 1) & (slots.size() - 1)) {
+      if (slots[i].node == n) return &slots[i].result;
+      if (slots[i].node == nullptr) return nullptr;
+    }
+  }
+  void put(bdd_node* n, node_result r)
+  {
+    if (2 * (used + 1) > slots.size()) grow();
+    std::size_t i = start(n);
+    while (slots[i].node != nullptr && slots[i].node != n) i = (i + 1) & (slots.size() - 1);
+    if (slots[i].node == nullptr) ++used;
+    slots[i].node = n;
+    slots[i].result = r;
+  }
+
+ private:
+  struct slot {
+    bdd_node* node = nullptr;
+    node_result result;
+  };
+  std::size_t start(const bdd_node* n) const
+  {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
+    h ^= h >> 29;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 32) & (slots.size() - 1);
+  }
+  void grow()
+  {
+    std::vector<slot> old(slots.size() * 2);
+    old.swap(slots);
+    used = 0;
+    for (const slot& e : old)
+      if (e.node != nullptr) put(e.node, e.result);
+  }
+  std::vector<slot> slots;
+  std::size_t used;
+};
+
 // Restriction by a fixed literal vector. The restriction of (-1, n) is the
 // complement of that of (+1, n) on the same node, so the table is keyed by
 // node and stores the result under link +1.
 bdd_node* restrict_by_values(bddpp_manager* m, int l, bdd_node* n, int* values, int& out,
-                             std::map<bdd_node*, node_result>& memo)
+                             node_memo& memo)
 {
   if (n == nullptr) fatal_null_function();
   out = l;
   if (n == m->node_one) return n;
-  auto hit = memo.find(n);
-  if (hit != memo.end()) {
-    out = l * hit->second.first;
-    hit->second.second->refs += 1;
-    return hit->second.second;
+  if (node_result* hit = memo.find(n)) {
+    out = l * hit->first;
+    hit->second->refs += 1;
+    return hit->second;
   }
   long k = n->var_index();
   bdd_node* r;
@@ -68,24 +115,44 @@ bdd_node* restrict_by_values(bddpp_manager* m, int l, bdd_node* n, int* values, 
   } else {
     r = restrict_by_values(m, l * n->else_link_type, n->else_node, values, out, memo);
   }
-  memo[n] = node_result(out * l, r);
+  memo.put(n, node_result(out * l, r));
   return r;
 }
 
 }  // namespace
 
+// Called by every Bdd_reduce: the two supports are read where they are kept
+// (no copy) and met by one merge walk.
 int bddpp_manager::exists_common_variables(bdd& f, bdd& g)
 {
-  std::set<long> a = set_of_id_depend_on(f);
-  std::set<long> b = set_of_id_depend_on(g);
-  for (long v : a)
-    if (b.count(v) != 0) return 1;
+  static const std::set<long> none;
+  auto support = [this](const bdd& h) -> const std::set<long>& {
+    if (h.manager != this || h.node_ptr == nullptr) {
+      diag_line("Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager");
+      return none;
+    }
+    return h.node_ptr->support.set();
+  };
+  const std::set<long>& a = support(f);
+  const std::set<long>& b = support(g);
+  if (a.empty() || b.empty()) return 0;
+  if (*a.rbegin() < *b.begin() || *b.rbegin() < *a.begin()) return 0;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j)
+      ++i;
+    else if (*j < *i)
+      ++j;
+    else
+      return 1;
+  }
   return 0;
 }
 
 bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int* values, int& out_link)
 {
-  std::map<bdd_node*, node_result> memo;
+  node_memo memo;
   return restrict_by_values(this, link, node, values, out_link, memo);
 }
 

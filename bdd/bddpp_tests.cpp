@@ -1,5 +1,6 @@
 // Cofactors, the top variable, one satisfying cube, support, size and the
 // Boolean tests of one function.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -133,10 +134,18 @@ std::set<long> bddpp_manager::set_of_id_depend_on(bdd f)
 
 std::set<long> bddpp_manager::set_of_index_depend_on(bdd f)
 {
-  std::set<long> ids = set_of_id_depend_on(f);
-  std::set<long> indexes;
-  for (long id : ids) indexes.insert(index_of_id[id]);
-  return indexes;
+  if (f.manager != this || f.node_ptr == nullptr) {
+    diag_line("Warning: call  bddpp_manager::set_of_index_depend_on() with a bad manager");
+    return std::set<long>();
+  }
+  // read in place; the indexes are sorted first so the set is built in one
+  // linear pass
+  const std::set<long>& ids = f.node_ptr->support.set();
+  std::vector<long> indexes;
+  indexes.reserve(ids.size());
+  for (long id : ids) indexes.push_back(index_of_id[id]);
+  std::sort(indexes.begin(), indexes.end());
+  return std::set<long>(indexes.begin(), indexes.end());
 }
 
 int bddpp_manager::Bdd_node_size(bdd_node* node)
