@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -41,7 +42,71 @@ bool operator==(const bdd_node_key& a, const bdd_node_key& b);
 // prints the signature in the g_longlong text form
 std::ostream& operator<<(std::ostream& os, const bdd_node_key& k);
 
-typedef std::map<bdd_node_key, bdd_node*> bdd_node_map;
+// ---------------------------------------------------------------------------
+// The unique table: a hash table on the signature whose entries are the
+// nodes themselves (a node's key is read back from its fields); a lookup
+// compares the signature, then the exact tuple. Walking it (begin/end)
+// visits the nodes in key order, from a sorted snapshot of the entries taken
+// on demand (kept until the table changes), so a walk costs a sort: never
+// walk it on a hot path.
+// ---------------------------------------------------------------------------
+class bdd_node_map {
+ public:
+  typedef std::pair<bdd_node_key, bdd_node*> value_type;
+
+  class const_iterator {
+   public:
+    const_iterator() : pos(0) {}
+    const value_type& operator*() const { return (*order)[pos]; }
+    const value_type* operator->() const { return &(*order)[pos]; }
+    const_iterator& operator++()
+    {
+      ++pos;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return pos == o.pos; }
+    bool operator!=(const const_iterator& o) const { return pos != o.pos; }
+
+   private:
+    friend class bdd_node_map;
+    std::shared_ptr<const std::vector<value_type>> order;
+    std::size_t pos;
+  };
+  typedef const_iterator iterator;
+
+  bdd_node_map();
+  bdd_node_map(const bdd_node_map&) = delete;
+  bdd_node_map& operator=(const bdd_node_map&) = delete;
+
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const_iterator begin() const;
+  const_iterator end() const;
+
+  // --- used by the node store only ---
+  // the node under key, or null; slot receives where it would go
+  bdd_node* find(const bdd_node_key& key, std::size_t& slot) const;
+  // enters node (its key must be absent); slot from the find just before,
+  // or any value with has_slot false
+  void insert(bdd_node* node, std::size_t slot, bool has_slot);
+  // replaces the entry of node's key by node, or enters it
+  void assign(bdd_node* node);
+  // removes node itself, found by its signature and address
+  void erase(bdd_node* node);
+
+ private:
+  std::size_t home(const g_longlong& signature) const;
+  void grow();
+  void place(bdd_node* node);  // into the first free slot of its chain
+
+  // parallel arrays: the node and 32 bits of its hash, checked before the
+  // node itself is read
+  std::vector<bdd_node*> nodes;
+  std::vector<std::uint32_t> tags;
+  std::size_t mask;
+  std::size_t count;
+  mutable std::shared_ptr<const std::vector<value_type>> sorted;  // null when stale
+};
 
 // ---------------------------------------------------------------------------
 // The support of a node: the set of variable ids its function depends on,
@@ -82,6 +147,11 @@ class bdd_node {
   ~bdd_node();
   bdd_node(const bdd_node&) = delete;
   bdd_node& operator=(const bdd_node&) = delete;
+
+  // Nodes are many, small and live as long as their manager: they are carved
+  // from large blocks, which go back to the system once no node is left.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   // position of the node's variable in the order: -1 terminal, -3 no manager
   long var_index() const;
@@ -398,7 +468,7 @@ class bddpp_manager {
 
   // where the node being created enters the unique table (set by
   // Find_or_create_bdd_node, which has just searched for its key)
-  bdd_node_map::iterator insert_hint;
+  std::size_t insert_hint = 0;
   bool has_insert_hint = false;
 };
 

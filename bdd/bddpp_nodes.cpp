@@ -52,7 +52,238 @@ bdd_node_key key_of(long var_id, int else_link_type, bdd_node* t, bdd_node* e)
   return k;
 }
 
+bool has_key(const bdd_node* n, const bdd_node_key& k)
+{
+  return n->signature == k.signature && n->var_id == k.var_id &&
+         n->then_node->global_id == k.then_global_id &&
+         n->else_node->global_id == k.else_global_id &&
+         (n->else_link_type == 1 ? 1 : 0) == k.else_bit;
+}
+
+bdd_node_key key_of(const bdd_node* n)
+{
+  return key_of(n->var_id, n->else_link_type, n->then_node, n->else_node);
+}
+
+inline std::uint64_t signature_hash(const g_longlong& s)
+{
+  std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.high_word)) << 32) |
+                    static_cast<std::uint64_t>(s.low_word);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+inline std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
+
+// ---------------------------------------------------------------------------
+// Node blocks. A manager makes millions of nodes and frees them only all
+// together: one allocation per node wastes its header and scatters the
+// nodes among short-lived allocations. Freed nodes are reused; the blocks
+// are released when the last node anywhere is gone. Under AddressSanitizer
+// every node is its own allocation, so that misuse is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELLEX_NODE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELLEX_NODE_BLOCKS 0
+#endif
+#endif
+#ifndef TRELLEX_NODE_BLOCKS
+#define TRELLEX_NODE_BLOCKS 1
+#endif
+
+struct node_blocks {
+  std::vector<void*> blocks;
+  void* free_list = nullptr;  // freed nodes, linked through their first word
+  char* next = nullptr;
+  char* end = nullptr;
+  std::size_t live = 0;
+
+  void* take()
+  {
+    ++live;
+    if (free_list != nullptr) {
+      void* p = free_list;
+      free_list = *static_cast<void**>(p);
+      return p;
+    }
+    if (next == end) {
+      // from 16 KiB up to 1 MiB: small managers stay small
+      std::size_t bytes = std::size_t(16) << 10 << std::min<std::size_t>(blocks.size(), 6);
+      std::size_t n = bytes / sizeof(bdd_node);
+      char* b = static_cast<char*>(::operator new(n * sizeof(bdd_node)));
+      blocks.push_back(b);
+      next = b;
+      end = b + n * sizeof(bdd_node);
+    }
+    void* p = next;
+    next += sizeof(bdd_node);
+    return p;
+  }
+
+  void give(void* p)
+  {
+    *static_cast<void**>(p) = free_list;
+    free_list = p;
+    if (--live == 0) {
+      for (void* b : blocks) ::operator delete(b);
+      blocks.clear();
+      free_list = nullptr;
+      next = end = nullptr;
+    }
+  }
+};
+
+node_blocks& blocks()
+{
+  static node_blocks* b = new node_blocks();
+  return *b;
+}
+
 }  // namespace
+
+void* bdd_node::operator new(std::size_t size)
+{
+  if (TRELLEX_NODE_BLOCKS == 0 || size != sizeof(bdd_node)) return ::operator new(size);
+  return blocks().take();
+}
+
+void bdd_node::operator delete(void* p, std::size_t size)
+{
+  if (p == nullptr) return;
+  if (TRELLEX_NODE_BLOCKS == 0 || size != sizeof(bdd_node)) {
+    ::operator delete(p);
+    return;
+  }
+  blocks().give(p);
+}
+
+// ---------------------------------------------------------------------------
+// the unique table: linear probing over the signature's hash
+
+bdd_node_map::bdd_node_map() : nodes(256, nullptr), tags(256, 0), mask(255), count(0) {}
+
+std::size_t bdd_node_map::home(const g_longlong& signature) const
+{
+  return static_cast<std::size_t>(signature_hash(signature)) & mask;
+}
+
+bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& slot) const
+{
+  const std::uint64_t h = signature_hash(key.signature);
+  const std::uint32_t tag = tag_of(h);
+  for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+    bdd_node* n = nodes[i];
+    if (n == nullptr) {
+      slot = i;
+      return nullptr;
+    }
+    if (tags[i] == tag && has_key(n, key)) {
+      slot = i;
+      return n;
+    }
+  }
+}
+
+void bdd_node_map::place(bdd_node* node)
+{
+  const std::uint64_t h = signature_hash(node->signature);
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  while (nodes[i] != nullptr) i = (i + 1) & mask;
+  nodes[i] = node;
+  tags[i] = tag_of(h);
+}
+
+void bdd_node_map::grow()
+{
+  std::vector<bdd_node*> old;
+  old.swap(nodes);
+  const std::size_t n = old.size() * 2;
+  nodes.assign(n, nullptr);
+  tags.assign(n, 0);
+  mask = n - 1;
+  for (bdd_node* x : old)
+    if (x != nullptr) place(x);
+}
+
+void bdd_node_map::insert(bdd_node* node, std::size_t slot, bool has_slot)
+{
+  sorted.reset();
+  // at most half full: chains stay short
+  if (2 * (count + 1) > nodes.size()) {
+    grow();
+    has_slot = false;
+  }
+  ++count;
+  if (!has_slot) {
+    place(node);
+    return;
+  }
+  nodes[slot] = node;
+  tags[slot] = tag_of(signature_hash(node->signature));
+}
+
+void bdd_node_map::assign(bdd_node* node)
+{
+  std::size_t slot = 0;
+  if (find(key_of(node), slot) != nullptr) {
+    sorted.reset();
+    nodes[slot] = node;
+    return;
+  }
+  insert(node, slot, true);
+}
+
+void bdd_node_map::erase(bdd_node* node)
+{
+  std::size_t i = home(node->signature);
+  while (nodes[i] != node) {
+    if (nodes[i] == nullptr) return;
+    i = (i + 1) & mask;
+  }
+  sorted.reset();
+  --count;
+  // close the gap: move back every later entry of the run that the gap
+  // would cut off from its home slot
+  for (std::size_t j = (i + 1) & mask; nodes[j] != nullptr; j = (j + 1) & mask) {
+    const std::size_t k = home(nodes[j]->signature);
+    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+    if (stays) continue;
+    nodes[i] = nodes[j];
+    tags[i] = tags[j];
+    i = j;
+  }
+  nodes[i] = nullptr;
+  tags[i] = 0;
+}
+
+bdd_node_map::const_iterator bdd_node_map::begin() const
+{
+  if (!sorted) {
+    auto order = std::make_shared<std::vector<value_type>>();
+    order->reserve(count);
+    for (bdd_node* n : nodes)
+      if (n != nullptr) order->emplace_back(key_of(n), n);
+    std::sort(order->begin(), order->end(),
+              [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    sorted = order;
+  }
+  const_iterator it;
+  it.order = sorted;
+  it.pos = 0;
+  return it;
+}
+
+bdd_node_map::const_iterator bdd_node_map::end() const
+{
+  const_iterator it;
+  it.pos = count;
+  return it;
+}
 
 // ---------------------------------------------------------------------------
 // keys and signatures
@@ -254,14 +485,12 @@ std::ostream& operator<<(std::ostream& os, const bdd& f)
 
 void bddpp_manager::Map_integrate(bdd_node* node)
 {
-  const bdd_node_key key =
-      key_of(node->var_id, node->else_link_type, node->then_node, node->else_node);
   if (has_insert_hint) {
     has_insert_hint = false;
-    node_map->emplace_hint(insert_hint, key, node);
+    node_map->insert(node, insert_hint, true);
     return;
   }
-  (*node_map)[key] = node;
+  node_map->assign(node);
 }
 
 // Finds the entry by signature and node pointer, so it never reads the
@@ -269,14 +498,7 @@ void bddpp_manager::Map_integrate(bdd_node* node)
 void bddpp_manager::Map_suppress(bdd_node* node)
 {
   if (node_map == nullptr) return;
-  bdd_node_key low{node->signature, INT_MIN, INT_MIN, INT_MIN, INT_MIN};
-  for (auto it = node_map->lower_bound(low);
-       it != node_map->end() && it->first.signature == node->signature; ++it) {
-    if (it->second == node) {
-      node_map->erase(it);
-      return;
-    }
-  }
+  node_map->erase(node);
 }
 
 bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int else_link,
@@ -312,12 +534,12 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
   }
   const long v = id_of_index[index];
   const bdd_node_key key = key_of(v, stored_else, T, E);
-  auto it = node_map->lower_bound(key);
-  if (it != node_map->end() && it->first == key) {
-    ref_up(it->second);
-    return it->second;
+  std::size_t slot = 0;
+  if (bdd_node* found = node_map->find(key, slot)) {
+    ref_up(found);
+    return found;
   }
-  insert_hint = it;
+  insert_hint = slot;
   has_insert_hint = true;
   bdd_node* n = new bdd_node(this, next_global_id, v, 1, stored_else, T, E);
   has_insert_hint = false;
