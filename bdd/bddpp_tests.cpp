@@ -89,17 +89,18 @@ bdd bddpp_manager::Bdd_satisfy(bdd f)
   return r;
 }
 
+// Every reduction asks this of its care set: walk the nodes themselves,
+// without a handle (and its count updates) per step.
 int bddpp_manager::Bdd_is_cube(bdd f)
 {
-  const bdd zero = Bdd_zero();
-  bdd g = f;
-  while (g.node_ptr != node_one) {
-    const bdd t = Bdd_then(g);
-    const bdd e = Bdd_else(g);
-    if (t == zero)
-      g = e;
-    else if (e == zero)
-      g = t;
+  const bdd_node* n = f.node_ptr;
+  int link = f.link;
+  while (n != node_one) {
+    const int else_link = link * n->else_link_type;
+    if (n->then_node == node_one && link == -1)
+      n = n->else_node, link = else_link;
+    else if (n->else_node == node_one && else_link == -1)
+      n = n->then_node;
     else
       return 0;
   }
