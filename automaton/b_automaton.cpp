@@ -295,12 +295,26 @@ void b_automaton::etat_init(int* v)
   for (long j = nb_state_vars_; j < n; j++) v[j] = 2;
 }
 
+long b_automaton::next_state_id(int j)
+{
+  if (next_state_ids.size() != static_cast<std::size_t>(nb_state_vars_))
+    next_state_ids.assign(nb_state_vars_, std::make_pair(std::string(), -1L));
+  std::pair<std::string, long>& known = next_state_ids[j];
+  if (known.second < 0 || known.first != next_state_vars[j]) {
+    known.first = next_state_vars[j];
+    known.second = manager_associe()->Id_var_by_name(next_state_vars[j]);
+  }
+  return known.second;
+}
+
 int b_automaton::next_state_index(int j)
 {
   // The next value of state variable j lives under its next-state name,
   // which sits at S + j only when the groups are disjoint.
-  long n = manager_associe()->var_number;
-  long i = manager_associe()->Index_var_by_name(next_state_vars[j]);
+  bddpp_manager* m = manager_associe();
+  long n = m->var_number;
+  long id = next_state_id(j);
+  long i = id >= 0 && id < n ? m->index_of_id[id] : -1;
   if (i < 0 || i >= n) i = nb_state_vars_ + j;
   return static_cast<int>(i);
 }
@@ -311,7 +325,7 @@ int b_automaton::evaluation_etat_suivant(int* current, int verbose, int* next)
   long n = m->var_number;
   for (long i = 0; i < n; i++) next[i] = current[i];
 
-  std::list<long> order = wood->earliest_sort();
+  std::list<long> const& order = wood->earliest_order();
   if (order.empty() && nb_equ_def() > 0) {
     if (verbose) fl_show_Smessages("ERROR IN SORTING EQUATIONS ... ");
     return 0;

@@ -10,6 +10,8 @@
 #include <iosfwd>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bdd/bddpp.h"
 
@@ -129,6 +131,10 @@ class b_automaton {
  private:
   void reset_dates();
   int next_state_index(int j);
+  // Variable id under next_state_vars[j] (-1 when the manager has no such
+  // name), looked up once: a name keeps its id for the manager's life.
+  long next_state_id(int j);
+  std::vector<std::pair<std::string, long>> next_state_ids;
 };
 
 #endif

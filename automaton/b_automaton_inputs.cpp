@@ -65,7 +65,8 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
     std::set<long> seen;
     long n = wood->Nb_bdd_vars();
     for (int j = 0; j < nb_state_vars_; j++) {
-      long i = m->Index_var_by_name(next_state_vars[j]);
+      long id = next_state_id(j);
+      long i = id >= 0 && id < m->var_number ? m->index_of_id[id] : -1;
       if (i < nb_state_vars_ || i >= n || wood->Exp_table()[i]) continue;
       seen.insert(i);
     }
@@ -104,7 +105,7 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
   if (W->global_tautology()) {
     complete(m->Bdd_one(), false);
   } else {
-    std::list<long> order = W->latest_sort();
+    std::list<long> const& order = W->latest_order();
     std::queue<bdd, std::deque<bdd>> conditions;
     conditions.push(m->Bdd_one());
     while (!conditions.empty()) {

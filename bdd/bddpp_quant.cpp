@@ -36,25 +36,28 @@ void require_node(const bdd& f, const char* where)
 
 // Per-call table of solved sub-problems, keyed by node: one flat array
 // with linear probing (restrictions run for every reduction, mostly on
-// small graphs, and a tree map cost an allocation per node visited).
+// small graphs: those stay in the inline slots, without an allocation).
 class node_memo {
  public:
-  node_memo() : slots(16), used(0) {}
+  node_memo() : table(inline_slots), size(inline_count), used(0) {}
+  node_memo(const node_memo&) = delete;
+  node_memo& operator=(const node_memo&) = delete;
+
   node_result* find(bdd_node* n)
   {
-    for (std::size_t i = start(n);; i = (i + 1) & (slots.size() - 1)) {
-      if (slots[i].node == n) return &slots[i].result;
-      if (slots[i].node == nullptr) return nullptr;
+    for (std::size_t i = start(n);; i = (i + 1) & (size - 1)) {
+      if (table[i].node == n) return &table[i].result;
+      if (table[i].node == nullptr) return nullptr;
     }
   }
   void put(bdd_node* n, node_result r)
   {
-    if (2 * (used + 1) > slots.size()) grow();
+    if (2 * (used + 1) > size) grow();
     std::size_t i = start(n);
-    while (slots[i].node != nullptr && slots[i].node != n) i = (i + 1) & (slots.size() - 1);
-    if (slots[i].node == nullptr) ++used;
-    slots[i].node = n;
-    slots[i].result = r;
+    while (table[i].node != nullptr && table[i].node != n) i = (i + 1) & (size - 1);
+    if (table[i].node == nullptr) ++used;
+    table[i].node = n;
+    table[i].result = r;
   }
 
  private:
@@ -62,22 +65,28 @@ class node_memo {
     bdd_node* node = nullptr;
     node_result result;
   };
+  static const std::size_t inline_count = 32;
   std::size_t start(const bdd_node* n) const
   {
     std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
     h ^= h >> 29;
     h *= 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(h >> 32) & (slots.size() - 1);
+    return static_cast<std::size_t>(h >> 32) & (size - 1);
   }
   void grow()
   {
-    std::vector<slot> old(slots.size() * 2);
-    old.swap(slots);
+    std::vector<slot> old(table, table + size);
+    heap.assign(size * 2, slot());
+    table = heap.data();
+    size = heap.size();
     used = 0;
     for (const slot& e : old)
       if (e.node != nullptr) put(e.node, e.result);
   }
-  std::vector<slot> slots;
+  slot inline_slots[inline_count];
+  std::vector<slot> heap;
+  slot* table;
+  std::size_t size;
   std::size_t used;
 };
 
@@ -164,7 +173,10 @@ bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link
   if (node == node_one) return node;
   if (cube_node == nullptr) diag_fatal("Error in Bdd_cube_reduce(): assertion has a Null pointer!", 1);
   if (cube_node == node_one) return node;
-  std::vector<int> values(static_cast<size_t>(var_number) + 1, 2);
+  // one buffer for every call (the restriction below never comes back
+  // here): every reduction of a wood by a state cube passes through
+  static std::vector<int>& values = *new std::vector<int>();
+  values.assign(static_cast<size_t>(var_number) + 1, 2);
   Bdd_node_to_literals(cube_link, cube_node, values.data());
   return Bdd_cube_reduce(link, node, values.data(), out_link);
 }

@@ -64,6 +64,35 @@ bdd internal_b_automaton_filtre_sorties(bddpp_manager* manager, int* values,
   return r;
 }
 
+namespace {
+
+// internal_b_automaton_filtre_sorties with the output test of every variable
+// index made once: by name, it cost a scan of the output list per variable
+// at every transition.
+class action_filter {
+ public:
+  action_filter(bddpp_manager* m, std::list<std::string>& outputs)
+      : m(m), is_output(static_cast<std::size_t>(m->var_number), 0)
+  {
+    for (long i = 0; i < m->var_number; i++)
+      is_output[i] = item_where<std::string>(outputs, m->Name_var_by_index(i)) > 0 ? 1 : 0;
+  }
+  bdd operator()(const int* values) const
+  {
+    bdd r = m->Bdd_one();
+    for (long i = 0; i < m->var_number; i++)
+      if (values[i] == 1 && is_output[i]) r = m->Bdd_and(r, m->Bdd_var_by_index(i));
+    if (m->Bdd_is_tautology(r, 1)) r = m->Bdd_zero();
+    return r;
+  }
+
+ private:
+  bddpp_manager* m;
+  std::vector<char> is_output;
+};
+
+}  // namespace
+
 int explore_reachable_states(b_automaton& automaton, exploration& result,
                              std::ostream& progress)
 {
@@ -100,6 +129,7 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
   number_of.emplace(key_of(initial), 1);
   to_visit.push(initial);
 
+  const action_filter actions(m, result.output_names);
   std::list<bdd> conditions;
   while (!to_visit.empty()) {
     progress << "FINDING STATES: " << static_cast<unsigned long>(result.states.size())
@@ -134,7 +164,7 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
         post = found->second;
       }
 
-      bdd a = internal_b_automaton_filtre_sorties(m, next.data(), result.output_names);
+      bdd a = actions(next.data());
       result.transitions.push_back(FSM_transition(m, pre, post, c, a));
     }
   }

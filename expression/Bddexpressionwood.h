@@ -87,6 +87,10 @@ class Bddexpressionwood {
   void late_propagation(long index, long date);
   std::list<long> earliest_sort() const;
   std::list<long> latest_sort() const;
+  // The same orders without a copy, for callers that read them at every
+  // step; the reference holds until the wood or its dates change.
+  std::list<long> const& earliest_order() const;
+  std::list<long> const& latest_order() const;
 
   // Closures and critical paths (wood_dates.cpp).
   std::set<long> down_dependances(long i, long depth, std::set<long>& start);

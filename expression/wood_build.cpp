@@ -84,6 +84,39 @@ void Bddexpressionwood::release() {
   orders = order_cache();
 }
 
+namespace {
+
+bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+
+// The copy of an equation into a wood over the same manager: what the
+// copy-into-a-wood constructor makes (its handles kept as they are, its
+// fan-in set rebuilt from its function), without first copying the fan-in
+// set that the rebuild replaces. The automaton copies its wood this way for
+// every state it explores.
+Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s) {
+  bddpp_manager* m = to->bdd_manager;
+  bddpp_manager* from = s.wood != nullptr ? s.wood->bdd_manager : nullptr;
+  if (m == nullptr || from != m || to->nb_bdd_vars < m->var_number)
+    return new Bddexpression(to, s);
+  Bddexpression* e = new Bddexpression(to);
+  e->name = s.name;
+  e->expdef = s.expdef;
+  e->w = s.w;
+  e->earlydate = s.earlydate;
+  e->usertype = s.usertype;
+  e->abstraction = s.abstraction;
+  e->bddvar = s.bddvar;
+  if (e->abstraction) {
+    e->var_dependances = s.var_dependances;
+  } else {
+    e->bddexp = s.bddexp;
+    if (has_node(e->bddexp)) e->var_dependances = m->set_of_index_depend_on(e->bddexp);
+  }
+  return e;
+}
+
+}  // namespace
+
 // The copy covers every variable of its manager; slots that the source's
 // arrays do not reach yet stay empty, and nothing past them is read.
 void Bddexpressionwood::copy_from(Bddexpressionwood const& s) {
@@ -94,13 +127,13 @@ void Bddexpressionwood::copy_from(Bddexpressionwood const& s) {
   size_arrays(bdd_manager->var_number, "Bddexpression", s.arrays_length);
   long covered = std::min(nb_bdd_vars, s.nb_bdd_vars);
   for (long i = 0; i < covered; ++i) {
-    if (s.exp_table[i] != nullptr) exp_table[i] = new Bddexpression(this, *s.exp_table[i]);
+    if (s.exp_table[i] != nullptr) exp_table[i] = equation_copy(this, *s.exp_table[i]);
     down_var_dependances[i] = s.down_var_dependances[i];
     latedates[i] = s.latedates[i];
   }
   exp_ids.clear();
   for (long i : s.exp_ids)
-    if (i >= 0 && i < covered) exp_ids.insert(i);
+    if (i >= 0 && i < covered) exp_ids.insert(exp_ids.end(), i);
 }
 
 void Bddexpressionwood::set_common_bdd_manager(int flag) { common_bdd_manager = flag; }

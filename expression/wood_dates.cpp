@@ -141,12 +141,16 @@ void Bddexpressionwood::build_orders() const {
   for (auto const& p : by_late) orders.latest.push_back(p.second);
 }
 
-std::list<long> Bddexpressionwood::earliest_sort() const {
+std::list<long> Bddexpressionwood::earliest_sort() const { return earliest_order(); }
+
+std::list<long> Bddexpressionwood::latest_sort() const { return latest_order(); }
+
+std::list<long> const& Bddexpressionwood::earliest_order() const {
   if (!orders_up_to_date()) build_orders();
   return orders.earliest;
 }
 
-std::list<long> Bddexpressionwood::latest_sort() const {
+std::list<long> const& Bddexpressionwood::latest_order() const {
   if (!orders_up_to_date()) build_orders();
   return orders.latest;
 }
