@@ -162,9 +162,10 @@ class bdd_node {
 
   bddpp_manager* manager;
   g_longlong signature;
-  std::int32_t var_id;
-  // Variable ids the function depends on (see bdd_support).
+  // Variable ids the function depends on (see bdd_support). Declared before
+  // var_id so that the six 32-bit fields pack without padding (64 bytes).
   bdd_support support;
+  std::int32_t var_id;
   std::int32_t incremental_id;
   std::int32_t global_id;
   std::int32_t mark;
@@ -470,6 +471,16 @@ class bddpp_manager {
   // Find_or_create_bdd_node, which has just searched for its key)
   std::size_t insert_hint = 0;
   bool has_insert_hint = false;
+
+  // The literal vector of the last cube that Bdd_cube_reduce took apart: a
+  // wood is reduced by one state cube equation after equation. Global ids
+  // are never reused and any change of the order adds a variable, so the
+  // node, its global id, the link and the variable count identify it.
+  const bdd_node* last_cube = nullptr;
+  std::int32_t last_cube_global_id = 0;
+  int last_cube_link = 0;
+  std::int32_t last_cube_var_number = -1;
+  std::vector<int> last_cube_values;
 };
 
 unsigned long String_table_memory_size(std::string* names, int n);

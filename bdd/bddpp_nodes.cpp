@@ -13,6 +13,7 @@
 
 static_assert(std::is_standard_layout<bdd_node>::value,
               "bdd_support finds its node by offsetof");
+static_assert(sizeof(void*) != 8 || sizeof(bdd_node) == 64, "bdd_node is packed in 64 bytes");
 
 namespace {
 
@@ -381,8 +382,8 @@ const std::set<long>& bdd_support::set() const
 bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_node* t, bdd_node* e)
     : manager(m),
       signature(),
-      var_id(static_cast<std::int32_t>(vid)),
       support(),
+      var_id(static_cast<std::int32_t>(vid)),
       incremental_id(0),
       global_id(static_cast<std::int32_t>(gid)),
       mark(0),
@@ -402,8 +403,8 @@ bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_nod
 bdd_node::bdd_node()
     : manager(nullptr),
       signature(-3L),
-      var_id(-3),
       support(),
+      var_id(-3),
       incremental_id(0),
       global_id(0),
       mark(0),

@@ -173,12 +173,17 @@ bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link
   if (node == node_one) return node;
   if (cube_node == nullptr) diag_fatal("Error in Bdd_cube_reduce(): assertion has a Null pointer!", 1);
   if (cube_node == node_one) return node;
-  // one buffer for every call (the restriction below never comes back
-  // here): every reduction of a wood by a state cube passes through
-  static std::vector<int>& values = *new std::vector<int>();
-  values.assign(static_cast<size_t>(var_number) + 1, 2);
-  Bdd_node_to_literals(cube_link, cube_node, values.data());
-  return Bdd_cube_reduce(link, node, values.data(), out_link);
+  if (cube_node != last_cube || cube_node->global_id != last_cube_global_id ||
+      cube_link != last_cube_link || var_number != last_cube_var_number) {
+    last_cube_values.assign(static_cast<size_t>(var_number) + 1, 2);
+    Bdd_node_to_literals(cube_link, cube_node, last_cube_values.data());
+    last_cube = cube_node;
+    last_cube_global_id = cube_node->global_id;
+    last_cube_link = cube_link;
+    last_cube_var_number = var_number;
+  }
+  // the restriction reads the vector and never comes back here
+  return Bdd_cube_reduce(link, node, last_cube_values.data(), out_link);
 }
 
 bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd cube)
