@@ -75,6 +75,7 @@ class bdd_node_map {
   typedef const_iterator iterator;
 
   bdd_node_map();
+  ~bdd_node_map();
   bdd_node_map(const bdd_node_map&) = delete;
   bdd_node_map& operator=(const bdd_node_map&) = delete;
 
@@ -84,25 +85,27 @@ class bdd_node_map {
   const_iterator end() const;
 
   // --- used by the node store only ---
-  // the node under key, or null; slot receives where it would go
-  bdd_node* find(const bdd_node_key& key, std::size_t& slot) const;
-  // enters node (its key must be absent); slot from the find just before,
+  // the node under key, or null; at receives where it is or would go
+  bdd_node* find(const bdd_node_key& key, std::size_t& at) const;
+  // enters node (its key must be absent); at from the find just before,
   // or any value with has_slot false
-  void insert(bdd_node* node, std::size_t slot, bool has_slot);
+  void insert(bdd_node* node, std::size_t at, bool has_slot);
   // replaces the entry of node's key by node, or enters it
   void assign(bdd_node* node);
   // removes node itself, found by its signature and address
   void erase(bdd_node* node);
 
  private:
-  std::size_t home(const g_longlong& signature) const;
+  // A node with the hash of its signature: the hash is checked before the
+  // node is read, and the table grows and closes gaps without reading nodes.
+  struct slot {
+    bdd_node* node;
+    std::uint64_t hash;
+  };
   void grow();
-  void place(bdd_node* node);  // into the first free slot of its chain
+  void place(bdd_node* node, std::uint64_t hash);  // first free slot of its run
 
-  // parallel arrays: the node and 32 bits of its hash, checked before the
-  // node itself is read
-  std::vector<bdd_node*> nodes;
-  std::vector<std::uint32_t> tags;
+  slot* slots;  // mask + 1 of them
   std::size_t mask;
   std::size_t count;
   mutable std::shared_ptr<const std::vector<value_type>> sorted;  // null when stale

@@ -1,7 +1,13 @@
 #include "bdd/bddpp_computed.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "bdd/bddpp.h"
 
@@ -22,6 +28,26 @@ inline std::uint64_t mix(std::uint64_t x)
 }
 
 }  // namespace
+
+void* bdd_table_alloc(std::size_t bytes)
+{
+  void* p = ::operator new(bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const std::uintptr_t huge = std::uintptr_t(2) << 20;
+  if (bytes >= 2 * huge) {
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
+    // only a hint: without huge pages the table works the same
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
+  return p;
+}
+
+void bdd_table_free(void* p) noexcept
+{
+  ::operator delete(p);
+}
 
 bddpp_computed::bddpp_computed()
     : hits(0), misses(0), entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
@@ -81,7 +107,7 @@ void bddpp_computed::adapt(std::size_t node_count)
   if (entries.size() >= max_entries || node_count <= entries.size()) return;
   std::size_t n = entries.size();
   while (n < node_count && n < max_entries) n <<= 1;
-  std::vector<entry> old;
+  std::vector<entry, bdd_table_allocator<entry>> old;
   old.swap(entries);
   entries.assign(n, entry{nullptr, nullptr, nullptr, 0, 0});
   mask = n - 1;

@@ -12,6 +12,28 @@
 
 class bdd_node;
 
+// Storage of the engine's large tables (unique table, computed table, node
+// blocks): taken through operator new like any other memory, and on Linux
+// marked for huge pages before first use. Their accesses are random, so
+// with small pages nearly each one also misses the address translation
+// cache once the tables pass a few megabytes.
+void* bdd_table_alloc(std::size_t bytes);
+void bdd_table_free(void* p) noexcept;
+
+template <class T>
+struct bdd_table_allocator {
+  typedef T value_type;
+  bdd_table_allocator() = default;
+  template <class U>
+  bdd_table_allocator(const bdd_table_allocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(bdd_table_alloc(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) noexcept { bdd_table_free(p); }
+  template <class U>
+  bool operator==(const bdd_table_allocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const bdd_table_allocator<U>&) const { return false; }
+};
+
 // A lossy cache: any entry may be overwritten or forgotten, so no result
 // depends on a hit. Nodes are never freed while it holds them (the manager
 // clears it when nodes are deleted or the order changes).
@@ -44,7 +66,7 @@ class bddpp_computed {
   static std::uint32_t make_tag(op_tag op, int lp, int lq);
   std::size_t slot(std::uint32_t tag, const bdd_node* P, const bdd_node* Q) const;
 
-  std::vector<entry> entries;
+  std::vector<entry, bdd_table_allocator<entry>> entries;
   std::size_t mask;
   std::uint32_t epoch;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -78,8 +79,6 @@ inline std::uint64_t signature_hash(const g_longlong& s)
   return x;
 }
 
-inline std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
-
 // ---------------------------------------------------------------------------
 // Node blocks. A manager makes millions of nodes and frees them only all
 // together: one allocation per node wastes its header and scatters the
@@ -113,10 +112,10 @@ struct node_blocks {
       return p;
     }
     if (next == end) {
-      // from 16 KiB up to 1 MiB: small managers stay small
-      std::size_t bytes = std::size_t(16) << 10 << std::min<std::size_t>(blocks.size(), 6);
+      // from 16 KiB up to 8 MiB: small managers stay small
+      std::size_t bytes = std::size_t(16) << 10 << std::min<std::size_t>(blocks.size(), 9);
       std::size_t n = bytes / sizeof(bdd_node);
-      char* b = static_cast<char*>(::operator new(n * sizeof(bdd_node)));
+      char* b = static_cast<char*>(bdd_table_alloc(n * sizeof(bdd_node)));
       blocks.push_back(b);
       next = b;
       end = b + n * sizeof(bdd_node);
@@ -131,7 +130,7 @@ struct node_blocks {
     *static_cast<void**>(p) = free_list;
     free_list = p;
     if (--live == 0) {
-      for (void* b : blocks) ::operator delete(b);
+      for (void* b : blocks) bdd_table_free(b);
       blocks.clear();
       free_list = nullptr;
       next = end = nullptr;
@@ -166,100 +165,104 @@ void bdd_node::operator delete(void* p, std::size_t size)
 // ---------------------------------------------------------------------------
 // the unique table: linear probing over the signature's hash
 
-bdd_node_map::bdd_node_map() : nodes(256, nullptr), tags(256, 0), mask(255), count(0) {}
+namespace {
 
-std::size_t bdd_node_map::home(const g_longlong& signature) const
+template <class T>
+T* new_table(std::size_t n)
 {
-  return static_cast<std::size_t>(signature_hash(signature)) & mask;
+  T* t = static_cast<T*>(bdd_table_alloc(n * sizeof(T)));
+  for (std::size_t i = 0; i < n; ++i) new (t + i) T{};
+  return t;
 }
 
-bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& slot) const
+}  // namespace
+
+bdd_node_map::bdd_node_map() : slots(new_table<slot>(256)), mask(255), count(0) {}
+
+bdd_node_map::~bdd_node_map() { bdd_table_free(slots); }
+
+bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& at) const
 {
   const std::uint64_t h = signature_hash(key.signature);
-  const std::uint32_t tag = tag_of(h);
   for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-    bdd_node* n = nodes[i];
-    if (n == nullptr) {
-      slot = i;
+    const slot& e = slots[i];
+    if (e.node == nullptr) {
+      at = i;
       return nullptr;
     }
-    if (tags[i] == tag && has_key(n, key)) {
-      slot = i;
-      return n;
+    if (e.hash == h && has_key(e.node, key)) {
+      at = i;
+      return e.node;
     }
   }
 }
 
-void bdd_node_map::place(bdd_node* node)
+void bdd_node_map::place(bdd_node* node, std::uint64_t hash)
 {
-  const std::uint64_t h = signature_hash(node->signature);
-  std::size_t i = static_cast<std::size_t>(h) & mask;
-  while (nodes[i] != nullptr) i = (i + 1) & mask;
-  nodes[i] = node;
-  tags[i] = tag_of(h);
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots[i].node != nullptr) i = (i + 1) & mask;
+  slots[i] = slot{node, hash};
 }
 
 void bdd_node_map::grow()
 {
-  std::vector<bdd_node*> old;
-  old.swap(nodes);
-  const std::size_t n = old.size() * 2;
-  nodes.assign(n, nullptr);
-  tags.assign(n, 0);
-  mask = n - 1;
-  for (bdd_node* x : old)
-    if (x != nullptr) place(x);
+  slot* old = slots;
+  const std::size_t old_size = mask + 1;
+  slots = new_table<slot>(2 * old_size);
+  mask = 2 * old_size - 1;
+  for (std::size_t i = 0; i < old_size; ++i)
+    if (old[i].node != nullptr) place(old[i].node, old[i].hash);
+  bdd_table_free(old);
 }
 
-void bdd_node_map::insert(bdd_node* node, std::size_t slot, bool has_slot)
+void bdd_node_map::insert(bdd_node* node, std::size_t at, bool has_slot)
 {
   sorted.reset();
-  // at most half full: chains stay short
-  if (2 * (count + 1) > nodes.size()) {
+  // at most 70% full: runs stay short, and a run of 16-byte slots is read
+  // in one or two cache lines
+  if (10 * (count + 1) > 7 * (mask + 1)) {
     grow();
     has_slot = false;
   }
   ++count;
+  const std::uint64_t h = signature_hash(node->signature);
   if (!has_slot) {
-    place(node);
+    place(node, h);
     return;
   }
-  nodes[slot] = node;
-  tags[slot] = tag_of(signature_hash(node->signature));
+  slots[at] = slot{node, h};
 }
 
 void bdd_node_map::assign(bdd_node* node)
 {
-  std::size_t slot = 0;
-  if (find(key_of(node), slot) != nullptr) {
+  std::size_t at = 0;
+  if (find(key_of(node), at) != nullptr) {
     sorted.reset();
-    nodes[slot] = node;
+    slots[at].node = node;
     return;
   }
-  insert(node, slot, true);
+  insert(node, at, true);
 }
 
 void bdd_node_map::erase(bdd_node* node)
 {
-  std::size_t i = home(node->signature);
-  while (nodes[i] != node) {
-    if (nodes[i] == nullptr) return;
+  std::size_t i = static_cast<std::size_t>(signature_hash(node->signature)) & mask;
+  while (slots[i].node != node) {
+    if (slots[i].node == nullptr) return;
     i = (i + 1) & mask;
   }
   sorted.reset();
   --count;
   // close the gap: move back every later entry of the run that the gap
   // would cut off from its home slot
-  for (std::size_t j = (i + 1) & mask; nodes[j] != nullptr; j = (j + 1) & mask) {
-    const std::size_t k = home(nodes[j]->signature);
+  for (std::size_t j = (i + 1) & mask; slots[j].node != nullptr; j = (j + 1) & mask) {
+    const std::size_t k = static_cast<std::size_t>(slots[j].hash) & mask;
     const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
     if (stays) continue;
-    nodes[i] = nodes[j];
-    tags[i] = tags[j];
+    slots[i] = slots[j];
     i = j;
   }
-  nodes[i] = nullptr;
-  tags[i] = 0;
+  slots[i] = slot{nullptr, 0};
 }
 
 bdd_node_map::const_iterator bdd_node_map::begin() const
@@ -267,8 +270,8 @@ bdd_node_map::const_iterator bdd_node_map::begin() const
   if (!sorted) {
     auto order = std::make_shared<std::vector<value_type>>();
     order->reserve(count);
-    for (bdd_node* n : nodes)
-      if (n != nullptr) order->emplace_back(key_of(n), n);
+    for (std::size_t i = 0; i <= mask; ++i)
+      if (slots[i].node != nullptr) order->emplace_back(key_of(slots[i].node), slots[i].node);
     std::sort(order->begin(), order->end(),
               [](const value_type& a, const value_type& b) { return a.first < b.first; });
     sorted = order;

@@ -1,5 +1,7 @@
 // Construction, copies, destruction and variable declaration of the wood.
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "expression/Bddexpressionwood.h"
 #include "util/diagnostics.h"
@@ -7,6 +9,44 @@
 namespace {
 // Above this a doubling would leave the 32-bit range of the system.
 const long max_doublable_length = 536870911L;
+
+// Fan-out arrays of released woods, kept for the next wood of the same
+// length. The automaton copies and drops a wood for every state it explores;
+// taking and giving back an array of a few kilobytes each time made the
+// allocator sort all its small free blocks each time.
+struct spare_array {
+  long length;
+  std::set<long>* sets;
+};
+const std::size_t max_spares = 4;
+
+std::vector<spare_array>& spares() {
+  static std::vector<spare_array>* s = new std::vector<spare_array>();
+  return *s;
+}
+
+std::set<long>* take_fan_out_array(long length) {
+  std::vector<spare_array>& s = spares();
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (s[k].length != length) continue;
+    std::set<long>* sets = s[k].sets;
+    s.erase(s.begin() + static_cast<long>(k));
+    return sets;
+  }
+  return new std::set<long>[length];
+}
+
+// The sets come back empty, as new ones.
+void give_fan_out_array(std::set<long>* sets, long length) {
+  if (sets == nullptr) return;
+  std::vector<spare_array>& s = spares();
+  if (length <= 0 || s.size() >= max_spares) {
+    delete[] sets;
+    return;
+  }
+  for (long i = 0; i < length; ++i) sets[i].clear();
+  s.push_back(spare_array{length, sets});
+}
 }  // namespace
 
 // Arrays of the smallest power of two covering count slots, all slots empty.
@@ -21,7 +61,7 @@ void Bddexpressionwood::size_arrays(long count, char const* who, long min_length
     arrays_length *= 2;
   }
   exp_table = new Bddexpression*[arrays_length];
-  down_var_dependances = new std::set<long>[arrays_length];
+  down_var_dependances = take_fan_out_array(arrays_length);
   latedates = new long[arrays_length];
   for (long i = 0; i < arrays_length; ++i) {
     exp_table[i] = nullptr;
@@ -68,7 +108,7 @@ Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood& source) {
 Bddexpressionwood::~Bddexpressionwood() { release(); }
 
 void Bddexpressionwood::release() {
-  delete[] down_var_dependances;
+  give_fan_out_array(down_var_dependances, arrays_length);
   down_var_dependances = nullptr;
   delete[] latedates;
   latedates = nullptr;
