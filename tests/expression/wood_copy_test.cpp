@@ -65,4 +65,27 @@ TEST(WoodSharedCopy, EquationsAreThoseOfTheCopyConstructor) {
   f.w->common_bdd_manager = 0;
 }
 
+// Dropped copies hand their fan-out arrays on to later woods of the same
+// length: those must start with every fan-out set empty.
+TEST(WoodSharedCopy, ALaterWoodStartsWithEmptyFanOutSets) {
+  wood_fixture f({"a", "b", "x", "y", "z"});
+  f.eq("x", f.AND(f.v("a"), f.v("b")));
+  f.eq("y", f.OR(f.v("x"), f.v("a")));
+  f.eq("z", f.NOT(f.v("y")));
+  f.w->common_bdd_manager = 1;
+  for (int round = 0; round < 6; ++round) {
+    Bddexpressionwood* copy = new Bddexpressionwood(f.w);
+    ASSERT_EQ(copy->down_var_dependances[f.idx("a")], (S{2, 3}));
+    delete copy;
+  }
+  f.w->common_bdd_manager = 0;
+  for (int round = 0; round < 6; ++round) {
+    Bddexpressionwood fresh(f.m);
+    fresh.common_bdd_manager = 1;  // f.w owns the manager
+    ASSERT_EQ(fresh.arrays_length, f.w->arrays_length);
+    for (long i = 0; i < fresh.arrays_length; ++i)
+      EXPECT_EQ(fresh.down_var_dependances[i], S{}) << "slot " << i << " round " << round;
+  }
+}
+
 }  // namespace
