@@ -1,11 +1,11 @@
 // Node store: signatures and unique-table keys, nodes, handles and their
 // reference counts, and the make-node primitive Find_or_create_bdd_node.
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cstddef>
 #include <new>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -78,6 +78,55 @@ inline std::uint64_t signature_hash(const g_longlong& s)
   x ^= x >> 33;
   return x;
 }
+
+// The nodes met by one support walk: a flat table, inline while small.
+class node_set {
+ public:
+  node_set() : table(inline_slots), size(inline_count), used(0)
+  {
+    for (const bdd_node*& p : inline_slots) p = nullptr;
+  }
+  node_set(const node_set&) = delete;
+  node_set& operator=(const node_set&) = delete;
+  // true when n was not in the set yet
+  bool insert(const bdd_node* n)
+  {
+    if (2 * (used + 1) > size) grow();
+    std::size_t i = start(n);
+    while (table[i] != nullptr) {
+      if (table[i] == n) return false;
+      i = (i + 1) & (size - 1);
+    }
+    table[i] = n;
+    ++used;
+    return true;
+  }
+
+ private:
+  static const std::size_t inline_count = 64;
+  std::size_t start(const bdd_node* n) const
+  {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
+    h ^= h >> 29;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 32) & (size - 1);
+  }
+  void grow()
+  {
+    std::vector<const bdd_node*> old(table, table + size);
+    heap.assign(size * 2, nullptr);
+    table = heap.data();
+    size = heap.size();
+    used = 0;
+    for (const bdd_node* p : old)
+      if (p != nullptr) insert(p);
+  }
+  const bdd_node* inline_slots[inline_count];
+  std::vector<const bdd_node*> heap;
+  const bdd_node** table;
+  std::size_t size;
+  std::size_t used;
+};
 
 // ---------------------------------------------------------------------------
 // Node blocks. A manager makes millions of nodes and frees them only all
@@ -359,12 +408,28 @@ const std::set<long>& bdd_support::set() const
     return *computed;
   }
   std::vector<long> ids;
-  std::unordered_set<const bdd_node*> seen;
+  // Children whose supports are known (the usual case: supports are asked
+  // of new nodes built over older ones): merge theirs, without a walk.
+  const bdd_node* t = owner->then_node;
+  const bdd_node* e = owner->else_node;
+  const bool t_known = t == nullptr || t->var_id < 0 || t->support.known();
+  const bool e_known = e == nullptr || e->var_id < 0 || e->support.known();
+  if (t_known && e_known) {
+    const std::set<long>& ts = (t == nullptr || t->var_id < 0) ? store.empty_set() : t->support.set();
+    const std::set<long>& es = (e == nullptr || e->var_id < 0) ? store.empty_set() : e->support.set();
+    ids.reserve(ts.size() + es.size() + 1);
+    std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(ids));
+    auto at = std::lower_bound(ids.begin(), ids.end(), static_cast<long>(owner->var_id));
+    if (at == ids.end() || *at != owner->var_id) ids.insert(at, owner->var_id);
+    computed = store.intern(ids);
+    return *computed;
+  }
+  node_set seen;
   std::vector<const bdd_node*> stack{owner};
   while (!stack.empty()) {
     const bdd_node* n = stack.back();
     stack.pop_back();
-    if (n == nullptr || n->var_id < 0 || !seen.insert(n).second) continue;
+    if (n == nullptr || n->var_id < 0 || !seen.insert(n)) continue;
     if (n != owner && n->support.known()) {
       ids.insert(ids.end(), n->support.begin(), n->support.end());
       continue;

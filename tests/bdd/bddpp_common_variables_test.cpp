@@ -62,3 +62,39 @@ TEST(CommonVariables, AForeignHandleWarnsAndSharesNothing)
   // the reduction then leaves the function as it is
   EXPECT_EQ(m.Bdd_reduce(f, m.Bdd_one()), f);
 }
+
+// Supports, whether merged from known children or found by a walk, are the
+// variables the function depends on, read from its truth table.
+TEST(CommonVariables, SupportsAreTheVariablesTheTableDependsOn)
+{
+  bddpp_manager m;
+  std::vector<bdd> x = make_vars(m, 6);
+  std::mt19937_64 rng(23);
+  auto semantic = [&](bdd f) {
+    const std::uint64_t t = table_of(m, f, 6);
+    std::set<long> ids;
+    for (int v = 0; v < 6; ++v)
+      for (std::uint64_t i = 0; i < 64; ++i)
+        if (((t >> i) & 1u) != ((t >> (i ^ (std::uint64_t(1) << v))) & 1u)) {
+          ids.insert(m.Id_var_by_bdd(x[v]));
+          break;
+        }
+    return ids;
+  };
+  std::vector<bdd> known;
+  for (int k = 0; k < 30; ++k) {
+    bdd f = from_table(m, rng(), 6);
+    for (int v = 0; v < 6; ++v)
+      if (rng() % 3 == 0) f = m.Bdd_exist(f, x[v]);
+    // asked at once: found by a walk over nodes without known supports
+    EXPECT_EQ(m.set_of_id_depend_on(f), semantic(f));
+    known.push_back(f);
+  }
+  // new nodes over operands whose supports are known
+  for (std::size_t k = 0; k + 1 < known.size(); ++k) {
+    const bdd g = m.Bdd_and(known[k], m.Bdd_not(known[k + 1]));
+    const bdd h = m.Bdd_or(g, x[k % 6]);
+    EXPECT_EQ(m.set_of_id_depend_on(h), semantic(h));
+    EXPECT_EQ(m.set_of_id_depend_on(g), semantic(g));
+  }
+}
