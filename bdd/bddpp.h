@@ -202,6 +202,45 @@ class bdd {
   bdd_node* node_ptr;
 };
 
+// Handles are copied and dropped everywhere: their count updates are inline.
+// Counts wrap in unsigned arithmetic instead of overflowing a signed int.
+inline void bdd_node_ref_up(bdd_node* n)
+{
+  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) + 1u);
+}
+
+inline void bdd_node_ref_down(bdd_node* n)
+{
+  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) - 1u);
+}
+
+inline bdd::bdd(bddpp_manager* m, int l, bdd_node* n) : manager(m), link(l), node_ptr(n)
+{
+  if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+}
+
+inline bdd::bdd(const bdd& o) : manager(o.manager), link(o.link), node_ptr(o.node_ptr)
+{
+  if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+}
+
+inline bdd& bdd::operator=(const bdd& o)
+{
+  manager = o.manager;
+  link = o.link;
+  if (node_ptr != o.node_ptr) {
+    if (node_ptr != nullptr) bdd_node_ref_down(node_ptr);
+    node_ptr = o.node_ptr;
+    if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+  }
+  return *this;
+}
+
+inline bdd::~bdd()
+{
+  if (node_ptr != nullptr) bdd_node_ref_down(node_ptr);
+}
+
 bool operator==(const bdd& a, const bdd& b);
 bool operator!=(const bdd& a, const bdd& b);
 std::ostream& operator<<(std::ostream& os, const bdd& f);

@@ -18,17 +18,7 @@ static_assert(sizeof(void*) != 8 || sizeof(bdd_node) == 64, "bdd_node is packed 
 
 namespace {
 
-// Counts only grow on the hot paths; wrap in unsigned arithmetic instead of
-// overflowing a signed int.
-inline void ref_up(bdd_node* n)
-{
-  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) + 1u);
-}
-
-inline void ref_down(bdd_node* n)
-{
-  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) - 1u);
-}
+inline void ref_up(bdd_node* n) { bdd_node_ref_up(n); }
 
 // Nodes built without a manager still need somewhere to keep their support.
 bddpp_support_store& orphan_supports()
@@ -503,33 +493,6 @@ bool operator==(const bdd_node& a, const bdd_node& b)
 
 // ---------------------------------------------------------------------------
 // bdd handles
-
-bdd::bdd(bddpp_manager* m, int l, bdd_node* n) : manager(m), link(l), node_ptr(n)
-{
-  if (node_ptr != nullptr) ref_up(node_ptr);
-}
-
-bdd::bdd(const bdd& o) : manager(o.manager), link(o.link), node_ptr(o.node_ptr)
-{
-  if (node_ptr != nullptr) ref_up(node_ptr);
-}
-
-bdd& bdd::operator=(const bdd& o)
-{
-  manager = o.manager;
-  link = o.link;
-  if (node_ptr != o.node_ptr) {
-    if (node_ptr != nullptr) ref_down(node_ptr);
-    node_ptr = o.node_ptr;
-    if (node_ptr != nullptr) ref_up(node_ptr);
-  }
-  return *this;
-}
-
-bdd::~bdd()
-{
-  if (node_ptr != nullptr) ref_down(node_ptr);
-}
 
 bool operator==(const bdd& a, const bdd& b)
 {
