@@ -14,8 +14,10 @@
 namespace {
 
 const std::size_t initial_entries = std::size_t(1) << 14;
-// 2^22 entries of 32 bytes: 128 MiB at most
-const std::size_t max_entries = std::size_t(1) << 22;
+// 2^20 entries of 32 bytes: 32 MiB at most. In an exploration the hits come
+// from the last few states; four times more entries bought no speed there,
+// only 96 MiB more memory at 2^16 states.
+const std::size_t max_entries = std::size_t(1) << 20;
 
 inline std::uint64_t mix(std::uint64_t x)
 {
