@@ -6,17 +6,15 @@
 #include "util/diagnostics.h"
 #include "util/list_templates.h"
 
-b_autom_dec::b_autom_dec(std::list<std::string>& states,
-                         std::list<std::string>& next_states,
-                         std::set<std::string>& in, std::set<std::string>& out,
-                         std::set<std::string>& loc)
-    : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr),
-      outputs(nullptr), locals(nullptr), nb_state_vars(0), nb_inputs(0),
-      nb_outputs(0), nb_locals(0), wood(nullptr)
+// The two constructors differ only in the containers of the last three groups.
+template <class Names>
+void b_autom_dec::take_names(std::list<std::string>& states,
+                             std::list<std::string>& next_states, Names& in,
+                             Names& out, Names& loc, const char* where)
 {
   nb_state_vars = static_cast<int>(states.size());
   if (next_states.size() != states.size())
-    diag_fatal("Parameters error in b_autom_dec::b_autom_dec(sets)", 1);
+    diag_fatal(std::string("Parameters error in b_autom_dec::b_autom_dec(") + where + ")", 1);
   nb_inputs = static_cast<int>(in.size());
   nb_outputs = static_cast<int>(out.size());
   nb_locals = static_cast<int>(loc.size());
@@ -30,24 +28,24 @@ b_autom_dec::b_autom_dec(std::list<std::string>& states,
 
 b_autom_dec::b_autom_dec(std::list<std::string>& states,
                          std::list<std::string>& next_states,
+                         std::set<std::string>& in, std::set<std::string>& out,
+                         std::set<std::string>& loc)
+    : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr),
+      outputs(nullptr), locals(nullptr), nb_state_vars(0), nb_inputs(0),
+      nb_outputs(0), nb_locals(0), wood(nullptr)
+{
+  take_names(states, next_states, in, out, loc, "sets");
+}
+
+b_autom_dec::b_autom_dec(std::list<std::string>& states,
+                         std::list<std::string>& next_states,
                          std::list<std::string>& in, std::list<std::string>& out,
                          std::list<std::string>& loc)
     : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr),
       outputs(nullptr), locals(nullptr), nb_state_vars(0), nb_inputs(0),
       nb_outputs(0), nb_locals(0), wood(nullptr)
 {
-  nb_state_vars = static_cast<int>(states.size());
-  if (next_states.size() != states.size())
-    diag_fatal("Parameters error in b_autom_dec::b_autom_dec(lists)", 1);
-  nb_inputs = static_cast<int>(in.size());
-  nb_outputs = static_cast<int>(out.size());
-  nb_locals = static_cast<int>(loc.size());
-  state_vars = array_convert<std::string>(states);
-  next_state_vars = array_convert<std::string>(next_states);
-  inputs = array_convert<std::string>(in);
-  outputs = array_convert<std::string>(out);
-  locals = array_convert<std::string>(loc);
-  declare_variables();
+  take_names(states, next_states, in, out, loc, "lists");
 }
 
 void b_autom_dec::declare_variables()

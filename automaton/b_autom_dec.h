@@ -54,6 +54,9 @@ class b_autom_dec {
   void add_ident(const std::string& name);
 
  private:
+  template <class Names>
+  void take_names(std::list<std::string>& states, std::list<std::string>& next_states,
+                  Names& in, Names& out, Names& loc, const char* where);
   void declare_variables();
 };
 

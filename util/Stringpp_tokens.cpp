@@ -167,9 +167,10 @@ std::string clever_substitute_space(const std::string& s, char c)
 
 // ---- Records and tokens -----------------------------------------------------
 
-std::string next_record(const std::string& s, char sep, std::string& rest)
+// Splits s at position at (npos: no separator, the whole text is the record).
+// Both parts are taken before rest is written, so rest may be s itself.
+static std::string split_record(const std::string& s, std::string::size_type at, std::string& rest)
 {
-  std::string::size_type at = s.find(sep);
   if (at == std::string::npos) {
     std::string record(s);
     rest.clear();
@@ -179,37 +180,26 @@ std::string next_record(const std::string& s, char sep, std::string& rest)
   std::string after = s.substr(at + 1);
   rest = after;
   return record;
+}
+
+std::string next_record(const std::string& s, char sep, std::string& rest)
+{
+  return split_record(s, s.find(sep), rest);
 }
 
 std::string next_record(const std::string& s, const char* seps, std::string& rest, char& found)
 {
   std::string::size_type at =
       (seps && *seps) ? s.find_first_of(seps, 0, std::strlen(seps)) : std::string::npos;
-  if (at == std::string::npos) {
-    std::string record(s);
-    rest.clear();
-    found = ' ';
-    return record;
-  }
-  std::string record = s.substr(0, at);
-  std::string after = s.substr(at + 1);
-  found = s[at];
-  rest = after;
+  const char sep_found = at == std::string::npos ? ' ' : s[at];
+  std::string record = split_record(s, at, rest);
+  found = sep_found;
   return record;
 }
 
 std::string last_record(const std::string& s, char sep, std::string& rest)
 {
-  std::string::size_type at = s.rfind(sep);
-  if (at == std::string::npos) {
-    std::string record(s);
-    rest.clear();
-    return record;
-  }
-  std::string record = s.substr(0, at);
-  std::string after = s.substr(at + 1);
-  rest = after;
-  return record;
+  return split_record(s, s.rfind(sep), rest);
 }
 
 // A token is a run of word characters (sep excluded) or one other character.

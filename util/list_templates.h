@@ -166,12 +166,12 @@ std::set<T> set_union(const std::set<T>& a, const std::set<T>& b)
 
 // List notation "(a, b)"; flushed after every element so that a partial
 // listing is visible when a later element's printer ends the program.
-template <class T>
-std::ostream& operator<<(std::ostream& os, std::list<T>& l)
+template <class It>
+std::ostream& print_list_notation(std::ostream& os, It first, It last)
 {
   os << "(";
-  for (typename std::list<T>::iterator it = l.begin(); it != l.end(); ++it) {
-    if (it != l.begin()) os << ", ";
+  for (It it = first; it != last; ++it) {
+    if (it != first) os << ", ";
     os << *it;
     os.flush();
   }
@@ -181,17 +181,15 @@ std::ostream& operator<<(std::ostream& os, std::list<T>& l)
 }
 
 template <class T>
+std::ostream& operator<<(std::ostream& os, std::list<T>& l)
+{
+  return print_list_notation(os, l.begin(), l.end());
+}
+
+template <class T>
 std::ostream& operator<<(std::ostream& os, const std::list<T>& l)
 {
-  os << "(";
-  for (typename std::list<T>::const_iterator it = l.begin(); it != l.end(); ++it) {
-    if (it != l.begin()) os << ", ";
-    os << *it;
-    os.flush();
-  }
-  os << ")";
-  os.flush();
-  return os;
+  return print_list_notation(os, l.begin(), l.end());
 }
 
 // Set notation "{a,b}"; not flushed.
