@@ -1,10 +1,12 @@
 // Node store: signatures and unique-table keys, nodes, handles and their
 // reference counts, and the make-node primitive Find_or_create_bdd_node.
 #include <algorithm>
-#include <iterator>
-#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <set>
 #include <type_traits>
 #include <vector>
 
