@@ -1,6 +1,8 @@
 // Whole exploration of two circuit families whose reachable-state count
 // doubles with each size: n-bit counters with an enable input (2^n states,
-// two transitions per state) and n-bit LFSRs (2^n - 1 states, one each).
+// two transitions per state) and n-bit LFSRs (2^n - 1 states, one each),
+// whose circuits grow with n, and 17-bit registers of which only the n low
+// bits count (2^n states, two transitions each), whose circuit does not.
 // The time per transition should not grow with the number of states.
 //
 // The circuits are written by make_circuits.sh (beside this file) into a
@@ -157,6 +159,7 @@ void explore_family(benchmark::State& state, const char* family)
 
 void BM_explore_counter(benchmark::State& state) { explore_family(state, "counter"); }
 void BM_explore_lfsr(benchmark::State& state) { explore_family(state, "lfsr"); }
+void BM_explore_slice(benchmark::State& state) { explore_family(state, "slice"); }
 
 }  // namespace
 
@@ -165,6 +168,11 @@ BENCHMARK(BM_explore_counter)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_explore_lfsr)
+    ->DenseRange(kMinBits, kMaxBits)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_explore_slice)
     ->DenseRange(kMinBits, kMaxBits)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,9 @@
 # make_circuits.sh OUTDIR [SIZES...] : writes the benchmark circuit families as BLIF:
 #   counter_N.blif  N-bit up counter with an enable input (2^N reachable states)
 #   lfsr_N.blif     N-bit maximal-length Fibonacci LFSR (2^N - 1 reachable states)
+#   slice_N.blif    a 17-bit register whose N low bits count under an enable input
+#                   and whose other bits hold: the same circuit size for every N,
+#                   2^N reachable states
 set -euo pipefail
 out=$1; shift
 sizes=("$@")
@@ -53,4 +56,25 @@ lfsr() {
   } > "$out/lfsr_$n.blif"
 }
 
-for n in "${sizes[@]}"; do counter "$n"; lfsr "$n"; done
+slice() {
+  local n=$1 width=17 i
+  {
+    echo ".model slice_$n"
+    echo ".inputs en"
+    echo ".outputs wrap"
+    for ((i = 0; i < width; i++)); do echo ".latch n$i c$i 0"; done
+    echo ".names en t0"; echo "1 1"
+    for ((i = 0; i < width; i++)); do
+      if ((i < n)); then
+        echo ".names t$i c$i t$((i + 1))"; echo "11 1"
+        echo ".names t$i c$i n$i"; echo "10 1"; echo "01 1"
+      else
+        echo ".names c$i n$i"; echo "1 1"
+      fi
+    done
+    echo ".names t$n wrap"; echo "1 1"
+    echo ".end"
+  } > "$out/slice_$n.blif"
+}
+
+for n in "${sizes[@]}"; do counter "$n"; lfsr "$n"; slice "$n"; done
