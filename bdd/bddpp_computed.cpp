@@ -1,4 +1,5 @@
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_flat_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,15 +20,6 @@ const std::size_t initial_entries = std::size_t(1) << 14;
 // only 96 MiB more memory at 2^16 states.
 const std::size_t max_entries = std::size_t(1) << 20;
 
-inline std::uint64_t mix(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
 
 }  // namespace
 
@@ -66,7 +58,7 @@ std::size_t bddpp_computed::slot(std::uint32_t tag, const bdd_node* P, const bdd
 {
   const std::uint64_t p = static_cast<std::uint32_t>(P->global_id);
   const std::uint64_t q = static_cast<std::uint32_t>(Q->global_id);
-  return static_cast<std::size_t>(mix((p << 32 | q) ^ (std::uint64_t(tag) * 0x9e3779b97f4a7c15ULL))) &
+  return static_cast<std::size_t>(bdd_mix64((p << 32 | q) ^ (std::uint64_t(tag) * 0x9e3779b97f4a7c15ULL))) &
          mask;
 }
 
@@ -130,7 +122,7 @@ bddpp_support_store::bddpp_support_store() : empty(nullptr)
 const std::set<long>* bddpp_support_store::intern(const std::vector<long>& ids)
 {
   std::uint64_t h = ids.size();
-  for (long x : ids) h = mix(h ^ static_cast<std::uint64_t>(x));
+  for (long x : ids) h = bdd_mix64(h ^ static_cast<std::uint64_t>(x));
   const std::size_t key = static_cast<std::size_t>(h);
   auto range = by_content.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {

@@ -12,6 +12,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_flat_table.h"
 #include "util/diagnostics.h"
 
 static_assert(std::is_standard_layout<bdd_node>::value,
@@ -61,64 +62,12 @@ bdd_node_key key_of(const bdd_node* n)
 
 inline std::uint64_t signature_hash(const g_longlong& s)
 {
-  std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.high_word)) << 32) |
-                    static_cast<std::uint64_t>(s.low_word);
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
+  return bdd_mix64((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.high_word)) << 32) |
+                   static_cast<std::uint64_t>(s.low_word));
 }
 
-// The nodes met by one support walk: a flat table, inline while small.
-class node_set {
- public:
-  node_set() : table(inline_slots), size(inline_count), used(0)
-  {
-    for (const bdd_node*& p : inline_slots) p = nullptr;
-  }
-  node_set(const node_set&) = delete;
-  node_set& operator=(const node_set&) = delete;
-  // true when n was not in the set yet
-  bool insert(const bdd_node* n)
-  {
-    if (2 * (used + 1) > size) grow();
-    std::size_t i = start(n);
-    while (table[i] != nullptr) {
-      if (table[i] == n) return false;
-      i = (i + 1) & (size - 1);
-    }
-    table[i] = n;
-    ++used;
-    return true;
-  }
-
- private:
-  static const std::size_t inline_count = 64;
-  std::size_t start(const bdd_node* n) const
-  {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
-    h ^= h >> 29;
-    h *= 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(h >> 32) & (size - 1);
-  }
-  void grow()
-  {
-    std::vector<const bdd_node*> old(table, table + size);
-    heap.assign(size * 2, nullptr);
-    table = heap.data();
-    size = heap.size();
-    used = 0;
-    for (const bdd_node* p : old)
-      if (p != nullptr) insert(p);
-  }
-  const bdd_node* inline_slots[inline_count];
-  std::vector<const bdd_node*> heap;
-  const bdd_node** table;
-  std::size_t size;
-  std::size_t used;
-};
+// The nodes met by one support walk.
+using node_set = node_flat_map<char, 64>;
 
 // ---------------------------------------------------------------------------
 // Node blocks. A manager makes millions of nodes and frees them only all

@@ -5,6 +5,7 @@
 // would only find the nodes that its first run created, so the result, the
 // nodes made and their creation order are those of the plain recursion.
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_flat_table.h"
 
 #include <cstdint>
 #include <map>
@@ -34,61 +35,9 @@ void require_node(const bdd& f, const char* where)
   }
 }
 
-// Per-call table of solved sub-problems, keyed by node: one flat array
-// with linear probing (restrictions run for every reduction, mostly on
-// small graphs: those stay in the inline slots, without an allocation).
-class node_memo {
- public:
-  node_memo() : table(inline_slots), size(inline_count), used(0) {}
-  node_memo(const node_memo&) = delete;
-  node_memo& operator=(const node_memo&) = delete;
-
-  node_result* find(bdd_node* n)
-  {
-    for (std::size_t i = start(n);; i = (i + 1) & (size - 1)) {
-      if (table[i].node == n) return &table[i].result;
-      if (table[i].node == nullptr) return nullptr;
-    }
-  }
-  void put(bdd_node* n, node_result r)
-  {
-    if (2 * (used + 1) > size) grow();
-    std::size_t i = start(n);
-    while (table[i].node != nullptr && table[i].node != n) i = (i + 1) & (size - 1);
-    if (table[i].node == nullptr) ++used;
-    table[i].node = n;
-    table[i].result = r;
-  }
-
- private:
-  struct slot {
-    bdd_node* node = nullptr;
-    node_result result;
-  };
-  static const std::size_t inline_count = 32;
-  std::size_t start(const bdd_node* n) const
-  {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
-    h ^= h >> 29;
-    h *= 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(h >> 32) & (size - 1);
-  }
-  void grow()
-  {
-    std::vector<slot> old(table, table + size);
-    heap.assign(size * 2, slot());
-    table = heap.data();
-    size = heap.size();
-    used = 0;
-    for (const slot& e : old)
-      if (e.node != nullptr) put(e.node, e.result);
-  }
-  slot inline_slots[inline_count];
-  std::vector<slot> heap;
-  slot* table;
-  std::size_t size;
-  std::size_t used;
-};
+// Per-call table of solved sub-problems, keyed by node (restrictions run
+// for every reduction, mostly on small graphs).
+using node_memo = node_flat_map<node_result, 32>;
 
 // Restriction by a fixed literal vector. The restriction of (-1, n) is the
 // complement of that of (+1, n) on the same node, so the table is keyed by
