@@ -93,7 +93,9 @@ inline std::string check_conditions(b_automaton* a, bdd s, const std::list<bdd>&
 
     // The step of the command: one cube of the condition and the state.
     std::vector<int> current(n + 1, 2), chosen(n + 1, 2);
-    m->Bdd_to_literals(m->Bdd_and(c, s), current.data());
+    // The constant 1 (no state, no split) is the point with every input open.
+    bdd point = m->Bdd_and(c, s);
+    if (!is_one(m, point)) m->Bdd_to_literals(point, current.data());
     if (!a->evaluation_etat_suivant(current.data(), 0, chosen.data()))
       return where + ": the step of its point fails";
     for (int j = 0; j < S; j++)
