@@ -13,6 +13,7 @@
 #include "bdd/bddpp.h"
 #include "blif/FSM.h"
 #include "blif/FSM_input.h"
+#include "blif/bin_tree.h"
 
 namespace {
 
@@ -252,6 +253,97 @@ TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped) {
   EXPECT_NE(text.find("\n3: output: ghost 3 pure:\n"), std::string::npos);
   EXPECT_NE(text.find("\n1: 0 (2 <1>) (<1>)\n"), std::string::npos) << text;
   EXPECT_EQ(err, "");
+}
+
+// ---- Writers on hand-made trees and conditions ----------------------------------------
+
+class WriterDetails : public ::testing::Test {
+ protected:
+  WriterDetails() : m(new bddpp_manager()) {
+    a = m->New_var_last("a");
+    b = m->New_var_last("b");
+    o = m->New_var_last("o");
+    p = m->New_var_last("p");
+  }
+  ~WriterDetails() override {
+    a = b = o = p = bdd();
+    delete m;
+  }
+  // Root testing a: right leaf (state 2, cube), left leaf (state 3, 0).
+  BTree<FSM_dec_node>* small_tree(bdd cube) {
+    BTree<FSM_dec_node>* tree = new BTree<FSM_dec_node>(FSM_dec_node(m, 0, 0));
+    BTree<FSM_dec_node> right(FSM_dec_node(m, -1, 2, cube));
+    BTree<FSM_dec_node> left(FSM_dec_node(m, -1, 3, m->Bdd_zero()));
+    tree->link_right(right);
+    tree->link_left(left);
+    return tree;
+  }
+  bddpp_manager* m;
+  bdd a, b, o, p;
+};
+
+TEST_F(WriterDetails, DocTreeAtDepthTwoWithANegativeLiteralInTheCube) {
+  std::unique_ptr<BTree<FSM_dec_node>> tree(small_tree(m->Bdd_and(o, m->Bdd_not(p))));
+  std::ostringstream os;
+  decision_tree_put_debug(os, *m, *tree, 2);
+  EXPECT_EQ(os.str(),
+            "    if a then\n"
+            "    (\n"
+            "      emit o, not p goto 2\n"
+            "    )\n"
+            "    else\n"
+            "    (\n"
+            "      goto 3\n"
+            "    )");
+  EXPECT_FALSE(tree->have_father());
+  EXPECT_EQ(tree->item_value().get_test_variable(), 0);
+}
+
+TEST_F(WriterDetails, OC5TreeCodeWithTheCallersSignalTable) {
+  std::unique_ptr<BTree<FSM_dec_node>> tree(small_tree(m->Bdd_and(o, p)));
+  long signals[] = {0, 1, 3, 4};  // a, b, o, p
+  std::ostringstream os;
+  decision_tree_put_OC5(os, *tree, signals);
+  EXPECT_EQ(os.str(), "0 (3 4 <2>) (<3>)");
+  EXPECT_FALSE(tree->have_father());
+  std::ostringstream again;
+  decision_tree_put_OC5(again, *tree, signals);
+  EXPECT_EQ(again.str(), os.str());
+}
+
+TEST_F(WriterDetails, VormelConditionsAndOutputPositions) {
+  struct row {
+    const char* what;
+    bdd condition;
+    bdd actions;
+    const char* line;  // its text after "By: ... 1.0 "
+  };
+  // Actions listed p before o: positions follow the action list.
+  const row rows[] = {
+      {"one", m->Bdd_one(), m->Bdd_and(o, p), "\"tick\" / 0 1 ,"},
+      {"zero is text, not tick", m->Bdd_zero(), m->Bdd_zero(), "\"0\" / ,"},
+      {"negative literal", m->Bdd_not(a), o, "\"not a\" / 1 ,"},
+      {"product", m->Bdd_and(a, m->Bdd_not(b)), p, "\"a and not b\" / 0 ,"},
+      {"sum, last", m->Bdd_or(a, b), m->Bdd_zero(), "\"a or b\" / ;"},
+  };
+  std::list<FSM_transition> transitions;
+  int pre = 1;
+  for (const row& r : rows) transitions.push_back(FSM_transition(m, pre++, 1, r.condition, r.actions));
+  FSM fsm(m, "v", 1, 0, {FSM_input(FSM_type_bool, "a"), FSM_input(FSM_type_integer, "b")},
+          {"p", "o"}, transitions);
+  std::ostringstream os;
+  fsm.ZVL_put(os);
+  const std::vector<std::string> lines = split_lines(os.str());
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at] != "Transition:") ++at;
+  ASSERT_LT(at + 2 + 5, lines.size());
+  // Input types play no part.
+  EXPECT_NE(os.str().find("Input: a: bool,\nb: bool;\n"), std::string::npos);
+  for (int k = 0; k < 5; ++k) {
+    const std::string expected = "From: " + std::to_string(k) +
+                                 " To: 0 By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 " + rows[k].line;
+    EXPECT_EQ(lines[at + 2 + k], expected) << rows[k].what;
+  }
 }
 
 // ---- Documentation dump details ------------------------------------------------------
