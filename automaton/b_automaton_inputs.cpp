@@ -223,7 +223,10 @@ std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
       bdd f = eq->bddexp;
       bdd x = eq->bddvar;
       bdd r = m->Bdd_reduce(f, k);
-      // k is a cube here, so a constant r is exact.
+      // k is a cube here, so a constant r is exact. On a combinational cycle
+      // an equation can contradict a literal already in k; k is then empty,
+      // Bdd_reduce gives f back, and splitting on its top variable would
+      // queue the same condition for ever: an empty k decides nothing more.
       int value = is_one(m, r) ? 1 : is_zero(m, r) ? 0 : is_zero(m, k) ? 0 : 2;
       if (value != 2) {
         k = m->Bdd_and(k, value ? x : m->Bdd_not(x));

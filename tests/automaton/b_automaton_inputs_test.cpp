@@ -23,6 +23,13 @@ std::string sop(bddpp_manager* m, bdd f)
   return m->Print_sop_to_String("+", ".", "!", "", f, 2);
 }
 
+std::string streamed(const Bddexpression& e)
+{
+  std::ostringstream os;
+  os << e;
+  return os.str();
+}
+
 std::vector<std::string> texts(bddpp_manager* m, const std::list<bdd>& l)
 {
   std::vector<std::string> out;
@@ -349,6 +356,43 @@ TEST(InputSensitivityCone, SplitsOnSingleVariablesOfTheCone)
   EXPECT_EQ(trace,
             "call sensibilite_entrees()\nSENSIBILITE ENTREES pour ETAT:\nq\n---> 0: 1\n"
             "sensibilite terminee ...\n");
+}
+
+// y = a.!z and z = y read each other: under a.z the walk decides y = 0 and
+// then z = 0 against the literal z of the condition, before o = y in the cone
+// of p. Both forms must still end, with disjoint conditions covering the
+// inputs.
+TEST(InputSensitivityCone, ContradictionOnACycleEnds)
+{
+  builder b({}, {}, {"a"}, {"o", "p"}, {"y", "z"});
+  b.eq("y", b.AND(b.v("a"), b.NOT(b.v("z"))));
+  b.eq("z", b.v("y"));
+  b.eq("o", b.v("y"));
+  b.eq("p", b.v("o"));
+  std::unique_ptr<b_automaton> a(b.build());
+  a->sort();
+  bddpp_manager* m = a->manager_associe();
+  testing::internal::CaptureStderr();
+  std::list<bdd> cone = a->sensibilite_entrees(m->Bdd_one(), a->ident_associe("p"));
+  std::list<bdd> all = a->old_sensibilite_entrees(m->Bdd_one());
+  std::string trace = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(texts(m, cone), (std::vector<std::string>{"!a", "a.z", "a.!z"}));
+  EXPECT_EQ(trace.substr(0, trace.find("call sensibilite_entrees()", 1)),
+            "call sensibilite_entrees()\nSENSIBILITE ENTREES pour ETAT:\n1\n---> 0: 1\n"
+            "exp bloquante:" + streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
+            "\napres reduction: a.!z\n---> 1: a\nexp bloquante:" +
+            streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
+            "\napres reduction: !z\n---> 2: !a\n---> 1: a.z\n---> 0: a.!z\n"
+            "sensibilite terminee ...\n");
+  for (const std::list<bdd>* l : {&cone, &all}) {
+    bdd cover = m->Bdd_zero();
+    for (const bdd& c : *l) {
+      EXPECT_FALSE(m->Bdd_is_tautology(c, 0));
+      EXPECT_TRUE(m->Bdd_is_tautology(m->Bdd_and(cover, c), 0));
+      cover = m->Bdd_or(cover, c);
+    }
+    EXPECT_TRUE(m->Bdd_is_tautology(cover, 1));
+  }
 }
 
 }  // namespace
