@@ -388,6 +388,46 @@ TEST(BlifGrammar, DebugLevelOneTracesEachReductionInTheLog)
             "7,2 --> ajout equation gen liste\n1 --> definition finale\n");
 }
 
+// The rules that the test above does not reach: list extension, output
+// list, value 0 of a latch, "-" and 0 in rows, a second row, a block
+// without rows.
+TEST(BlifGrammar, DebugLevelOneTracesTheRemainingRules)
+{
+  parse_run r = run_text(".model m\n.inputs a b\n.outputs y z\n.latch y s 0\n"
+                         ".names a b z\n1- 0\n-0 0\n.names y\n.end\n",
+                         1);
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.log,
+            "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
+            "6 --> a\n5 --> creation liste ident\n6 --> b\n5,2 --> ajout ident liste\n"
+            "3,2 --> definition liste inputs\n"
+            "6 --> y\n5 --> creation liste ident\n6 --> z\n5,2 --> ajout ident liste\n"
+            "4,2 --> definition liste output\n7 --> equation booleenne gen seule\n"
+            "6 --> y\n12 --> def var suivante\n6 --> s\n13 --> def var actuelle\n"
+            "14 --> valeur initiale 0\n9 --> def equation latch\n8 --> equation de latch\n"
+            "7,2 --> ajout equation gen liste\n"
+            "6 --> a\n5 --> creation liste ident\n6 --> b\n5,2 --> ajout ident liste\n"
+            "6 --> z\n5,2 --> ajout ident liste\n11 --> def declaration bool\n"
+            "18,2 --> operateur ``1 logique''\n17 -->  liste de var a 1 element\n"
+            "18,3 --> indiferent detecte :\n17,2 -->  add var liste\n"
+            "18 --> operateur ``0 logique''\n17,2 -->  add var liste\n"
+            "16 --> produit\n15 --> premier produit\n"
+            "18,3 --> indiferent detecte :\n17 -->  liste de var a 1 element\n"
+            "18 --> operateur ``0 logique''\n17,2 -->  add var liste\n"
+            "18 --> operateur ``0 logique''\n17,2 -->  add var liste\n"
+            "16 --> produit\n15,2 --> OR produit\n10 --> def equation bool\n"
+            "8,2 --> equation boolenne\n7,2 --> ajout equation gen liste\n"
+            "6 --> y\n5 --> creation liste ident\n11 --> def declaration bool\n"
+            "10,2 --> def equation bool restreinte\n8,2 --> equation boolenne\n"
+            "7,2 --> ajout equation gen liste\n1 --> definition finale\n");
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
+              m->Bdd_and(m->Bdd_not(m->Bdd_var_by_name("a")), m->Bdd_var_by_name("b")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("y") == m->Bdd_zero());
+  EXPECT_EQ(a->valeur_initiale_state_var(0), 0);
+}
+
 TEST(BlifGrammar, DebugLevelZeroWritesNoTrace)
 {
   parse_run r = run_text(".model m\n.names s\n1\n.end\n", 0);
