@@ -2,6 +2,8 @@
 // copies and abstractions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
 #include <sstream>
 #include <string>
 
@@ -311,6 +313,94 @@ TEST(EquationRecord, PrinterCopiesAndComparison) {
   inert.setBddExp(f.v("a"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "In Bddexpression::setBddExp(): \n   no wood defined! Aborted  ...\n");
+}
+
+// Every diagnostic of the wood and of its equations, exactly as written, and
+// the refusal that goes with it.
+TEST(WoodDiagnostics, TextsAndRefusals) {
+  struct diag_case {
+    const char* what;
+    std::function<void(wood_fixture&)> act;
+    const char* text;
+  };
+  const diag_case cases[] = {
+      {"null equation", [](wood_fixture& f) { f.w->learn_expression(nullptr); },
+       "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno expression !!!\n\n"},
+      {"constant left member",
+       [](wood_fixture& f) {
+         Bddexpression* c = new Bddexpression("c", f.w, f.m->Bdd_zero(), f.v("a"), 0, 0);
+         EXPECT_EQ(f.w->exp_number(), 3);
+         delete c;
+       },
+       "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno left member in expression\n\n"},
+      {"bad equation number",
+       [](wood_fixture& f) { EXPECT_EQ(f.w->exp(3), nullptr); },
+       "ERROR in Bddexpressionwood::exp(): 3 bad number ...\npossible: {1,4,6}\n"},
+      {"negative equation number", [](wood_fixture& f) { EXPECT_EQ(f.w->exp(-1), nullptr); },
+       ""},
+      {"absolute forget out of range",
+       [](wood_fixture& f) { f.w->absolute_forget_expression_by_bddid(7); },
+       "Error in Bddexpressionwood::forget_expression_by_bddid(): \n7 value not found ...\n"},
+      {"insertion without a new variable", [](wood_fixture& f) { f.w->update_bdd_vars(2); },
+       "Internal error in update_bdd_vars(nouv_index):\nawaited 8 variables, found: 7\n"},
+      {"index without equation in clean",
+       [](wood_fixture& f) {
+         f.w->exp_ids.insert(5);
+         std::set<long> keep;
+         f.w->clean(keep);
+         EXPECT_EQ(f.w->exp_ids, (S{1, 4, 5, 6})) << "the warning changes nothing";
+         std::list<long> keep_list;
+         f.w->clean(keep_list);
+         f.w->exp_ids.erase(5);
+       },
+       "Warning in Bddexpressionwood::clean():  Expression for id var 5 should be existed ...\n"
+       "Warning in Bddexpressionwood::clean():  Expression for id var 5 should be existed ...\n"},
+      {"index without equation in the used variables",
+       [](wood_fixture& f) {
+         f.w->exp_ids.insert(5);
+         EXPECT_EQ(f.w->Set_of_index_used_variables(), (S{0, 1, 2, 3, 4, 6}));
+         f.w->exp_ids.erase(5);
+       },
+       "internal error in Bddexpressionwood::Set_of_index_used_variables(): expression not "
+       "found!!!   about id:5\n"},
+      {"variable set on an attached equation",
+       [](wood_fixture& f) {
+         Bddexpression e(f.w);
+         e.setBddVar(f.m, f.v("a"));
+         EXPECT_TRUE(e.bddvar.node() == nullptr);
+       },
+       "In Bddexpression::setBddVar(bddpp_manager *, bdd): \n   wood already defined! Aborted  ...\n"},
+      {"function set through a manager on an attached equation",
+       [](wood_fixture& f) {
+         Bddexpression e(f.w);
+         e.setBddExp(f.m, f.v("a"));
+         EXPECT_EQ(e.abstraction, 1);
+       },
+       "In Bddexpression::setBddExp(bddpp_manager *, bdd): \n   wood already defined! Aborted  ...\n"
+       "   use only Bddexpression::setBddExp(bdd) !!!\n"},
+      {"or without wood", [](wood_fixture& f) { Bddexpression e; e.append_or_exp(f.v("a")); },
+       "In Bddexpression::append_or_exp(): \n   no wood defined! Aborted  ...\n"},
+      {"and without wood", [](wood_fixture& f) { Bddexpression e; e.append_and_exp(f.v("a")); },
+       "   no wood defined! Aborted  ...\n"},
+      {"not without wood", [](wood_fixture&) { Bddexpression e; e.append_not_exp(); },
+       "In Bddexpression::append_not_exp(): \n   no wood defined! Aborted  ...\n"},
+      {"dates with function without wood",
+       [](wood_fixture& f) { Bddexpression e; e.setBddExp(f.v("a"), 1, 1); },
+       "In Bddexpression::setBddExp(): \n   no wood defined! Aborted  ...\n"},
+  };
+  for (const diag_case& c : cases) {
+    // equations at 1, 4 and 6 of seven variables
+    wood_fixture f({"a", "x", "b", "c", "y", "d", "z"});
+    f.eq("x", f.v("a"));
+    f.eq("y", f.AND(f.v("b"), f.v("c")));
+    f.eq("z", f.v("c"));  // nobody reads d (5)
+    testing::internal::CaptureStderr();
+    c.act(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.text) << c.what;
+    EXPECT_EQ(f.w->exp_ids, (S{1, 4, 6})) << c.what;
+    EXPECT_EQ(f.w->nb_bdd_vars, 7) << c.what;
+    EXPECT_EQ(f.fanout("a"), (S{1})) << c.what;
+  }
 }
 
 }  // namespace
