@@ -1,0 +1,242 @@
+// The covers that the writers print, against the covers as the methods are
+// defined, step by step on the slow routes: first paths through a literal
+// vector, restriction without a table, prime implicants from the whole
+// ternary tree, connectives without the computed table. The products must
+// be the same cubes in the same order, and both managers must have made the
+// same nodes: the product order and the node numbering reach the output
+// files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "tests/bdd/bddcore_support.h"
+
+using namespace bddcore_test;
+
+namespace {
+
+struct reference {
+  bddpp_manager* m;
+
+  bdd satisfy(const bdd& f)
+  {
+    std::vector<int> v(static_cast<size_t>(m->var_number) + 1, 2);
+    m->Bdd_OneSat(f.node_ptr, f.link, v.data());
+    return m->Literals_to_bdd(v.data());
+  }
+
+  bdd_node* restrict_by(int l, bdd_node* n, const std::vector<int>& v, int& out)
+  {
+    out = l;
+    if (n == m->node_one) return n;
+    const long k = n->var_index();
+    if (v[static_cast<size_t>(k)] == 1) return restrict_by(l, n->then_node, v, out);
+    if (v[static_cast<size_t>(k)] != 2) return restrict_by(l * n->else_link_type, n->else_node, v, out);
+    int tl = 1, el = 1;
+    bdd_node* t = restrict_by(l, n->then_node, v, tl);
+    bdd_node* e = restrict_by(l * n->else_link_type, n->else_node, v, el);
+    if (t == e && tl == el) {
+      out = tl;
+      return t;
+    }
+    out = 1;
+    return m->Find_or_create_bdd_node(k, tl, el, t, e, out);
+  }
+
+  bdd cube_reduce(const bdd& f, const bdd& cube)
+  {
+    if (f.node_ptr == m->node_one || cube.node_ptr == m->node_one) return f;
+    std::vector<int> v(static_cast<size_t>(m->var_number) + 1, 2);
+    m->Bdd_to_literals(cube, v.data());
+    int out = 1;
+    bdd_node* r = restrict_by(f.link, f.node_ptr, v, out);
+    return bdd(m, out, r);
+  }
+
+  bdd reduce(bdd f, bdd care)
+  {
+    if (!m->exists_common_variables(f, care)) return f;
+    if (m->Bdd_is_cube(care)) return cube_reduce(f, care);
+    bdd r = m->Bdd_one();
+    for (bdd rest = care; !m->Bdd_is_zero_tautologic(rest);) {
+      bdd c = satisfy(rest);
+      r = m->Bdd_and(r, cube_reduce(f, c));
+      rest = m->Bdd_and(rest, m->Bdd_not(c));
+    }
+    return r;
+  }
+
+  bdd exist(const bdd& f, const bdd& v)
+  {
+    if (!m->Bdd_depends_on(f, v)) return f;
+    bdd p = cube_reduce(f, v);
+    bdd q = cube_reduce(f, m->Bdd_not(v));
+    return m->Bdd_or(q, p);
+  }
+
+  std::vector<bdd> method_0(const bdd& f)
+  {
+    std::vector<bdd> out;
+    if (m->Bdd_is_one_tautologic(f)) out.push_back(f);
+    if (m->Bdd_is_tautology(f)) return out;
+    for (bdd rest = f; !m->Bdd_is_zero_tautologic(rest);) {
+      bdd c = satisfy(rest);
+      rest = m->Bdd_and(rest, m->Bdd_not(c));
+      out.push_back(c);
+    }
+    return out;
+  }
+
+  std::vector<bdd> method_1(const bdd& f)
+  {
+    if (m->Bdd_is_tautology(f)) return {f};
+    std::vector<bdd> out = method_0(f);
+    std::vector<int> flags(static_cast<size_t>(m->var_number) + 1);
+    for (bdd& cube : out) {
+      m->Present_variables(cube, flags.data());
+      for (long k = 0; k < m->var_number; k++) {
+        if (!flags[static_cast<size_t>(k)]) continue;
+        bdd w = exist(cube, m->Bdd_var_by_index(k));
+        if (m->Bdd_is_one_tautologic(reduce(f, w))) cube = w;
+      }
+    }
+    for (size_t j = 0; j < out.size(); j++) {
+      bdd others = m->Bdd_zero();
+      for (size_t k = 0; k < out.size(); k++)
+        if (k != j) others = m->Bdd_or(others, out[k]);
+      if (m->Bdd_equiv(others, f)) out[j] = m->Bdd_zero();
+    }
+    std::vector<bdd> kept;
+    for (const bdd& c : out)
+      if (!m->Bdd_is_zero_tautologic(c)) kept.push_back(c);
+    return kept;
+  }
+
+  std::vector<bdd> method_2(const bdd& f)
+  {
+    std::vector<bdd> primes(1000);
+    if (m->Bdd_is_tautology(f)) {
+      primes.assign(1, f);
+    } else {
+      Tdd tree(m, f);
+      primes.resize(static_cast<size_t>(tree.Bdd_prime_implicants(primes.data())));
+    }
+    std::vector<bdd> essential, redundant;
+    for (size_t i = 0; i < primes.size(); i++) {
+      bdd others = m->Bdd_zero();
+      for (size_t j = 0; j < primes.size(); j++)
+        if (j != i) others = m->Bdd_or(others, primes[j]);
+      (m->Bdd_equiv(others, f) ? redundant : essential).push_back(primes[i]);
+    }
+    std::vector<bdd> out = essential;
+    bdd s = m->Bdd_zero();
+    for (const bdd& p : essential) s = m->Bdd_or(s, p);
+    bool changed = true;
+    while (!m->Bdd_equiv(s, f) && changed) {
+      bdd before = s;
+      for (const bdd& p : redundant) {
+        if (m->Bdds_excl(p, s)) {
+          out.push_back(p);
+          s = m->Bdd_or(s, p);
+          break;
+        }
+      }
+      changed = !m->Bdd_equiv(s, before);
+    }
+    if (!changed) {
+      for (const bdd& p : redundant) {
+        if (m->Bdd_equiv(s, f)) break;
+        bdd wider = m->Bdd_or(s, p);
+        if (!m->Bdd_equiv(wider, s)) {
+          out.push_back(p);
+          s = wider;
+        }
+      }
+    }
+    return out;
+  }
+
+  bdd one_implicant(const bdd& f)
+  {
+    if (m->Bdd_is_tautology(f)) return f;
+    bdd x = m->Bdd_if(f);
+    if (m->Bdd_is_var(f) || m->Bdd_is_negvar(f)) return f;
+    bdd t = m->Bdd_then(f), e = m->Bdd_else(f);
+    if (m->Bdd_is_one_tautologic(t)) return x;
+    if (m->Bdd_is_zero_tautologic(t)) return m->Bdd_and(m->Bdd_not(x), one_implicant(e));
+    if (m->Bdd_is_one_tautologic(e)) return m->Bdd_not(x);
+    if (m->Bdd_is_zero_tautologic(e)) return m->Bdd_and(x, one_implicant(t));
+    if (e.node_ptr->support.size() >= t.node_ptr->support.size())
+      return m->Bdd_and(x, one_implicant(t));
+    return m->Bdd_and(m->Bdd_not(x), one_implicant(e));
+  }
+};
+
+// One manager answers through the engine, its twin through the reference.
+struct twins {
+  bddpp_manager engine;
+  bddpp_manager slow;
+  reference ref{&slow};
+  explicit twins(int vars)
+  {
+    slow.use_computed_table = 0;
+    make_vars(engine, vars);
+    make_vars(slow, vars);
+  }
+};
+
+std::string ids_of(const std::vector<bdd>& cubes)
+{
+  std::string s;
+  for (const bdd& c : cubes)
+    s += std::to_string(c.link * c.node_ptr->global_id) + " ";
+  return s;
+}
+
+void expect_same_covers(twins& w, std::uint64_t table, int vars, const std::string& what)
+{
+  const bdd f = from_table(w.engine, table, vars);
+  const bdd g = from_table(w.slow, table, vars);
+  for (int method = 0; method <= 2; method++) {
+    std::vector<bdd> got;
+    got.resize(static_cast<size_t>(w.engine.Bdd_sop_list(f, got, method)));
+    std::vector<bdd> want = method == 0 ? w.ref.method_0(g) : method == 1 ? w.ref.method_1(g) : w.ref.method_2(g);
+    ASSERT_EQ(w.engine.next_global_id, w.slow.next_global_id) << what << " method " << method;
+    EXPECT_EQ(ids_of(got), ids_of(want)) << what << " method " << method;
+    std::string text;
+    for (const bdd& c : want)
+      text += (text.empty() ? "" : " + ") + w.slow.Print_product_to_String(".", "!", "", c);
+    EXPECT_EQ(w.engine.Print_sop_to_String(" + ", ".", "!", "", f, method), text.empty() ? "0" : text)
+        << what << " method " << method;
+  }
+  const bdd u = w.engine.Bdd_one_implicant(f);
+  const bdd v = w.ref.one_implicant(g);
+  EXPECT_EQ(u.link * u.node_ptr->global_id, v.link * v.node_ptr->global_id) << what;
+  ASSERT_EQ(w.engine.next_global_id, w.slow.next_global_id) << what << " one implicant";
+}
+
+TEST(BddSopReference, EveryFunctionOfThreeVariables)
+{
+  twins w(3);
+  for (std::uint64_t table = 0; table < 256; table++)
+    expect_same_covers(w, table, 3, "table " + std::to_string(table));
+}
+
+TEST(BddSopReference, RandomFunctionsOfFiveVariables)
+{
+  twins w(5);
+  std::mt19937 rng(2024);
+  for (int i = 0; i < 60; i++) {
+    std::uint64_t table = rng();
+    // thin some out so that small covers and long paths both occur
+    if (i % 3 == 1) table &= rng();
+    if (i % 3 == 2) table |= rng();
+    expect_same_covers(w, table, 5, "table " + std::to_string(table));
+  }
+}
+
+}  // namespace
