@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/bdd/bddcore_support.h"
 
 namespace {
 
@@ -164,6 +168,83 @@ TEST(BddCopy, SharedGraphsAreCopiedOncePerNode)
   for (long i = 0; i < 40; i++) identity[static_cast<size_t>(i)] = i;
   EXPECT_EQ(Bdd_isomorphe(&target, &source, parity, identity.data()), copy);
   EXPECT_EQ(bdd(&target, parity.link_type(), Bdd_isomorphe(&target, &source, parity.node(), identity.data())), copy);
+}
+
+// The copies as defined, node by node and path by path, on a target whose
+// connectives run without the computed table.
+bdd_node* slow_same_index(bddpp_manager* target, bddpp_manager* source, bdd_node* n)
+{
+  if (n == source->node_one) return target->node_one;
+  bdd_node* t = slow_same_index(target, source, n->then_node);
+  bdd_node* e = slow_same_index(target, source, n->else_node);
+  int out = 1;
+  return target->Find_or_create_bdd_node(n->var_index(), +1, n->else_link_type, t, e, out);
+}
+
+bdd slow_or_of_branches(bddpp_manager* target, long index, bdd then_part, bdd else_part)
+{
+  bdd x = target->Bdd_var_by_index(index);
+  bdd low = target->Bdd_and(target->Bdd_not(x), else_part);
+  bdd high = target->Bdd_and(x, then_part);
+  return target->Bdd_or(low, high);
+}
+
+bdd_node* slow_by_table(bddpp_manager* target, bddpp_manager* source, bdd_node* n, long* table)
+{
+  if (n == source->node_one) return target->node_one;
+  long m = table[n->var_index()];
+  bdd_node* t = slow_by_table(target, source, n->then_node, table);
+  bdd_node* e = slow_by_table(target, source, n->else_node, table);
+  long it = t == target->node_one ? -1 : t->var_index();
+  long ie = e == target->node_one ? -1 : e->var_index();
+  int out = 1;
+  if (it >= 0 && ie >= 0 && m < it && m < ie)
+    return target->Find_or_create_bdd_node(m, +1, n->else_link_type, t, e, out);
+  return slow_or_of_branches(target, m, bdd(target, +1, t), bdd(target, n->else_link_type, e)).node();
+}
+
+bdd slow_handle_by_table(bddpp_manager* target, bddpp_manager* source, bdd f, long* table)
+{
+  if (source->Bdd_is_tautology(f)) return bdd(target, f.link_type(), target->node_one);
+  long k = f.node()->var_index();
+  bdd t = slow_handle_by_table(target, source, source->Bdd_then(f), table);
+  bdd e = slow_handle_by_table(target, source, source->Bdd_else(f), table);
+  return slow_or_of_branches(target, table[k], t, e);
+}
+
+// Tables that keep, permute and merge variables: each form makes the nodes
+// of its definition, in the same order (node numbers name nodes in the
+// code writers' node tables).
+TEST(BddCopy, EachFormMakesTheNodesOfItsDefinition)
+{
+  bddpp_manager source;
+  bddcore_test::make_vars(source, 5);
+  std::mt19937 rng(99);
+  for (int i = 0; i < 300; i++) {
+    bddpp_manager fast(&source), slow(&source);
+    slow.use_computed_table = 0;
+    bdd f = bddcore_test::from_table(source, rng(), 5);
+    long table[5];
+    for (long& e : table) e = static_cast<long>(rng() % 5);
+    bdd got, want;
+    switch (i % 3) {
+      case 0:
+        got = Bdd_isomorphe(&fast, &source, f);
+        want = bdd(&slow, f.link_type(), slow_same_index(&slow, &source, f.node()));
+        break;
+      case 1:
+        got = bdd(&fast, f.link_type(), Bdd_isomorphe(&fast, &source, f.node(), table));
+        want = bdd(&slow, f.link_type(), slow_by_table(&slow, &source, f.node(), table));
+        break;
+      default:
+        got = Bdd_isomorphe(&fast, &source, f, table);
+        want = slow_handle_by_table(&slow, &source, f, table);
+        break;
+    }
+    EXPECT_EQ(got.node()->global_id, want.node()->global_id) << i;
+    EXPECT_EQ(got.link_type(), want.link_type()) << i;
+    EXPECT_EQ(bddcore_test::store_of(fast), bddcore_test::store_of(slow)) << i;
+  }
 }
 
 }  // namespace
