@@ -5,6 +5,8 @@
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bdd/bddpp.h"
 #include "expression/Bddexpressionwood.h"
@@ -85,6 +87,40 @@ TEST(AutomDecLayout, RepeatedNamesShiftLaterIndices)
     EXPECT_EQ(dec.nb_inputs, 3);
     EXPECT_EQ(dec.ident_associe("b"), 1);
     EXPECT_EQ(dec.ident_associe("o"), 2);
+  }
+}
+
+// The three overlaps of a BLIF circuit: an input written straight into a
+// latch, a latch fed by another latch's output, a latch output listed among
+// the outputs. Each name keeps the index of its first group.
+TEST(AutomDecLayout, BlifOverlapsKeepTheFirstIndex)
+{
+  struct overlap_case {
+    const char* what;
+    names states, next, in, out;
+    std::vector<std::pair<const char*, int>> indices;
+    int variables;
+  };
+  const overlap_case cases[] = {
+      {"input into a latch", {"q0", "q1"}, {"in", "d1"}, {"a", "in"}, {"o"},
+       {{"q0", 0}, {"q1", 1}, {"in", 2}, {"d1", 3}, {"a", 4}, {"o", 5}}, 6},
+      {"latch chain", {"q0", "q1"}, {"d0", "q0"}, {"a"}, {"o"},
+       {{"q0", 0}, {"q1", 1}, {"d0", 2}, {"a", 3}, {"o", 4}}, 5},
+      {"latch output as output", {"q"}, {"d"}, {"x"}, {"q", "z"},
+       {{"q", 0}, {"d", 1}, {"x", 2}, {"z", 3}}, 4},
+  };
+  for (const overlap_case& c : cases) {
+    names states = c.states, next = c.next, in = c.in, out = c.out, loc;
+    b_autom_dec dec(states, next, in, out, loc);
+    for (const auto& name_index : c.indices)
+      EXPECT_EQ(dec.ident_associe(name_index.first), name_index.second)
+          << c.what << ": " << name_index.first;
+    EXPECT_EQ(dec.manager_associe()->var_number, c.variables) << c.what;
+    EXPECT_EQ(dec.nb_state_vars, static_cast<int>(c.states.size())) << c.what;
+    EXPECT_EQ(dec.nb_inputs, static_cast<int>(c.in.size())) << c.what;
+    EXPECT_EQ(dec.nb_outputs, static_cast<int>(c.out.size())) << c.what;
+    int j = 0;
+    for (const std::string& name : c.next) EXPECT_EQ(dec.next_state_vars[j++], name) << c.what;
   }
 }
 
