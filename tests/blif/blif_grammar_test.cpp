@@ -204,7 +204,7 @@ TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
 
 TEST(BlifGrammar, UnmatchedCharactersReachTheLog)
 {
-  parse_run r = run_text(".model m;\n.inputs a\n.outputs z\n.names a z\n1 1 =\n.end\n[]\n");
+  parse_run r = run_text(".model m;\n.inputs a\n.outputs z\n.names a z\n1 1 =\n.end []\n");
   EXPECT_EQ(r.result, 0) << r.err;
   EXPECT_EQ(r.log, ";=[]");
 }
@@ -281,6 +281,13 @@ const syntax_case kSyntax[] = {
      "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
     {"tokens_after_end", ".model m\n.end\n.model n\n",
      "parsing terminated ...\nsyntax error, unexpected TOKEN_model, expecting $end\n"},
+    // A line of characters that start no token is no blank line.
+    {"stray_line_after_end", ".model m\n.end\n[]\n",
+     "parsing terminated ...\nsyntax error, unexpected TOKEN_NL, expecting $end\n"},
+    {"stray_line_between_rows", ".model m\n.inputs a\n.names a z\n1 1\n22\n0 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+    {"stray_line_after_inputs", ".model m\n.inputs a\n;\n.outputs z\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
 };
 
 class BlifGrammarSyntax : public ::testing::TestWithParam<syntax_case> {};

@@ -76,6 +76,13 @@ const token_case kTokens[] = {
     {"crlf_line_ends", ".names a b\r\n1 1\r\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
     {"crlf_empty_line_yields_nothing", ".names a b\r\n1 1\r\n\r\n0 0\r\n",
      {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
+    // Stray characters are echoed, but their line still ends.
+    {"stray_characters_line_inside_cover", ".names a b\n1 1\n[;]\n0 0\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL, NL, ZERO, ZERO, NL}},
+    {"stray_characters_line_after_keyword_line", ".inputs a\n%\n.outputs b\n",
+     {INPUTS, ID, NL, OUTPUTS, ID}},
+    {"stray_characters_line_after_end", ".end\n2\n", {END, NL}},
+    {"stray_characters_line_first_is_swallowed", "=\n.model m\n", {MODEL, ID}},
     {"latch_value_two_is_echoed", ".latch a b 2\n.end\n", {LATCH, ID, ID, END}},
     {"dot_splits_a_name", ".names a.b z\n", {NAMES, ID, ID, ID, NL}},
     {"bracket_index", "x[0]\n", {ID, ZERO}},
