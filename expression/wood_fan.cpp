@@ -144,12 +144,16 @@ void Bddexpressionwood::learn_abstract_expression(Bddexpression* e, std::set<lon
 
 // ---------------------------------------------------------------- forgetting
 
+// Both forgetting forms report a bad index under the name of the first.
+static bool forget_index_ok(long i, long nb_bdd_vars) {
+  if (i >= 0 && i < nb_bdd_vars) return true;
+  diag_line("Error in Bddexpressionwood::forget_expression_by_bddid(): ");
+  diag_stream() << i << " value not found ..." << std::endl;
+  return false;
+}
+
 void Bddexpressionwood::forget_expression_by_bddid(long i) {
-  if (i < 0 || i >= nb_bdd_vars) {
-    diag_line("Error in Bddexpressionwood::forget_expression_by_bddid(): ");
-    diag_stream() << i << " value not found ..." << std::endl;
-    return;
-  }
+  if (!forget_index_ok(i, nb_bdd_vars)) return;
   Bddexpression* e = exp_table[i];
   if (e == nullptr || !down_var_dependances[i].empty()) return;
   for (long v : e->var_dependances)
@@ -161,11 +165,7 @@ void Bddexpressionwood::forget_expression_by_bddid(long i) {
 }
 
 void Bddexpressionwood::absolute_forget_expression_by_bddid(long i) {
-  if (i < 0 || i >= nb_bdd_vars) {
-    diag_line("Error in Bddexpressionwood::forget_expression_by_bddid(): ");
-    diag_stream() << i << " value not found ..." << std::endl;
-    return;
-  }
+  if (!forget_index_ok(i, nb_bdd_vars)) return;
   Bddexpression* e = exp_table[i];
   if (e == nullptr || !down_var_dependances[i].empty()) return;
   delete e;
