@@ -502,8 +502,9 @@ class bddpp_manager {
   bddpp_support_store* supports;
 
  private:
-  bdd_node* and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
-  bdd_node* or_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
+  // The recursion of conjunction (absorbing -1, the constant 0) and of
+  // disjunction (absorbing +1, the constant 1): they differ only there.
+  bdd_node* and_or_rec(int absorbing, int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
   void connective_order_failure(const char* name, int lp, bdd_node* P, int lq, bdd_node* Q,
                                 int out, bdd_node* R);
   void grow_variable_arrays();

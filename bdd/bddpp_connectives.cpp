@@ -54,7 +54,7 @@ bdd_node* bddpp_manager::Bdd_and(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
     diag_fatal(1);
   }
   if (use_computed_table) computed->adapt(static_cast<std::size_t>(next_global_id));
-  return and_rec(lp, P, lq, Q, out);
+  return and_or_rec(-1, lp, P, lq, Q, out);
 }
 
 bdd_node* bddpp_manager::Bdd_or(int lp, bdd_node* P, int lq, bdd_node* Q, int& out)
@@ -64,28 +64,31 @@ bdd_node* bddpp_manager::Bdd_or(int lp, bdd_node* P, int lq, bdd_node* Q, int& o
     diag_fatal(1);
   }
   if (use_computed_table) computed->adapt(static_cast<std::size_t>(next_global_id));
-  return or_rec(lp, P, lq, Q, out);
+  return and_or_rec(1, lp, P, lq, Q, out);
 }
 
-bdd_node* bddpp_manager::and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out)
+bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, bdd_node* Q,
+                                     int& out)
 {
+  // A constant operand is either the neutral one (the result is the other
+  // operand) or the absorbing one; so is x against NOT x.
   if (P == node_one) {
-    if (lp == 1) {
+    if (lp == -absorbing) {
       out = lq;
       ref_up(Q);
       return Q;
     }
-    out = -1;
+    out = absorbing;
     ref_up(node_one);
     return node_one;
   }
   if (Q == node_one) {
-    if (lq == 1) {
+    if (lq == -absorbing) {
       out = lp;
       ref_up(P);
       return P;
     }
-    out = -1;
+    out = absorbing;
     ref_up(node_one);
     return node_one;
   }
@@ -95,11 +98,12 @@ bdd_node* bddpp_manager::and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
       ref_up(Q);
       return Q;
     }
-    out = -1;
+    out = absorbing;
     ref_up(node_one);
     return node_one;
   }
 
+  const bddpp_computed::op_tag tag = absorbing == -1 ? bddpp_computed::op_and : bddpp_computed::op_or;
   // commutative: one cache entry for both operand orders
   const bool swap = P->global_id > Q->global_id;
   const bdd_node* cP = swap ? Q : P;
@@ -109,7 +113,7 @@ bdd_node* bddpp_manager::and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
   if (use_computed_table) {
     bdd_node* R;
     int lr;
-    if (computed->lookup(bddpp_computed::op_and, clp, cP, clq, cQ, R, lr)) {
+    if (computed->lookup(tag, clp, cP, clq, cQ, R, lr)) {
       ++computed->hits;
       out = lr;
       ref_up(R);
@@ -126,16 +130,17 @@ bdd_node* bddpp_manager::and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
   bdd_node* E;
   if (iP < iQ) {
     top = iP;
-    T = and_rec(lp, P->then_node, lq, Q, tl);
-    E = and_rec(lp * P->else_link_type, P->else_node, lq, Q, el);
+    T = and_or_rec(absorbing, lp, P->then_node, lq, Q, tl);
+    E = and_or_rec(absorbing, lp * P->else_link_type, P->else_node, lq, Q, el);
   } else if (iQ < iP) {
     top = iQ;
-    T = and_rec(lq, Q->then_node, lp, P, tl);
-    E = and_rec(lq * Q->else_link_type, Q->else_node, lp, P, el);
+    T = and_or_rec(absorbing, lq, Q->then_node, lp, P, tl);
+    E = and_or_rec(absorbing, lq * Q->else_link_type, Q->else_node, lp, P, el);
   } else {
     top = iP;
-    T = and_rec(lp, P->then_node, lq, Q->then_node, tl);
-    E = and_rec(lp * P->else_link_type, P->else_node, lq * Q->else_link_type, Q->else_node, el);
+    T = and_or_rec(absorbing, lp, P->then_node, lq, Q->then_node, tl);
+    E = and_or_rec(absorbing, lp * P->else_link_type, P->else_node, lq * Q->else_link_type,
+                   Q->else_node, el);
   }
   bdd_node* R;
   if (T == E && tl == el) {
@@ -147,92 +152,8 @@ bdd_node* bddpp_manager::and_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
   }
   ref_up(R);
   if (R != node_one && R->var_index() < iP && R->var_index() < iQ)
-    connective_order_failure("Bdd_and", lp, P, lq, Q, out, R);
-  if (use_computed_table) computed->insert(bddpp_computed::op_and, clp, cP, clq, cQ, R, out);
-  return R;
-}
-
-bdd_node* bddpp_manager::or_rec(int lp, bdd_node* P, int lq, bdd_node* Q, int& out)
-{
-  if (P == node_one) {
-    if (lp == 1) {
-      out = 1;
-      ref_up(node_one);
-      return node_one;
-    }
-    out = lq;
-    ref_up(Q);
-    return Q;
-  }
-  if (Q == node_one) {
-    if (lq == 1) {
-      out = 1;
-      ref_up(node_one);
-      return node_one;
-    }
-    out = lp;
-    ref_up(P);
-    return P;
-  }
-  if (P == Q) {
-    if (lp == lq) {
-      out = lq;
-      ref_up(Q);
-      return Q;
-    }
-    out = 1;
-    ref_up(node_one);
-    return node_one;
-  }
-
-  const bool swap = P->global_id > Q->global_id;
-  const bdd_node* cP = swap ? Q : P;
-  const bdd_node* cQ = swap ? P : Q;
-  const int clp = swap ? lq : lp;
-  const int clq = swap ? lp : lq;
-  if (use_computed_table) {
-    bdd_node* R;
-    int lr;
-    if (computed->lookup(bddpp_computed::op_or, clp, cP, clq, cQ, R, lr)) {
-      ++computed->hits;
-      out = lr;
-      ref_up(R);
-      return R;
-    }
-    ++computed->misses;
-  }
-
-  const long iP = P->var_index();
-  const long iQ = Q->var_index();
-  long top;
-  int tl = 1, el = 1;
-  bdd_node* T;
-  bdd_node* E;
-  if (iP < iQ) {
-    top = iP;
-    T = or_rec(lp, P->then_node, lq, Q, tl);
-    E = or_rec(lp * P->else_link_type, P->else_node, lq, Q, el);
-  } else if (iQ < iP) {
-    top = iQ;
-    T = or_rec(lq, Q->then_node, lp, P, tl);
-    E = or_rec(lq * Q->else_link_type, Q->else_node, lp, P, el);
-  } else {
-    top = iP;
-    T = or_rec(lp, P->then_node, lq, Q->then_node, tl);
-    E = or_rec(lp * P->else_link_type, P->else_node, lq * Q->else_link_type, Q->else_node, el);
-  }
-  bdd_node* R;
-  if (T == E && tl == el) {
-    out = tl;
-    R = T;
-  } else {
-    out = 1;
-    R = Find_or_create_bdd_node(top, tl, el, T, E, out);
-  }
-  ref_up(R);
-  if (R != node_one && R->var_index() < iP && R->var_index() < iQ)
-    connective_order_failure("Bdd_or", lp, P, lq, Q, out, R);
-  if (use_computed_table) computed->insert(bddpp_computed::op_or, clp, cP, clq, cQ, R, out);
+    connective_order_failure(absorbing == -1 ? "Bdd_and" : "Bdd_or", lp, P, lq, Q, out, R);
+  if (use_computed_table) computed->insert(tag, clp, cP, clq, cQ, R, out);
   return R;
 }
 

@@ -123,6 +123,8 @@ class Bddexpressionwood {
   mutable order_cache orders;
 
   void size_arrays(long count, char const* who, long min_length = 1);
+  // Frees the per-variable arrays and takes the given ones of that length.
+  void adopt_arrays(Bddexpression** table, std::set<long>* down, long* late, long length);
   void release();
   void copy_from(Bddexpressionwood const& source);
   void grow_arrays(long n);

@@ -30,6 +30,17 @@ std::set<long> raised_from(std::set<long> const& s, long pos) {
 
 // ---------------------------------------------------------------- growth
 
+void Bddexpressionwood::adopt_arrays(Bddexpression** table, std::set<long>* down, long* late,
+                                     long length) {
+  delete[] exp_table;
+  delete[] down_var_dependances;
+  delete[] latedates;
+  exp_table = table;
+  down_var_dependances = down;
+  latedates = late;
+  arrays_length = length;
+}
+
 void Bddexpressionwood::update_bdd_vars() {
   if (bdd_manager == nullptr) return;
   long n = bdd_manager->var_number;
@@ -45,13 +56,7 @@ void Bddexpressionwood::update_bdd_vars() {
       late[i] = latedates[i];
       if (table[i] != nullptr) table[i]->internal_build_dependances();
     }
-    delete[] exp_table;
-    delete[] down_var_dependances;
-    delete[] latedates;
-    exp_table = table;
-    down_var_dependances = down;
-    latedates = late;
-    arrays_length = length;
+    adopt_arrays(table, down, late, length);
   }
   for (long i = nb_bdd_vars; i < n; ++i) {
     exp_table[i] = nullptr;
@@ -88,13 +93,7 @@ void Bddexpressionwood::update_bdd_vars(long pos) {
     else
       table[j]->internal_build_dependances();
   }
-  delete[] exp_table;
-  delete[] down_var_dependances;
-  delete[] latedates;
-  exp_table = table;
-  down_var_dependances = down;
-  latedates = late;
-  arrays_length = length;
+  adopt_arrays(table, down, late, length);
   exp_ids = raised_from(exp_ids, pos);
   nb_bdd_vars = n;
 }
