@@ -1,5 +1,6 @@
 // Sum-of-products covers and the product and SOP text.
 #include "bdd/bddpp.h"
+#include "tests/bdd/abc_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,6 @@
 
 namespace {
 
-struct abc {
-  std::unique_ptr<bddpp_manager> m{new bddpp_manager()};
-  bdd a, b, c;
-  abc()
-  {
-    a = m->New_var_last("a");
-    b = m->New_var_last("b");
-    c = m->New_var_last("c");
-  }
-  bdd n(const bdd& x) { return m->Bdd_not(x); }
-  bdd und(const bdd& x, const bdd& y) { return m->Bdd_and(x, y); }
-  bdd oder(const bdd& x, const bdd& y) { return m->Bdd_or(x, y); }
-  // function of truth table t over a (bit 0), b, c
-  bdd table(int t)
-  {
-    bdd r = m->Bdd_zero();
-    for (int p = 0; p < 8; p++)
-      if ((t >> p) & 1) {
-        int v[3] = {p & 1, (p >> 1) & 1, (p >> 2) & 1};
-        r = m->Bdd_or(r, m->Literals_to_bdd(v));
-      }
-    return r;
-  }
-};
 
 std::vector<bdd> cover(bddpp_manager* m, const bdd& f, int method)
 {

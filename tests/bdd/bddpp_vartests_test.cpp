@@ -1,5 +1,6 @@
 // Questions on the variables of a function, minterms and truth tables.
 #include "bdd/bddpp.h"
+#include "tests/bdd/abc_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,6 @@
 
 namespace {
 
-struct abc {
-  std::unique_ptr<bddpp_manager> m{new bddpp_manager()};
-  bdd a, b, c;
-  abc()
-  {
-    a = m->New_var_last("a");
-    b = m->New_var_last("b");
-    c = m->New_var_last("c");
-  }
-};
 
 TEST(BddMinterm, BitsOfTheNumberPickTheLiterals)
 {

@@ -13,30 +13,10 @@
 #include "automaton/b_automaton.h"
 #include "bdd/bddpp.h"
 #include "blif/class_blif_parser.h"
+#include "tests/blif/blif_scratch.h"
 
 namespace {
 
-// Files of their own per process: ctest runs the cases in parallel.
-std::string scratch_path(const std::string& name)
-{
-  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
-}
-
-std::string write_file(const std::string& name, const std::string& text)
-{
-  const std::string path = scratch_path(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return path;
-}
-
-std::string read_file(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct parse_run {
   int result = -1;

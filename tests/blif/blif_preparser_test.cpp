@@ -13,6 +13,7 @@
 #include "bdd/bddpp.h"
 #include "blif/blif_preparser.h"
 #include "blif/class_blif_parser.h"
+#include "tests/blif/blif_scratch.h"
 
 namespace {
 
@@ -69,19 +70,6 @@ TEST(BlifWordReader, EndIsSeenOnlyWhenAReadMeetsIt)
   EXPECT_TRUE(reader2.at_end());
 }
 
-// Files of their own per process: ctest runs the cases in parallel.
-std::string scratch_path(const std::string& name)
-{
-  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
-}
-
-std::string write_file(const std::string& name, const std::string& text)
-{
-  const std::string path = scratch_path(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return path;
-}
 
 struct preparse_run {
   class_blif_parser* parser;
