@@ -19,97 +19,10 @@
 
 class bddpp_manager;
 class bdd_node;
+class bdd_node_map;
 class bddpp_computed;
 class bddpp_support_store;
-
-// ---------------------------------------------------------------------------
-// Unique-table key. The signature alone stops being distinct once variable
-// ids reach 4096 or global ids reach 2^20, so the key adds the exact tuple
-// behind it. Ordered by signature first: below those limits the table order
-// is the signature order.
-// ---------------------------------------------------------------------------
-struct bdd_node_key {
-  g_longlong signature;
-  std::int32_t var_id;
-  std::int32_t then_global_id;
-  std::int32_t else_global_id;
-  std::int32_t else_bit;  // 1 when the else link is regular
-
-  operator const g_longlong&() const { return signature; }
-};
-bool operator<(const bdd_node_key& a, const bdd_node_key& b);
-bool operator==(const bdd_node_key& a, const bdd_node_key& b);
-// prints the signature in the g_longlong text form
-std::ostream& operator<<(std::ostream& os, const bdd_node_key& k);
-
-// ---------------------------------------------------------------------------
-// The unique table: a hash table on the signature whose entries are the
-// nodes themselves (a node's key is read back from its fields); a lookup
-// compares the signature, then the exact tuple. Walking it (begin/end)
-// visits the nodes in key order, from a sorted snapshot of the entries taken
-// on demand (kept until the table changes), so a walk costs a sort: never
-// walk it on a hot path.
-// ---------------------------------------------------------------------------
-class bdd_node_map {
- public:
-  typedef std::pair<bdd_node_key, bdd_node*> value_type;
-
-  class const_iterator {
-   public:
-    const_iterator() : pos(0) {}
-    const value_type& operator*() const { return (*order)[pos]; }
-    const value_type* operator->() const { return &(*order)[pos]; }
-    const_iterator& operator++()
-    {
-      ++pos;
-      return *this;
-    }
-    bool operator==(const const_iterator& o) const { return pos == o.pos; }
-    bool operator!=(const const_iterator& o) const { return pos != o.pos; }
-
-   private:
-    friend class bdd_node_map;
-    std::shared_ptr<const std::vector<value_type>> order;
-    std::size_t pos;
-  };
-  typedef const_iterator iterator;
-
-  bdd_node_map();
-  ~bdd_node_map();
-  bdd_node_map(const bdd_node_map&) = delete;
-  bdd_node_map& operator=(const bdd_node_map&) = delete;
-
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  const_iterator begin() const;
-  const_iterator end() const;
-
-  // --- used by the node store only ---
-  // the node under key, or null; at receives where it is or would go
-  bdd_node* find(const bdd_node_key& key, std::size_t& at) const;
-  // enters node (its key must be absent); at from the find just before,
-  // or any value with has_slot false
-  void insert(bdd_node* node, std::size_t at, bool has_slot);
-  // replaces the entry of node's key by node, or enters it
-  void assign(bdd_node* node);
-  // removes node itself, found by its signature and address
-  void erase(bdd_node* node);
-
- private:
-  // A node with the hash of its signature: the hash is checked before the
-  // node is read, and the table grows and closes gaps without reading nodes.
-  struct slot {
-    bdd_node* node;
-    std::uint64_t hash;
-  };
-  void grow();
-  void place(bdd_node* node, std::uint64_t hash);  // first free slot of its run
-
-  slot* slots;  // mask + 1 of them
-  std::size_t mask;
-  std::size_t count;
-  mutable std::shared_ptr<const std::vector<value_type>> sorted;  // null when stale
-};
+class bddpp_cube_memo;
 
 // ---------------------------------------------------------------------------
 // The support of a node: the set of variable ids its function depends on,
@@ -493,13 +406,11 @@ class bddpp_manager {
   std::map<std::string, long> id_of_name;  // creation names
   bdd_node* node_one;            // the terminal
 
-  // When 0 the conjunction and disjunction run the plain recursion (kept for
-  // comparison in the benchmark); results and created nodes are the same.
-  int use_computed_table;
-
-  // internals of bdd/
+  // internals of bdd/ (their headers are bdd/bddpp_unique_table.h,
+  // bdd/bddpp_computed.h and bdd/bddpp_support_store.h)
   bddpp_computed* computed;
   bddpp_support_store* supports;
+  bddpp_cube_memo* cube_memo;
 
  private:
   // The recursion of conjunction (absorbing -1, the constant 0) and of
@@ -509,21 +420,6 @@ class bddpp_manager {
                                 int out, bdd_node* R);
   void grow_variable_arrays();
   bdd_node* new_variable_node(const std::string& name);
-
-  // where the node being created enters the unique table (set by
-  // Find_or_create_bdd_node, which has just searched for its key)
-  std::size_t insert_hint = 0;
-  bool has_insert_hint = false;
-
-  // The literal vector of the last cube that Bdd_cube_reduce took apart: a
-  // wood is reduced by one state cube equation after equation. Global ids
-  // are never reused and any change of the order adds a variable, so the
-  // node, its global id, the link and the variable count identify it.
-  const bdd_node* last_cube = nullptr;
-  std::int32_t last_cube_global_id = 0;
-  int last_cube_link = 0;
-  std::int32_t last_cube_var_number = -1;
-  std::vector<int> last_cube_values;
 };
 
 unsigned long String_table_memory_size(std::string* names, int n);

@@ -6,9 +6,6 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "bdd/bddpp.h"
 
@@ -23,28 +20,8 @@ const std::size_t max_entries = std::size_t(1) << 20;
 
 }  // namespace
 
-void* bdd_table_alloc(std::size_t bytes)
-{
-  void* p = ::operator new(bytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const std::uintptr_t huge = std::uintptr_t(2) << 20;
-  if (bytes >= 2 * huge) {
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
-    // only a hint: without huge pages the table works the same
-    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#endif
-  return p;
-}
-
-void bdd_table_free(void* p) noexcept
-{
-  ::operator delete(p);
-}
-
 bddpp_computed::bddpp_computed()
-    : hits(0), misses(0), entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
+    : enabled(true), hits(0), misses(0), entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
       mask(initial_entries - 1), epoch(1)
 {
 }
@@ -112,26 +89,3 @@ void bddpp_computed::adapt(std::size_t node_count)
   }
 }
 
-// ---------------------------------------------------------------------------
-
-bddpp_support_store::bddpp_support_store() : empty(nullptr)
-{
-  empty = intern(std::vector<long>());
-}
-
-const std::set<long>* bddpp_support_store::intern(const std::vector<long>& ids)
-{
-  std::uint64_t h = ids.size();
-  for (long x : ids) h = bdd_mix64(h ^ static_cast<std::uint64_t>(x));
-  const std::size_t key = static_cast<std::size_t>(h);
-  auto range = by_content.equal_range(key);
-  for (auto it = range.first; it != range.second; ++it) {
-    const std::set<long>& s = *it->second;
-    if (s.size() == ids.size() && std::equal(s.begin(), s.end(), ids.begin()))
-      return it->second;
-  }
-  sets.push_back(std::make_unique<std::set<long>>(ids.begin(), ids.end()));
-  const std::set<long>* p = sets.back().get();
-  by_content.emplace(key, p);
-  return p;
-}

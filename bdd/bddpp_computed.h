@@ -1,38 +1,15 @@
 // Internal to bdd/: the computed table of the recursive connectives and the
-// shared store of node supports.
+// memo of the cube reduction.
 #ifndef TRELLEX_BDD_BDDPP_COMPUTED_H
 #define TRELLEX_BDD_BDDPP_COMPUTED_H
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
+#include "bdd/bddpp_table_alloc.h"
+
 class bdd_node;
-
-// Storage of the engine's large tables (unique table, computed table, node
-// blocks): taken through operator new like any other memory, and on Linux
-// marked for huge pages before first use. Their accesses are random, so
-// with small pages nearly each one also misses the address translation
-// cache once the tables pass a few megabytes.
-void* bdd_table_alloc(std::size_t bytes);
-void bdd_table_free(void* p) noexcept;
-
-template <class T>
-struct bdd_table_allocator {
-  typedef T value_type;
-  bdd_table_allocator() = default;
-  template <class U>
-  bdd_table_allocator(const bdd_table_allocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(bdd_table_alloc(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) noexcept { bdd_table_free(p); }
-  template <class U>
-  bool operator==(const bdd_table_allocator<U>&) const { return true; }
-  template <class U>
-  bool operator!=(const bdd_table_allocator<U>&) const { return false; }
-};
 
 // A lossy cache: any entry may be overwritten or forgotten, so no result
 // depends on a hit. Nodes are never freed while it holds them (the manager
@@ -42,6 +19,10 @@ class bddpp_computed {
   enum op_tag : std::uint32_t { op_and = 1, op_or = 2 };
 
   bddpp_computed();
+
+  // When false the conjunction and disjunction run the plain recursion (kept
+  // to compare with in tests and benchmarks); results and nodes are the same.
+  bool enabled;
 
   bool lookup(op_tag op, int lp, const bdd_node* P, int lq, const bdd_node* Q, bdd_node*& result,
               int& result_link) const;
@@ -71,20 +52,17 @@ class bddpp_computed {
   std::uint32_t epoch;
 };
 
-// Supports are sets of variable ids. Many nodes share one support, so each
-// distinct set is stored once per manager; nodes keep a pointer to it.
-class bddpp_support_store {
+// Per-manager memo of Bdd_cube_reduce: the literal vector of the last cube it
+// took apart (a wood is reduced by one state cube equation after equation).
+// Global ids are never reused and any change of the order adds a variable, so
+// the node, its global id, the link and the variable count identify it.
+class bddpp_cube_memo {
  public:
-  bddpp_support_store();
-  const std::set<long>& empty_set() const { return *empty; }
-  // the stored set equal to ids (sorted, without repeats)
-  const std::set<long>* intern(const std::vector<long>& ids);
-  std::size_t distinct_sets() const { return sets.size(); }
-
- private:
-  std::vector<std::unique_ptr<std::set<long>>> sets;
-  const std::set<long>* empty;
-  std::unordered_multimap<std::size_t, const std::set<long>*> by_content;
+  const bdd_node* cube = nullptr;
+  std::int32_t cube_global_id = 0;
+  int cube_link = 0;
+  std::int32_t var_number = -1;
+  std::vector<int> values;
 };
 
 #endif

@@ -5,7 +5,7 @@
 // only for a repeated sub-problem: every node of the recursion's result is
 // reachable from it, so the first computation has already created all the
 // nodes a repetition would find. Results, created nodes and their creation
-// order are therefore those of the plain recursion (use_computed_table = 0);
+// order are therefore those of the plain recursion (computed->enabled false);
 // only the reference counts differ.
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
@@ -53,7 +53,7 @@ bdd_node* bddpp_manager::Bdd_and(int lp, bdd_node* P, int lq, bdd_node* Q, int& 
         << std::endl;
     diag_fatal(1);
   }
-  if (use_computed_table) computed->adapt(static_cast<std::size_t>(next_global_id));
+  if (computed->enabled) computed->adapt(static_cast<std::size_t>(next_global_id));
   return and_or_rec(-1, lp, P, lq, Q, out);
 }
 
@@ -63,7 +63,7 @@ bdd_node* bddpp_manager::Bdd_or(int lp, bdd_node* P, int lq, bdd_node* Q, int& o
     diag_line("ERROR: call bddpp_manager::Bdd_or() with null reference");
     diag_fatal(1);
   }
-  if (use_computed_table) computed->adapt(static_cast<std::size_t>(next_global_id));
+  if (computed->enabled) computed->adapt(static_cast<std::size_t>(next_global_id));
   return and_or_rec(1, lp, P, lq, Q, out);
 }
 
@@ -110,7 +110,7 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
   const bdd_node* cQ = swap ? P : Q;
   const int clp = swap ? lq : lp;
   const int clq = swap ? lp : lq;
-  if (use_computed_table) {
+  if (computed->enabled) {
     bdd_node* R;
     int lr;
     if (computed->lookup(tag, clp, cP, clq, cQ, R, lr)) {
@@ -153,7 +153,7 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
   ref_up(R);
   if (R != node_one && R->var_index() < iP && R->var_index() < iQ)
     connective_order_failure(absorbing == -1 ? "Bdd_and" : "Bdd_or", lp, P, lq, Q, out, R);
-  if (use_computed_table) computed->insert(tag, clp, cP, clq, cQ, R, out);
+  if (computed->enabled) computed->insert(tag, clp, cP, clq, cQ, R, out);
   return R;
 }
 

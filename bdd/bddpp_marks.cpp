@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_unique_table.h"
 #include "util/diagnostics.h"
 
 namespace {

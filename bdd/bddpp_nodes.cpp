@@ -1,5 +1,5 @@
-// Node store: signatures and unique-table keys, nodes, handles and their
-// reference counts, and the make-node primitive Find_or_create_bdd_node.
+// Nodes and handles: signatures, supports, reference counts, and the
+// make-node primitive Find_or_create_bdd_node over the unique table.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_support_store.h"
+#include "bdd/bddpp_unique_table.h"
 #include "bdd/bddpp_flat_table.h"
 #include "util/diagnostics.h"
 
@@ -36,277 +38,10 @@ bddpp_support_store& supports_of(const bdd_node* n)
   return orphan_supports();
 }
 
-bdd_node_key key_of(long var_id, int else_link_type, bdd_node* t, bdd_node* e)
-{
-  bdd_node_key k;
-  k.signature = bdd_node_signature(var_id, else_link_type, t, e);
-  k.var_id = static_cast<std::int32_t>(var_id);
-  k.then_global_id = t->global_id;
-  k.else_global_id = e->global_id;
-  k.else_bit = else_link_type == 1 ? 1 : 0;
-  return k;
-}
-
-bool has_key(const bdd_node* n, const bdd_node_key& k)
-{
-  return n->signature == k.signature && n->var_id == k.var_id &&
-         n->then_node->global_id == k.then_global_id &&
-         n->else_node->global_id == k.else_global_id &&
-         (n->else_link_type == 1 ? 1 : 0) == k.else_bit;
-}
-
-bdd_node_key key_of(const bdd_node* n)
-{
-  return key_of(n->var_id, n->else_link_type, n->then_node, n->else_node);
-}
-
-inline std::uint64_t signature_hash(const g_longlong& s)
-{
-  return bdd_mix64((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.high_word)) << 32) |
-                   static_cast<std::uint64_t>(s.low_word));
-}
-
 // The nodes met by one support walk.
 using node_set = node_flat_map<char, 64>;
 
-// ---------------------------------------------------------------------------
-// Node blocks. A manager makes millions of nodes and frees them only all
-// together: one allocation per node wastes its header and scatters the
-// nodes among short-lived allocations. Freed nodes are reused; the blocks
-// are released when the last node anywhere is gone. Under AddressSanitizer
-// every node is its own allocation, so that misuse is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELLEX_NODE_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELLEX_NODE_BLOCKS 0
-#endif
-#endif
-#ifndef TRELLEX_NODE_BLOCKS
-#define TRELLEX_NODE_BLOCKS 1
-#endif
-
-struct node_blocks {
-  std::vector<void*> blocks;
-  void* free_list = nullptr;  // freed nodes, linked through their first word
-  char* next = nullptr;
-  char* end = nullptr;
-  std::size_t live = 0;
-
-  void* take()
-  {
-    ++live;
-    if (free_list != nullptr) {
-      void* p = free_list;
-      free_list = *static_cast<void**>(p);
-      return p;
-    }
-    if (next == end) {
-      // from 16 KiB up to 8 MiB: small managers stay small
-      std::size_t bytes = std::size_t(16) << 10 << std::min<std::size_t>(blocks.size(), 9);
-      std::size_t n = bytes / sizeof(bdd_node);
-      char* b = static_cast<char*>(bdd_table_alloc(n * sizeof(bdd_node)));
-      blocks.push_back(b);
-      next = b;
-      end = b + n * sizeof(bdd_node);
-    }
-    void* p = next;
-    next += sizeof(bdd_node);
-    return p;
-  }
-
-  void give(void* p)
-  {
-    *static_cast<void**>(p) = free_list;
-    free_list = p;
-    if (--live == 0) {
-      for (void* b : blocks) bdd_table_free(b);
-      blocks.clear();
-      free_list = nullptr;
-      next = end = nullptr;
-    }
-  }
-};
-
-node_blocks& blocks()
-{
-  static node_blocks* b = new node_blocks();
-  return *b;
-}
-
 }  // namespace
-
-void* bdd_node::operator new(std::size_t size)
-{
-  if (TRELLEX_NODE_BLOCKS == 0 || size != sizeof(bdd_node)) return ::operator new(size);
-  return blocks().take();
-}
-
-void bdd_node::operator delete(void* p, std::size_t size)
-{
-  if (p == nullptr) return;
-  if (TRELLEX_NODE_BLOCKS == 0 || size != sizeof(bdd_node)) {
-    ::operator delete(p);
-    return;
-  }
-  blocks().give(p);
-}
-
-// ---------------------------------------------------------------------------
-// the unique table: linear probing over the signature's hash
-
-namespace {
-
-template <class T>
-T* new_table(std::size_t n)
-{
-  T* t = static_cast<T*>(bdd_table_alloc(n * sizeof(T)));
-  for (std::size_t i = 0; i < n; ++i) new (t + i) T{};
-  return t;
-}
-
-}  // namespace
-
-bdd_node_map::bdd_node_map() : slots(new_table<slot>(256)), mask(255), count(0) {}
-
-bdd_node_map::~bdd_node_map() { bdd_table_free(slots); }
-
-bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& at) const
-{
-  const std::uint64_t h = signature_hash(key.signature);
-  for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-    const slot& e = slots[i];
-    if (e.node == nullptr) {
-      at = i;
-      return nullptr;
-    }
-    if (e.hash == h && has_key(e.node, key)) {
-      at = i;
-      return e.node;
-    }
-  }
-}
-
-void bdd_node_map::place(bdd_node* node, std::uint64_t hash)
-{
-  std::size_t i = static_cast<std::size_t>(hash) & mask;
-  while (slots[i].node != nullptr) i = (i + 1) & mask;
-  slots[i] = slot{node, hash};
-}
-
-void bdd_node_map::grow()
-{
-  slot* old = slots;
-  const std::size_t old_size = mask + 1;
-  slots = new_table<slot>(2 * old_size);
-  mask = 2 * old_size - 1;
-  for (std::size_t i = 0; i < old_size; ++i)
-    if (old[i].node != nullptr) place(old[i].node, old[i].hash);
-  bdd_table_free(old);
-}
-
-void bdd_node_map::insert(bdd_node* node, std::size_t at, bool has_slot)
-{
-  sorted.reset();
-  // at most 70% full: runs stay short, and a run of 16-byte slots is read
-  // in one or two cache lines
-  if (10 * (count + 1) > 7 * (mask + 1)) {
-    grow();
-    has_slot = false;
-  }
-  ++count;
-  const std::uint64_t h = signature_hash(node->signature);
-  if (!has_slot) {
-    place(node, h);
-    return;
-  }
-  slots[at] = slot{node, h};
-}
-
-void bdd_node_map::assign(bdd_node* node)
-{
-  std::size_t at = 0;
-  if (find(key_of(node), at) != nullptr) {
-    sorted.reset();
-    slots[at].node = node;
-    return;
-  }
-  insert(node, at, true);
-}
-
-void bdd_node_map::erase(bdd_node* node)
-{
-  std::size_t i = static_cast<std::size_t>(signature_hash(node->signature)) & mask;
-  while (slots[i].node != node) {
-    if (slots[i].node == nullptr) return;
-    i = (i + 1) & mask;
-  }
-  sorted.reset();
-  --count;
-  // close the gap: move back every later entry of the run that the gap
-  // would cut off from its home slot
-  for (std::size_t j = (i + 1) & mask; slots[j].node != nullptr; j = (j + 1) & mask) {
-    const std::size_t k = static_cast<std::size_t>(slots[j].hash) & mask;
-    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-    if (stays) continue;
-    slots[i] = slots[j];
-    i = j;
-  }
-  slots[i] = slot{nullptr, 0};
-}
-
-bdd_node_map::const_iterator bdd_node_map::begin() const
-{
-  if (!sorted) {
-    auto order = std::make_shared<std::vector<value_type>>();
-    order->reserve(count);
-    for (std::size_t i = 0; i <= mask; ++i)
-      if (slots[i].node != nullptr) order->emplace_back(key_of(slots[i].node), slots[i].node);
-    std::sort(order->begin(), order->end(),
-              [](const value_type& a, const value_type& b) { return a.first < b.first; });
-    sorted = order;
-  }
-  const_iterator it;
-  it.order = sorted;
-  it.pos = 0;
-  return it;
-}
-
-bdd_node_map::const_iterator bdd_node_map::end() const
-{
-  const_iterator it;
-  it.pos = count;
-  return it;
-}
-
-// ---------------------------------------------------------------------------
-// keys and signatures
-
-bool operator<(const bdd_node_key& a, const bdd_node_key& b)
-{
-  // the g_longlong order, word by word (the hot path of every lookup)
-  if (a.signature.high_word != b.signature.high_word)
-    return a.signature.high_word < b.signature.high_word;
-  if (a.signature.low_word != b.signature.low_word)
-    return a.signature.low_word < b.signature.low_word;
-  if (a.var_id != b.var_id) return a.var_id < b.var_id;
-  if (a.then_global_id != b.then_global_id) return a.then_global_id < b.then_global_id;
-  if (a.else_global_id != b.else_global_id) return a.else_global_id < b.else_global_id;
-  return a.else_bit < b.else_bit;
-}
-
-bool operator==(const bdd_node_key& a, const bdd_node_key& b)
-{
-  return a.signature.high_word == b.signature.high_word &&
-         a.signature.low_word == b.signature.low_word && a.var_id == b.var_id &&
-         a.then_global_id == b.then_global_id && a.else_global_id == b.else_global_id &&
-         a.else_bit == b.else_bit;
-}
-
-std::ostream& operator<<(std::ostream& os, const bdd_node_key& k)
-{
-  return os << k.signature;
-}
 
 g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
                               bdd_node* else_node)
@@ -468,9 +203,9 @@ std::ostream& operator<<(std::ostream& os, const bdd& f)
 
 void bddpp_manager::Map_integrate(bdd_node* node)
 {
-  if (has_insert_hint) {
-    has_insert_hint = false;
-    node_map->insert(node, insert_hint, true);
+  std::size_t at = 0;
+  if (node_map->take_hint(at)) {
+    node_map->insert(node, at, true);
     return;
   }
   node_map->assign(node);
@@ -516,16 +251,15 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
     return nullptr;
   }
   const long v = id_of_index[index];
-  const bdd_node_key key = key_of(v, stored_else, T, E);
+  const bdd_node_key key = bdd_key_of(v, stored_else, T, E);
   std::size_t slot = 0;
   if (bdd_node* found = node_map->find(key, slot)) {
     ref_up(found);
     return found;
   }
-  insert_hint = slot;
-  has_insert_hint = true;
+  node_map->set_hint(slot);
   bdd_node* n = new bdd_node(this, next_global_id, v, 1, stored_else, T, E);
-  has_insert_hint = false;
+  node_map->drop_hint();
   next_global_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(next_global_id) + 1u);
   ref_up(T);
   ref_up(E);

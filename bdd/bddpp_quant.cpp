@@ -5,6 +5,7 @@
 // would only find the nodes that its first run created, so the result, the
 // nodes made and their creation order are those of the plain recursion.
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_computed.h"
 #include "bdd/bddpp_flat_table.h"
 
 #include <cstdint>
@@ -122,17 +123,18 @@ bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link
   if (node == node_one) return node;
   if (cube_node == nullptr) diag_fatal("Error in Bdd_cube_reduce(): assertion has a Null pointer!", 1);
   if (cube_node == node_one) return node;
-  if (cube_node != last_cube || cube_node->global_id != last_cube_global_id ||
-      cube_link != last_cube_link || var_number != last_cube_var_number) {
-    last_cube_values.assign(static_cast<size_t>(var_number) + 1, 2);
-    Bdd_node_to_literals(cube_link, cube_node, last_cube_values.data());
-    last_cube = cube_node;
-    last_cube_global_id = cube_node->global_id;
-    last_cube_link = cube_link;
-    last_cube_var_number = var_number;
+  bddpp_cube_memo& m = *cube_memo;
+  if (cube_node != m.cube || cube_node->global_id != m.cube_global_id ||
+      cube_link != m.cube_link || var_number != m.var_number) {
+    m.values.assign(static_cast<size_t>(var_number) + 1, 2);
+    Bdd_node_to_literals(cube_link, cube_node, m.values.data());
+    m.cube = cube_node;
+    m.cube_global_id = cube_node->global_id;
+    m.cube_link = cube_link;
+    m.var_number = var_number;
   }
   // the restriction reads the vector and never comes back here
-  return Bdd_cube_reduce(link, node, last_cube_values.data(), out_link);
+  return Bdd_cube_reduce(link, node, m.values.data(), out_link);
 }
 
 bdd bddpp_manager::Bdd_cube_reduce(bdd f, bdd cube)

@@ -5,6 +5,8 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_support_store.h"
+#include "bdd/bddpp_unique_table.h"
 #include "util/diagnostics.h"
 
 namespace {
@@ -49,9 +51,9 @@ bddpp_manager::bddpp_manager()
       node_map(new bdd_node_map()),
       id_of_name(),
       node_one(nullptr),
-      use_computed_table(1),
       computed(new bddpp_computed()),
-      supports(new bddpp_support_store())
+      supports(new bddpp_support_store()),
+      cube_memo(new bddpp_cube_memo())
 {
   node_one = new bdd_node(this, 1, -1, 1, 1, nullptr, nullptr);
 }
@@ -68,10 +70,11 @@ bddpp_manager::bddpp_manager(bddpp_manager* other)
       node_map(new bdd_node_map()),
       id_of_name(other->id_of_name),
       node_one(nullptr),
-      use_computed_table(other->use_computed_table),
       computed(new bddpp_computed()),
-      supports(new bddpp_support_store())
+      supports(new bddpp_support_store()),
+      cube_memo(new bddpp_cube_memo())
 {
+  computed->enabled = other->computed->enabled;
   node_one = new bdd_node(this, 1, -1, 1, 1, nullptr, nullptr);
   // the order arrays first: the variable nodes enter the table by id only,
   // but keep the copy consistent at every step
@@ -108,6 +111,7 @@ bddpp_manager::~bddpp_manager()
   }
   delete node_one;
   delete computed;
+  delete cube_memo;
   delete supports;
 }
 

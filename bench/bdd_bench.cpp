@@ -140,7 +140,7 @@ void run(benchmark::State& state)
   for (auto _ : state) {
     const double before = status_megabytes("VmRSS:");
     bddpp_manager* m = new bddpp_manager();
-    m->use_computed_table = cached ? 1 : 0;
+    m->computed->enabled = cached;
     Build(*m, n);
     nodes = m->next_global_id - 1;
     hits = static_cast<double>(m->computed->hits);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_unique_table.h"
 
 namespace bddcore_test {
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_unique_table.h"
+#include "bdd/bddpp_computed.h"
 #include "tests/bdd/bddcore_support.h"
 
 using namespace bddcore_test;
@@ -224,7 +226,7 @@ TEST(Connectives, CachedAndPlainRecursionCreateTheSameNodesInTheSameOrder)
 {
   bddpp_manager cached;
   bddpp_manager plain;
-  plain.use_computed_table = 0;
+  plain.computed->enabled = false;
   workload(cached, 7);
   workload(plain, 7);
   EXPECT_GT(cached.next_global_id, 500);

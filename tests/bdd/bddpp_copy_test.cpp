@@ -1,5 +1,6 @@
 // Copies of functions between managers.
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_computed.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ TEST(BddCopy, EachFormMakesTheNodesOfItsDefinition)
   std::mt19937 rng(99);
   for (int i = 0; i < 300; i++) {
     bddpp_manager fast(&source), slow(&source);
-    slow.use_computed_table = 0;
+    slow.computed->enabled = false;
     bdd f = bddcore_test::from_table(source, rng(), 5);
     long table[5];
     for (long& e : table) e = static_cast<long>(rng() % 5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_unique_table.h"
 #include "tests/bdd/bddcore_support.h"
 
 using namespace bddcore_test;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_computed.h"
 #include "tests/bdd/bddcore_support.h"
 
 using namespace bddcore_test;
@@ -183,7 +184,7 @@ struct twins {
   reference ref{&slow};
   explicit twins(int vars)
   {
-    slow.use_computed_table = 0;
+    slow.computed->enabled = false;
     make_vars(engine, vars);
     make_vars(slow, vars);
   }

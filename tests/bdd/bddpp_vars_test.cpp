@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_unique_table.h"
 #include "tests/bdd/bddcore_support.h"
 
 using namespace bddcore_test;
