@@ -6,13 +6,14 @@
 
 #include "automaton/b_automaton.h"
 #include "expression/Bddexpressionwood.h"
+#include "util/diagnostics.h"
 #include "util/list_templates.h"
 
 namespace {
 
 void put_condition(bddpp_manager* m, bdd f)
 {
-  m->Print_sop("+", ".", "!", "", std::cerr, f, 2);
+  m->Print_sop("+", ".", "!", "", diag_stream(), f, 2);
 }
 
 bool is_zero(bddpp_manager* m, bdd f)
@@ -51,7 +52,7 @@ struct unsure_zero {
 std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
 {
   bddpp_manager* m = manager_associe();
-  std::cerr << "call sensibilite_entrees()" << "\n";
+  diag_stream() << "call sensibilite_entrees()" << "\n";
 
   int saved_flag = wood->common_bdd_manager;
   wood->common_bdd_manager = 1;
@@ -94,9 +95,9 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
     if (pieces.size() > 1) trace = true;
     for (const bdd& d : pieces) {
       if (trace) {
-        std::cerr << "Adding :";
+        diag_stream() << "Adding :";
         put_condition(m, d);
-        std::cerr << "\n";
+        diag_stream() << "\n";
       }
       result.push_back(d);
     }
@@ -115,23 +116,23 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
       bdd decided = m->Bdd_one();  // the literals conjoined into k, a cube
       bool cube = is_cube(m, c);
       std::vector<unsure_zero> unsure;
-      std::cerr << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
+      diag_stream() << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
       put_condition(m, c);
-      std::cerr << "\n";
+      diag_stream() << "\n";
 
       // A split of c into both halves of an implicant, traced.
       auto split = [&](bdd shown, bdd left, bdd right) {
-        std::cerr << "evaluation impossible pour: ";
-        Print_debug_bdd(std::cerr, shown);
-        std::cerr << "\n";
+        diag_stream() << "evaluation impossible pour: ";
+        Print_debug_bdd(diag_stream(), shown);
+        diag_stream() << "\n";
         conditions.push(left);
         conditions.push(right);
-        std::cerr << "   empilement de ";
+        diag_stream() << "   empilement de ";
         put_condition(m, left);
-        std::cerr << "\n";
-        std::cerr << "   empilement de ";
+        diag_stream() << "\n";
+        diag_stream() << "   empilement de ";
         put_condition(m, right);
-        std::cerr << "\n";
+        diag_stream() << "\n";
       };
       // Splits c on an implicant of f restricted to c under the values already
       // decided. When f varies on c AND decided, both halves keep points and
@@ -195,10 +196,10 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
 std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
 {
   bddpp_manager* m = manager_associe();
-  std::cerr << "call sensibilite_entrees()" << "\n";
-  std::cerr << "SENSIBILITE ENTREES pour ETAT:" << "\n";
+  diag_stream() << "call sensibilite_entrees()" << "\n";
+  diag_stream() << "SENSIBILITE ENTREES pour ETAT:" << "\n";
   put_condition(m, s);
-  std::cerr << "\n";
+  diag_stream() << "\n";
 
   std::set<long> start;
   std::set<long> cone = wood->up_dependances(v, 0, start);
@@ -211,9 +212,9 @@ std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
     bdd c = conditions.front();
     conditions.pop();
     bdd k = m->Bdd_and(c, s);
-    std::cerr << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
+    diag_stream() << "---> " << static_cast<unsigned long>(conditions.size()) << ": ";
     put_condition(m, c);
-    std::cerr << "\n";
+    diag_stream() << "\n";
 
     bool whole = true;
     for (long e : order) {
@@ -232,10 +233,10 @@ std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
         k = m->Bdd_and(k, value ? x : m->Bdd_not(x));
         continue;
       }
-      std::cerr << "exp bloquante:" << *eq << "\n";
-      std::cerr << "apres reduction: ";
+      diag_stream() << "exp bloquante:" << *eq << "\n";
+      diag_stream() << "apres reduction: ";
       put_condition(m, r);
-      std::cerr << "\n";
+      diag_stream() << "\n";
       bdd top = m->Bdd_if(r);
       conditions.push(m->Bdd_and(c, top));
       conditions.push(m->Bdd_and(c, m->Bdd_not(top)));
@@ -244,6 +245,6 @@ std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
     }
     if (whole) result.push_back(c);
   }
-  std::cerr << "sensibilite terminee ..." << "\n";
+  diag_stream() << "sensibilite terminee ..." << "\n";
   return result;
 }

@@ -380,10 +380,11 @@ class bddpp_manager {
   void Bdd_truth_table(bdd f, int n, bdd* vars, bdd* out);
 
   // --- condition text and manager reports ---
+  // Not defined yet: the condition texts, the reports and the collection
+  // come with the code generators and the garbage collector.
   std::string Print_sop_to_ESTEREL_String(bdd f, int method);
   std::string Print_sop_to_VHDL_String(bdd f, int method);
   void debug_variables(std::ostream& os);
-  // Deletes unreferenced nodes; must call Computed_clear() when it deletes any.
   void Bdd_gc();
   void Bdd_var_reorder();
   void Bdd_stats(std::ostream& os);

@@ -11,14 +11,6 @@
 #include "bdd/bddpp_computed.h"
 #include "util/diagnostics.h"
 
-namespace {
-
-inline void ref_up(bdd_node* n)
-{
-  n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) + 1u);
-}
-
-}  // namespace
 
 void bddpp_manager::connective_order_failure(const char* name, int lp, bdd_node* P, int lq,
                                              bdd_node* Q, int out, bdd_node* R)
@@ -75,31 +67,31 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
   if (P == node_one) {
     if (lp == -absorbing) {
       out = lq;
-      ref_up(Q);
+      bdd_node_ref_up(Q);
       return Q;
     }
     out = absorbing;
-    ref_up(node_one);
+    bdd_node_ref_up(node_one);
     return node_one;
   }
   if (Q == node_one) {
     if (lq == -absorbing) {
       out = lp;
-      ref_up(P);
+      bdd_node_ref_up(P);
       return P;
     }
     out = absorbing;
-    ref_up(node_one);
+    bdd_node_ref_up(node_one);
     return node_one;
   }
   if (P == Q) {
     if (lp == lq) {
       out = lq;
-      ref_up(Q);
+      bdd_node_ref_up(Q);
       return Q;
     }
     out = absorbing;
-    ref_up(node_one);
+    bdd_node_ref_up(node_one);
     return node_one;
   }
 
@@ -116,7 +108,7 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
     if (computed->lookup(tag, clp, cP, clq, cQ, R, lr)) {
       ++computed->hits;
       out = lr;
-      ref_up(R);
+      bdd_node_ref_up(R);
       return R;
     }
     ++computed->misses;
@@ -150,7 +142,7 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
     out = 1;
     R = Find_or_create_bdd_node(top, tl, el, T, E, out);
   }
-  ref_up(R);
+  bdd_node_ref_up(R);
   if (R != node_one && R->var_index() < iP && R->var_index() < iQ)
     connective_order_failure(absorbing == -1 ? "Bdd_and" : "Bdd_or", lp, P, lq, Q, out, R);
   if (computed->enabled) computed->insert(tag, clp, cP, clq, cQ, R, out);

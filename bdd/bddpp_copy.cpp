@@ -40,7 +40,7 @@ bdd_node* build_by_connectives(bddpp_manager* target, const bdd& x, bdd_node* t,
   bdd low = target->Bdd_and(target->Bdd_not(x), bdd(target, else_link, e));
   bdd high = target->Bdd_and(x, bdd(target, +1, t));
   bdd r = target->Bdd_or(low, high);
-  r.node_ptr->refs += 1;
+  bdd_node_ref_up(r.node_ptr);
   out = r.link;
   return r.node_ptr;
 }

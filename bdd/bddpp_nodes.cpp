@@ -23,8 +23,6 @@ static_assert(sizeof(void*) != 8 || sizeof(bdd_node) == 64, "bdd_node is packed 
 
 namespace {
 
-inline void ref_up(bdd_node* n) { bdd_node_ref_up(n); }
-
 // Nodes built without a manager still need somewhere to keep their support.
 bddpp_support_store& orphan_supports()
 {
@@ -254,14 +252,14 @@ bdd_node* bddpp_manager::Find_or_create_bdd_node(long index, int then_link, int 
   const bdd_node_key key = bdd_key_of(v, stored_else, T, E);
   std::size_t slot = 0;
   if (bdd_node* found = node_map->find(key, slot)) {
-    ref_up(found);
+    bdd_node_ref_up(found);
     return found;
   }
   node_map->set_hint(slot);
   bdd_node* n = new bdd_node(this, next_global_id, v, 1, stored_else, T, E);
   node_map->drop_hint();
   next_global_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(next_global_id) + 1u);
-  ref_up(T);
-  ref_up(E);
+  bdd_node_ref_up(T);
+  bdd_node_ref_up(E);
   return n;
 }

@@ -51,7 +51,7 @@ bdd_node* restrict_by_values(bddpp_manager* m, int l, bdd_node* n, int* values, 
   if (n == m->node_one) return n;
   if (node_result* hit = memo.find(n)) {
     out = l * hit->first;
-    hit->second->refs += 1;
+    bdd_node_ref_up(hit->second);
     return hit->second;
   }
   long k = n->var_index();
@@ -62,7 +62,7 @@ bdd_node* restrict_by_values(bddpp_manager* m, int l, bdd_node* n, int* values, 
     bdd_node* t = restrict_by_values(m, l, n->then_node, values, tl, memo);
     bdd_node* e = restrict_by_values(m, l * n->else_link_type, n->else_node, values, el, memo);
     if (t == e && tl == el) {
-      t->refs += 1;
+      bdd_node_ref_up(t);
       out = tl;
       r = t;
     } else {

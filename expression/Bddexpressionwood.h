@@ -127,7 +127,6 @@ class Bddexpressionwood {
   void adopt_arrays(Bddexpression** table, std::set<long>* down, long* late, long length);
   void release();
   void copy_from(Bddexpressionwood const& source);
-  void grow_arrays(long n);
   void learn(Bddexpression* e, std::set<long>* readers);
   void rewrite_functions(int op, bdd arg);
   bool orders_up_to_date() const;

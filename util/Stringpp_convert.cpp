@@ -1,9 +1,11 @@
 // Numbers to text and text to numbers.
 //
-// The system was specified for 32-bit long: every result whose width shows
-// is computed in std::uint32_t (wrapping in unsigned arithmetic, never by
-// signed overflow) and only then converted to the signed type.
+// The file formats and printed numbers of this system use 32-bit long: every
+// result whose width shows is computed in std::uint32_t (wrapping in unsigned
+// arithmetic, never by signed overflow) and only then converted to the signed
+// type.
 #include "util/Stringpp.h"
+#include "util/diagnostics.h"
 
 #include <cmath>
 #include <cstdint>
@@ -246,7 +248,7 @@ int Stohex(const std::string& s, const std::string& marker)
   std::string::size_type at = s.find(marker);
   if (at == std::string::npos) {
     long value = Stol(s);
-    std::cerr << "Decimal Conversion " << value << std::endl;
+    diag_stream() << "Decimal Conversion " << value << std::endl;
     return int(value);
   }
   return as_int32(static_cast<std::uint32_t>(Stouhex(s.substr(0, at))));

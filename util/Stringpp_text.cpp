@@ -3,6 +3,7 @@
 // Range tests read a char as its unsigned code 0..255; codes above 127 are
 // ISO 8859-1.
 #include "util/Stringpp.h"
+#include "util/diagnostics.h"
 
 #include <iostream>
 
@@ -97,7 +98,7 @@ bool beginbynumber(const std::string& s)
 
 bool checkdouble(const std::string&)
 {
-  std::cerr << "checkdouble() a ecrire" << std::endl;
+  diag_stream() << "checkdouble() a ecrire" << std::endl;
   return true;
 }
 
