@@ -85,4 +85,15 @@ std::string next_record(const std::string& s, const char* seps, std::string& res
 std::string last_record(const std::string& s, char sep, std::string& rest);
 std::string next_Stringtoken(std::string s, char sep, std::string* rest);
 
+// ---- File names and directories ('/' separates components) ----------------
+
+// The name without its last extension; a dot that starts the name, follows
+// another dot or comes before a backslash starts no extension.
+std::string supress_filename_extension(const std::string& name);
+// The working directory with every '\' written '/'; empty when it cannot be read.
+std::string my_current_directory();
+// path written relative to base (the working directory when base is empty);
+// traces its walk on standard error.
+std::string relative_directory_path(const std::string& path, const std::string& base);
+
 #endif
