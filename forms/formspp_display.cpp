@@ -1,10 +1,10 @@
 // FLTK ends the process when it cannot open the display, and the command is
-// run from terminals and scripts: the display is probed once with Xlib itself
-// before any FLTK call.
+// run from terminals and scripts: the display is opened once with Xlib itself
+// before any FLTK call, and FLTK is given that connection.
 #include "forms/formspp.h"
 #include "forms/formspp_display.h"
 
-#include <X11/Xlib.h>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <iostream>
@@ -18,7 +18,9 @@ bool probe_display() {
   if (name == nullptr || name[0] == '\0') return false;
   Display* d = XOpenDisplay(name);
   if (d == nullptr) return false;
-  XCloseDisplay(d);
+  // FLTK keeps this connection: closing it and letting FLTK open another
+  // could find a server that resets after its last client left.
+  fl_open_display(d);
   return true;
 }
 
