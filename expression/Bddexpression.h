@@ -93,6 +93,11 @@ class Bddexpression {
   // Splits the equation on the variable of index v (loop breaking).
   void Shannon_expand(long v, long& positive, long& negative);
 
+  // Diagnostics (Bddexpression_dump.cpp): one line without line end, and the
+  // if/else tree of the right member.
+  std::string debug_in_string();
+  void put_tree(std::ostream& os);
+
  private:
   void register_in_wood(std::set<long>* readers, long late);
   void store_late_date(long late);
@@ -105,5 +110,9 @@ class Bddexpression {
 std::ostream& operator<<(std::ostream& os, Bddexpression const& e);
 bool operator!=(Bddexpression const& a, Bddexpression const& b);
 bool operator==(Bddexpression const& a, Bddexpression const& b);
+
+// One line on standard output: "name:value " for the first n variable indices
+// of m (Bddexpression_dump.cpp).
+void affiche_level(long n, bddpp_manager* m, long* values);
 
 #endif

@@ -77,8 +77,6 @@ class Bddexpressionwood {
   long reduce_proposition_by_variable();
   void clean(std::set<long>& keep);
   void clean(std::list<long>& keep);
-  // Inlines the equation of i into its readers; the equation stays.
-  void useless_local(long i);
 
   // Dates and orders (wood_dates.cpp).
   long compute_dates();
@@ -101,6 +99,33 @@ class Bddexpressionwood {
   // Loops (wood_loops.cpp).
   std::list<long> loop_detection();
   std::set<long> loop_breaking(std::set<long> allowed, int& ok);
+
+  // Wire and local suppression (wood_suppress.cpp). Locals that are
+  // abstractions, or that an abstraction reads, are passed over: substitution
+  // needs right members.
+  void suppress_wires();
+  void suppress_wires(std::list<int>& kept);
+  void suppress_locals();
+  void suppress_locals(std::list<int>& kept);
+  void suppress_local(long i);
+  // Inlines the equation of i into its readers; the equation stays.
+  void useless_local(long i);
+
+  // Lookups by variable name, equation name, slot index or bdd
+  // (wood_lookup.cpp).
+  Bddexpression* exp_by_bddname(std::string const& name);
+  long Index_exp_by_name(std::string const& name);
+  Bddexpression* exp_by_name(std::string const& name);
+  Bddexpression* exp_by_index(long i);
+  Bddexpression* exp_by_bdd(bdd f);
+  std::string Bddname_exp_by_index(long i);
+  std::string Name_exp_by_index(long i);
+  std::string Bddname_exp_by_bdd(bdd f);
+  std::string Name_exp_by_bdd(bdd f);
+
+  // Instances of another wood (wood_instance.cpp).
+  void Include_wood_instance(Bddexpressionwood& source, std::string& suffix);
+  void delete_prefixe_names(std::string const& prefix);
 
   // Dumps (wood_dump.cpp).
   void stat(std::ostream& os) const;

@@ -1,5 +1,4 @@
-// Reduction, quantification, constant propagation, cleaning and inlining of
-// one local into its readers.
+// Reduction, quantification, constant propagation and cleaning.
 #include <algorithm>
 #include <iostream>
 #include <iterator>
@@ -165,36 +164,4 @@ void Bddexpressionwood::clean(std::set<long>& keep) {
 
 void Bddexpressionwood::clean(std::list<long>& keep) {
   clean_wood(*this, [&keep](long i) { return item_in(keep, i); });
-}
-
-void Bddexpressionwood::useless_local(long i) {
-  if (i < 0 || i >= nb_bdd_vars) return;
-  Bddexpression* e = exp_table[i];
-  if (e == nullptr || down_var_dependances[i].empty() || e->var_dependances.empty()) return;
-  e->internal_build_dependances();
-  if (e->var_dependances.count(i)) {
-    diag_stream() << "ERROR: detected self-dependance about variable : " << i << " !!!"
-                  << std::endl
-                  << "in associated wood:" << std::endl
-                  << *this << std::endl;
-    diag_fatal(1);
-  }
-  // Substituting once per reader is enough: afterwards it no longer reads i.
-  std::set<long> readers = down_var_dependances[i];
-  for (long r : readers) {
-    Bddexpression* reader = (r >= 0 && r < nb_bdd_vars) ? exp_table[r] : nullptr;
-    if (reader == nullptr) {
-      down_var_dependances[i].erase(r);
-      continue;
-    }
-    if (!has_node(reader->bddexp)) continue;
-    reader->bddexp = bdd_manager->Bdd_compose(reader->bddexp, e->bddvar, e->bddexp);
-    reader->internal_build_dependances();
-  }
-  for (long d : e->var_dependances) {
-    if (d < 0 || d >= nb_bdd_vars) continue;
-    down_var_dependances[d].erase(i);
-    down_var_dependances[d].insert(readers.begin(), readers.end());
-  }
-  down_var_dependances[i].clear();
 }

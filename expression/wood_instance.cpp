@@ -1,0 +1,127 @@
+// Inclusion of another wood as one instance: every variable the source's
+// equations define or read gets a copy named with a suffix, and every
+// equation is copied onto the suffixed variables.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expression/Bddexpressionwood.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+
+// What is copied of one source equation, taken before the first copy is
+// registered: a wood included into itself must neither meet the copies nor
+// read a late date that a copy has just stored.
+struct original {
+  long slot;
+  Bddexpression* e;
+  long late;
+};
+
+std::vector<original> originals_of(Bddexpressionwood& source) {
+  std::vector<original> all;
+  for (long i : source.exp_ids) {
+    Bddexpression* e = (i >= 0 && i < source.nb_bdd_vars) ? source.exp_table[i] : nullptr;
+    if (e == nullptr) continue;  // reported already by Set_of_index_used_variables
+    all.push_back(original{i, e, e->getLateDate()});
+  }
+  return all;
+}
+
+// A copy that its wood refused (its variable could not be found; the
+// learning has said so) belongs to nobody.
+void drop_if_unregistered(Bddexpressionwood& w, Bddexpression* copy) {
+  long i = has_node(copy->bddvar) ? w.bdd_manager->Index_var_by_bdd(copy->bddvar) : -1;
+  if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] != copy) delete copy;
+}
+
+std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table) {
+  std::set<long> r;
+  for (long x : s)
+    if (x >= 0 && x < static_cast<long>(table.size())) r.insert(table[x]);
+  return r;
+}
+
+}  // namespace
+
+void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::string& suffix) {
+  update_bdd_vars();
+  std::set<long> used = source.Set_of_index_used_variables();
+  std::vector<original> originals = originals_of(source);
+  bddpp_manager* src = source.bdd_manager;
+  bddpp_manager* dst = bdd_manager;
+  if (src == nullptr || dst == nullptr) return;
+
+  if (src == dst) {
+    // readers given to an abstraction of the source, in the source's own
+    // fan-out set of its variable (a wood included into itself reads them
+    // before its first copy)
+    std::vector<std::set<long>> source_readers(originals.size());
+    for (std::size_t k = 0; k < originals.size(); ++k)
+      if (originals[k].e->abstraction)
+        source_readers[k] = source.down_var_dependances[originals[k].slot];
+    for (long u : used)
+      if (u >= 0) New_var_last(dst->Name_var_by_index(u) + suffix);
+    std::vector<long> table(static_cast<std::size_t>(nb_bdd_vars));
+    for (long j = 0; j < nb_bdd_vars; ++j) table[j] = j;
+    for (long u : used)
+      if (u >= 0 && u < nb_bdd_vars) table[u] = dst->Index_var_by_name(dst->Name_var_by_index(u) + suffix);
+
+    for (std::size_t k = 0; k < originals.size(); ++k) {
+      Bddexpression& e = *originals[k].e;
+      std::string copy_name = e.name + suffix;
+      bdd var = dst->Bdd_var_by_name(e.my_bddname() + suffix);
+      if (!e.abstraction) {
+        bdd f = has_node(e.bddexp) ? dst->Bdd_replace_vars(e.bddexp, table.data()) : bdd();
+        drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
+                                                       e.earlydate, originals[k].late,
+                                                       e.usertype));
+        continue;
+      }
+      long target = dst->Index_var_by_bdd(var);
+      if (target >= 0 && target < nb_bdd_vars)
+        for (long r : mapped(source_readers[k], table)) down_var_dependances[target].insert(r);
+      std::set<long> none;
+      std::set<long> deps = mapped(e.var_dependances, table);
+      Bddexpression* copy = new Bddexpression(dst->Id_var_by_bdd(var), this, &none, &deps,
+                                              e.expdef, e.earlydate, originals[k].late);
+      copy->usertype = e.usertype;
+      drop_if_unregistered(*this, copy);
+    }
+  } else {
+    long length = source.nb_bdd_vars;
+    for (long u : used) length = std::max(length, u + 1);
+    std::vector<long> table(static_cast<std::size_t>(length), -1);
+    for (long u : used) {
+      if (u < 0) continue;
+      bdd v = New_var_last(src->Name_var_by_index(u) + suffix);
+      table[u] = Bdd_if_index(v);
+    }
+
+    for (std::size_t k = 0; k < originals.size(); ++k) {
+      Bddexpression& e = *originals[k].e;
+      std::string copy_name = e.name + suffix;
+      if (!e.abstraction) {
+        bdd var = has_node(e.bddvar) ? Bdd_isomorphe(dst, src, e.bddvar, table.data()) : bdd();
+        bdd f = has_node(e.bddexp) ? Bdd_isomorphe(dst, src, e.bddexp, table.data()) : bdd();
+        drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
+                                                       e.earlydate, originals[k].late,
+                                                       e.usertype));
+        continue;
+      }
+      std::set<long> deps = mapped(e.var_dependances, table);
+      Bddexpression* copy = new Bddexpression(dst->Id_var_by_name(copy_name), this, deps,
+                                              e.expdef, e.earlydate, originals[k].late);
+      copy->usertype = e.usertype;
+      drop_if_unregistered(*this, copy);
+    }
+  }
+  source.update_bdd_vars();
+  nb_level = std::max(nb_level, source.nb_level);
+}
+
+void Bddexpressionwood::delete_prefixe_names(std::string const&) { diag_line("a faire"); }
