@@ -206,6 +206,19 @@ TEST(LocalSuppression, SelfDependenceIsReportedAndChangesNothing) {
   EXPECT_EQ(f.fanout("a"), (S{1}));
 }
 
+TEST(LocalSuppressionDeathTest, InliningASelfDependentLocalEndsWithTheWholeReport) {
+  wood_fixture f({"a", "x", "r"});
+  f.eq("x", f.AND(f.v("x"), f.v("a")));
+  f.eq("r", f.NOT(f.v("x")));
+  EXPECT_EXIT(f.w->useless_local(1), testing::ExitedWithCode(1),
+              "^ERROR: detected self-dependance about variable : 1 !!!\n"
+              "in associated wood:\n"
+              "wood Bddexpression statistics:\n.*"
+              "Equations list:\n.*"
+              "1: .*<x> \\[type:0\\]x = a \\* x .*\n"
+              "2: .*<r> .*\n\n$");
+}
+
 // Substitution needs right members: a local that is an abstraction, or that
 // an abstraction reads, stays under every local suppression; a local that
 // reads an abstraction goes like any other.
