@@ -90,11 +90,15 @@ inline std::vector<unsigned> lamp_colours(Fl_Box** lamps, int rows) {
   return out;
 }
 
-// Lets the server map the window and FLTK draw everything pending.
+// Lets the server map the window and FLTK draw everything pending (bounded,
+// for a loaded machine).
 inline void settle(Fl_Window* w) {
-  for (int i = 0; i < 200 && !(w->shown() && w->visible_r()); ++i) Fl::wait(0.01);
-  for (int i = 0; i < 10; ++i) Fl::wait(0.01);
-  Fl::flush();
+  for (int i = 0; i < 2000 && !(w->shown() && w->visible_r()); ++i) Fl::wait(0.01);
+  for (int i = 0; i < 2000; ++i) {
+    Fl::wait(0.01);
+    Fl::flush();
+    if (w->damage() == 0) break;
+  }
 }
 
 }  // namespace simulator_support
