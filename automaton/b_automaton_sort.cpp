@@ -8,8 +8,13 @@
 void b_automaton::reset_dates()
 {
   // A dating never lowers a date, so stale ones would pass for cycles.
-  for (int i = 0; i < nb_equ_def(); i++) {
-    Bddexpression* e = equ_def(i);
+  // The equations in slot order, as equ_def numbers them, without its
+  // search from the first slot for each one.
+  const long n = wood->Nb_bdd_vars();
+  Bddexpression** table = wood->Exp_table();
+  for (long i = 0; i < n; i++) {
+    Bddexpression* e = table[i];
+    if (e == nullptr) continue;
     e->earlydate = 0;
     if (!e->wood) {
       diag_line("internal error in Bddexpression::setLateDate(): no wood found!");

@@ -99,6 +99,10 @@ class Bddexpressionwood {
   // Loops (wood_loops.cpp).
   std::list<long> loop_detection();
   std::set<long> loop_breaking(std::set<long> allowed, int& ok);
+  // The combinational cycles themselves, from the dependence sets alone:
+  // each set of equations that read one another (an equation that reads
+  // itself included), its slots ascending; the sets by their first slot.
+  std::list<std::list<long>> combinational_cycles() const;
 
   // Wire and local suppression (wood_suppress.cpp). Locals that are
   // abstractions, or that an abstraction reads, are passed over: substitution

@@ -14,9 +14,119 @@ long Bddexpressionwood::late_date_of(Bddexpression const& e) const { return e.ge
 
 // ---------------------------------------------------------------- dating
 
+// The pushes are depth first, as a recursion would make them, but on a stack
+// of their own: a chain of equations as long as the circuit must not be
+// bounded by the call stack.
+
+namespace {
+
+// Every equation sits in its own slot of this wood, so the late date of an
+// equation is the late date of its slot.
+bool slots_are_sound(Bddexpressionwood const& w) {
+  for (long i = 0; i < w.nb_bdd_vars; ++i) {
+    Bddexpression const* e = w.exp_table[i];
+    if (e == nullptr) continue;
+    if (e->wood != &w || e->bddvar.node() == nullptr || w.Bdd_if_index(e->bddvar) != i) return false;
+  }
+  return true;
+}
+
+// Topological order (Kahn) of the slots under the edges that edges_of(i)
+// lists from a slot with an equation to slots with one; false on a cycle.
+template <class Edges>
+bool topological_order(Bddexpressionwood const& w, Edges edges_of, std::vector<long>& order) {
+  const long n = w.nb_bdd_vars;
+  std::vector<long> indegree(n, 0);
+  for (long i = 0; i < n; ++i)
+    if (w.exp_table[i] != nullptr)
+      edges_of(i, [&](long r) { ++indegree[r]; });
+  order.clear();
+  for (long i = 0; i < n; ++i)
+    if (w.exp_table[i] != nullptr && indegree[i] == 0) order.push_back(i);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    edges_of(order[k], [&](long r) {
+      if (--indegree[r] == 0) order.push_back(r);
+    });
+  long equations = 0;
+  for (long i = 0; i < n; ++i)
+    if (w.exp_table[i] != nullptr) ++equations;
+  return static_cast<long>(order.size()) == equations;
+}
+
+}  // namespace
+
+namespace {
+
+// Without a cycle and below the cycle guard, the pushes of the full dating
+// end on the least dates that satisfy every push, whatever their order: one
+// pass in topological order finds them in linear time, where the pushes can
+// take a time quadratic in the length of a chain whose slots come in the
+// wrong order. Returns false, having changed nothing, where that does not
+// hold; the pushes then run as they are.
+bool dates_in_one_pass(Bddexpressionwood& w) {
+  const long n = w.nb_bdd_vars;
+  if (!slots_are_sound(w)) return false;
+  Bddexpression** exp_table = w.exp_table;
+  std::set<long>* down_var_dependances = w.down_var_dependances;
+  auto has_eq = [exp_table, n](long r) { return r >= 0 && r < n && exp_table[r] != nullptr; };
+
+  std::vector<long> order;
+  auto readers = [&](long i, auto&& visit) {
+    for (long r : down_var_dependances[i])
+      if (has_eq(r)) visit(r);
+  };
+  if (!topological_order(w, readers, order)) return false;
+  std::vector<long> early(n, 0);
+  for (long i = 0; i < n; ++i)
+    if (exp_table[i] != nullptr) early[i] = exp_table[i]->earlydate;
+  for (long i = 0; i < n; ++i)
+    if (exp_table[i] == nullptr)
+      for (long r : down_var_dependances[i])
+        if (has_eq(r)) early[r] = std::max(early[r], 1L);
+  for (long i : order)
+    for (long r : down_var_dependances[i])
+      if (has_eq(r)) early[r] = std::max(early[r], early[i] + 1);
+
+  auto read = [&](long i, auto&& visit) {
+    for (long v : exp_table[i]->var_dependances)
+      if (has_eq(v)) visit(v);
+  };
+  if (!topological_order(w, read, order)) return false;
+  std::vector<long> late(n, 0);
+  for (long i : order)
+    for (long v : exp_table[i]->var_dependances)
+      if (v >= 0 && v < n) late[v] = std::max(late[v], late[i] + 1);
+
+  // The level count: one more than every date that a push stored, and than
+  // the early date of every equation that nobody reads.
+  long level = 0;
+  for (long i = 0; i < n; ++i) {
+    Bddexpression const* e = exp_table[i];
+    if (e != nullptr && (early[i] > e->earlydate || down_var_dependances[i].empty()))
+      level = std::max(level, early[i] + 1);
+    if (late[i] > 0) level = std::max(level, late[i] + 1);
+  }
+  if (level > 2 * n) return false;
+
+  for (long i = 0; i < n; ++i)
+    for (long r : down_var_dependances[i])
+      if (r >= n)
+        diag_stream() << "ERREUR dans compute_date(): nombre de variables trop grand :" << r
+                      << ">= " << n << std::endl;
+  for (long i = 0; i < n; ++i) {
+    if (exp_table[i] != nullptr) exp_table[i]->earlydate = early[i];
+    w.latedates[i] = late[i];
+  }
+  w.nb_level = level;
+  return true;
+}
+
+}  // namespace
+
 long Bddexpressionwood::compute_dates() {
   update_bdd_vars();
   if (nb_level != 0) return nb_level;
+  if (dates_in_one_pass(*this)) return nb_level;
   for (long i = 0; i < nb_bdd_vars; ++i) latedates[i] = 0;
   for (long i = 0; i < nb_bdd_vars; ++i) {
     if (!down_var_dependances[i].empty()) {
@@ -73,30 +183,69 @@ long Bddexpressionwood::compute_dates(std::list<long>& idents) {
   return nb_level;
 }
 
+namespace {
+
+// One pending push: the slot whose readers (or dependences) are still to be
+// pushed, with the date it was given.
+struct push_frame {
+  long index;
+  long date;
+  std::set<long>::const_iterator next, end;
+};
+
+}  // namespace
+
 void Bddexpressionwood::early_propagation(long index, long date) {
-  if (index < 0 || index >= nb_bdd_vars) return;
-  Bddexpression* e = exp_table[index];
-  if (e == nullptr || e->earlydate >= date) return;
-  e->earlydate = date;
-  if (nb_level < date + 1) nb_level = date + 1;
-  if (nb_level > 2 * nb_bdd_vars) return;  // a cycle ran the dates up
-  for (long r : down_var_dependances[index])
-    if (r < nb_bdd_vars) early_propagation(r, date + 1);
+  std::vector<push_frame> stack;
+  // Stores the date; true when the push goes on to the readers.
+  auto store = [this, &stack](long i, long d) {
+    if (i < 0 || i >= nb_bdd_vars) return;
+    Bddexpression* e = exp_table[i];
+    if (e == nullptr || e->earlydate >= d) return;
+    e->earlydate = d;
+    if (nb_level < d + 1) nb_level = d + 1;
+    if (nb_level > 2 * nb_bdd_vars) return;  // a cycle ran the dates up
+    stack.push_back({i, d, down_var_dependances[i].begin(), down_var_dependances[i].end()});
+  };
+  store(index, date);
+  while (!stack.empty()) {
+    push_frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    const long r = *f.next++;
+    const long d = f.date + 1;
+    if (r < nb_bdd_vars) store(r, d);
+  }
 }
 
 void Bddexpressionwood::late_propagation(long index, long date) {
-  if (index < 0 || index >= nb_bdd_vars) return;
-  if (latedates[index] < date || latedates[index] == 0) {
-    latedates[index] = date;
-    if (nb_level < date + 1) nb_level = date + 1;
-  } else {
-    return;
+  std::vector<push_frame> stack;
+  auto store = [this, &stack](long i, long d) {
+    if (i < 0 || i >= nb_bdd_vars) return;
+    if (latedates[i] < d || latedates[i] == 0) {
+      latedates[i] = d;
+      if (nb_level < d + 1) nb_level = d + 1;
+    } else {
+      return;
+    }
+    Bddexpression* e = exp_table[i];
+    if (e == nullptr || nb_level > 2 * nb_bdd_vars) return;
+    // Dating changes no dependence set, so the pushes walk them in place.
+    stack.push_back({i, d, e->var_dependances.begin(), e->var_dependances.end()});
+  };
+  store(index, date);
+  while (!stack.empty()) {
+    push_frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    const long v = *f.next++;
+    const long d = f.date + 1;
+    if (v >= 0 && v < nb_bdd_vars) store(v, d);
   }
-  Bddexpression* e = exp_table[index];
-  if (e == nullptr || nb_level > 2 * nb_bdd_vars) return;
-  std::set<long> deps = e->var_dependances;
-  for (long v : deps)
-    if (v >= 0 && v < nb_bdd_vars) late_propagation(v, date + 1);
 }
 
 // ---------------------------------------------------------------- orders
@@ -157,16 +306,36 @@ std::list<long> const& Bddexpressionwood::latest_order() const {
 
 // ---------------------------------------------------------------- closures
 
+// The walks below go as deep as the longest chain of equations: each keeps
+// its own stack of pending slots instead of recursing.
+
 namespace {
+
+struct walk_frame {
+  long index;
+  long depth;
+  std::set<long>::const_iterator next, end;
+};
 
 // The result doubles as the visited set, so the walks end on cycles too.
 void down_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result) {
   if (i < 0 || i >= w.nb_bdd_vars) return;
-  for (long r : w.down_var_dependances[i]) {
+  std::vector<walk_frame> stack{
+      {i, depth, w.down_var_dependances[i].begin(), w.down_var_dependances[i].end()}};
+  while (!stack.empty()) {
+    walk_frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    const long r = *f.next++;
+    const long d = f.depth;
     if (result.count(r)) continue;
     result.insert(r);
-    if (depth < w.nb_bdd_vars) {
-      down_closure(w, r, depth + 1, result);
+    if (d < w.nb_bdd_vars) {
+      if (r >= 0 && r < w.nb_bdd_vars)
+        stack.push_back(
+            {r, d + 1, w.down_var_dependances[r].begin(), w.down_var_dependances[r].end()});
     } else {
       diag_line("WARNING in Bddexpressionwood::down_dependances():");
       diag_line("   possible infinite recusion due to a signals cycle");
@@ -174,14 +343,25 @@ void down_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& resu
   }
 }
 
+// Nothing changes a dependence set during a walk: they are walked in place.
 void up_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result) {
   if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] == nullptr) return;
-  std::set<long> deps = w.exp_table[i]->var_dependances;
-  for (long v : deps) {
+  std::vector<walk_frame> stack{{i, depth, w.exp_table[i]->var_dependances.begin(),
+                                 w.exp_table[i]->var_dependances.end()}};
+  while (!stack.empty()) {
+    walk_frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    const long v = *f.next++;
+    const long d = f.depth;
     if (result.count(v)) continue;
     result.insert(v);
-    if (depth < w.nb_bdd_vars) {
-      up_closure(w, v, depth + 1, result);
+    if (d < w.nb_bdd_vars) {
+      if (v >= 0 && v < w.nb_bdd_vars && w.exp_table[v] != nullptr)
+        stack.push_back({v, d + 1, w.exp_table[v]->var_dependances.begin(),
+                         w.exp_table[v]->var_dependances.end()});
     } else {
       diag_line("WARNING in Bddexpressionwood::up_dependances():");
       diag_line("   possible infinite recursion due to a signals cycle");
@@ -222,71 +402,157 @@ struct path_memo {
   explicit path_memo(long n) : colour(n, 0), height(n, 0), value(n, 0) {}
 };
 
+struct memo_frame {
+  long x;
+  std::set<long>::const_iterator next, end;
+  long best, h;
+};
+
 // Downstream: value(x) = largest w(r) + value(r) over readers r with an
 // equation, 0 when there is none.
-void down_walk(Bddexpressionwood& w, long x, path_memo& m) {
-  m.colour[x] = 1;
-  long best = 0, h = 0;
-  for (long r : w.down_var_dependances[x]) {
-    if (!has_eq(w, r)) continue;
-    if (m.colour[r] == 1) m.cyclic = true;
-    if (m.cyclic) return;
-    if (m.colour[r] == 0) down_walk(w, r, m);
-    if (m.cyclic) return;
-    best = std::max(best, w.exp_table[r]->w + m.value[r]);
-    h = std::max(h, m.height[r] + 1);
+void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
+  std::vector<memo_frame> stack;
+  auto enter = [&](long x) {
+    m.colour[x] = 1;
+    stack.push_back({x, w.down_var_dependances[x].begin(), w.down_var_dependances[x].end(), 0, 0});
+  };
+  enter(start);
+  while (!stack.empty()) {
+    memo_frame& f = stack.back();
+    if (f.next == f.end) {
+      m.value[f.x] = f.best;
+      m.height[f.x] = f.h;
+      m.colour[f.x] = 2;
+      stack.pop_back();
+      continue;
+    }
+    const long r = *f.next;
+    if (!has_eq(w, r)) {
+      ++f.next;
+      continue;
+    }
+    if (m.colour[r] == 1) {
+      m.cyclic = true;
+      return;
+    }
+    if (m.colour[r] == 0) {
+      enter(r);  // f is taken up again once r is done
+      continue;
+    }
+    f.best = std::max(f.best, w.exp_table[r]->w + m.value[r]);
+    f.h = std::max(f.h, m.height[r] + 1);
+    ++f.next;
   }
-  m.value[x] = best;
-  m.height[x] = h;
-  m.colour[x] = 2;
 }
 
 // Upstream: value(x) = the larger of w(x) and w(x) + value(v) over the
 // dependences v with an equation.
-void up_walk(Bddexpressionwood& w, long x, path_memo& m) {
-  m.colour[x] = 1;
-  long wx = w.exp_table[x]->w;
-  long best = wx, h = 0;
-  for (long v : w.exp_table[x]->var_dependances) {
-    if (!has_eq(w, v)) continue;
-    if (m.colour[v] == 1) m.cyclic = true;
-    if (m.cyclic) return;
-    if (m.colour[v] == 0) up_walk(w, v, m);
-    if (m.cyclic) return;
-    best = std::max(best, wx + m.value[v]);
-    h = std::max(h, m.height[v] + 1);
+void up_walk(Bddexpressionwood& w, long start, path_memo& m) {
+  std::vector<memo_frame> stack;
+  auto enter = [&](long x) {
+    m.colour[x] = 1;
+    Bddexpression const* e = w.exp_table[x];
+    stack.push_back({x, e->var_dependances.begin(), e->var_dependances.end(), e->w, 0});
+  };
+  enter(start);
+  while (!stack.empty()) {
+    memo_frame& f = stack.back();
+    if (f.next == f.end) {
+      m.value[f.x] = f.best;
+      m.height[f.x] = f.h;
+      m.colour[f.x] = 2;
+      stack.pop_back();
+      continue;
+    }
+    const long v = *f.next;
+    if (!has_eq(w, v)) {
+      ++f.next;
+      continue;
+    }
+    if (m.colour[v] == 1) {
+      m.cyclic = true;
+      return;
+    }
+    if (m.colour[v] == 0) {
+      enter(v);
+      continue;
+    }
+    f.best = std::max(f.best, w.exp_table[f.x]->w + m.value[v]);
+    f.h = std::max(f.h, m.height[v] + 1);
+    ++f.next;
   }
-  m.value[x] = best;
-  m.height[x] = h;
-  m.colour[x] = 2;
 }
 
 }  // namespace
 
+// The literal walks, for cyclic parts and walks that reach the depth limit:
+// each call of the recursion is one frame of an explicit stack, taken in the
+// same order.
 long Bddexpressionwood::literal_down_critical_path(long i, long depth, long a) {
-  long best = 0;
   if (i < 0 || i >= nb_bdd_vars) return a;
-  for (long r : down_var_dependances[i]) {
+  struct frame {
+    long i, depth, a, best;
+    std::set<long>::const_iterator next, end;
+  };
+  std::vector<frame> stack{
+      {i, depth, a, 0, down_var_dependances[i].begin(), down_var_dependances[i].end()}};
+  long result = 0;
+  while (true) {
+    frame& f = stack.back();
+    if (f.next == f.end) {
+      result = f.a + f.best;
+      stack.pop_back();
+      if (stack.empty()) return result;
+      frame& caller = stack.back();
+      caller.best = std::max(caller.best, result);
+      continue;
+    }
+    const long r = *f.next++;
     if (!has_eq(*this, r)) continue;
-    if (depth < nb_bdd_vars) {
-      best = std::max(best, literal_down_critical_path(r, depth + 1, exp_table[r]->w));
+    if (f.depth < nb_bdd_vars) {
+      const long d = f.depth + 1;
+      stack.push_back(
+          {r, d, exp_table[r]->w, 0, down_var_dependances[r].begin(), down_var_dependances[r].end()});
     } else {
       diag_line("WARNING in Bddexpressionwood::down_critical_path():");
       diag_line("   possible infinite recursion due to a signals cycle");
     }
   }
-  return a + best;
 }
 
 long Bddexpressionwood::literal_up_critical_path(long i, long depth, long a) {
   if (!has_eq(*this, i)) return a;
-  std::set<long> deps = exp_table[i]->var_dependances;
-  long best = exp_table[i]->w;
-  if (depth >= nb_bdd_vars) useless_local(i);
-  for (long v : deps)
-    if (has_eq(*this, v))
-      best = std::max(best, literal_up_critical_path(v, depth + 1, exp_table[i]->w));
-  return a + best;
+  struct frame {
+    long i, depth, a, best;
+    std::vector<long> deps;  // taken before the inlining below may change them
+    std::size_t next;
+  };
+  std::vector<frame> stack;
+  auto enter = [&](long x, long d, long ax) {
+    Bddexpression* e = exp_table[x];
+    std::vector<long> deps(e->var_dependances.begin(), e->var_dependances.end());
+    long best = e->w;
+    stack.push_back({x, d, ax, best, std::move(deps), 0});
+    if (d >= nb_bdd_vars) useless_local(x);
+  };
+  enter(i, depth, a);
+  while (true) {
+    frame& f = stack.back();
+    if (f.next == f.deps.size()) {
+      const long result = f.a + f.best;
+      stack.pop_back();
+      if (stack.empty()) return result;
+      frame& caller = stack.back();
+      caller.best = std::max(caller.best, result);
+      continue;
+    }
+    const long v = f.deps[f.next++];
+    if (has_eq(*this, v)) {
+      const long d = f.depth + 1;
+      const long handed = exp_table[f.i]->w;
+      enter(v, d, handed);
+    }
+  }
 }
 
 // Without a cycle below i, and when the walk cannot reach the depth limit,

@@ -1,5 +1,6 @@
 // Detection of combinational cycles from the dates, and their breaking by
 // Shannon expansion on chosen variables.
+#include <algorithm>
 #include <vector>
 
 #include "expression/Bddexpressionwood.h"
@@ -99,4 +100,63 @@ std::set<long> Bddexpressionwood::loop_breaking(std::set<long> allowed, int& ok)
     looping = loop_detection();
   }
   return result;
+}
+
+std::list<std::list<long>> Bddexpressionwood::combinational_cycles() const {
+  // Tarjan's strongly connected components over "equation i reads the
+  // equation v", with an explicit stack of pending slots.
+  const long n = nb_bdd_vars;
+  auto has_eq = [this, n](long v) { return v >= 0 && v < n && exp_table[v] != nullptr; };
+  std::vector<long> number(n, -1), low(n, 0);
+  std::vector<char> on_stack(n, 0);
+  std::vector<long> component_stack;
+  struct frame {
+    long i;
+    std::set<long>::const_iterator next, end;
+  };
+  std::vector<frame> walk;
+  std::list<std::list<long>> cycles;
+  long counter = 0;
+  auto enter = [&](long i) {
+    number[i] = low[i] = counter++;
+    component_stack.push_back(i);
+    on_stack[i] = 1;
+    walk.push_back({i, exp_table[i]->var_dependances.begin(), exp_table[i]->var_dependances.end()});
+  };
+  for (long root = 0; root < n; ++root) {
+    if (!has_eq(root) || number[root] >= 0) continue;
+    enter(root);
+    while (!walk.empty()) {
+      frame& f = walk.back();
+      if (f.next != f.end) {
+        const long v = *f.next++;
+        if (!has_eq(v)) continue;
+        if (number[v] < 0) {
+          enter(v);
+        } else if (on_stack[v]) {
+          low[f.i] = std::min(low[f.i], number[v]);
+        }
+        continue;
+      }
+      const long i = f.i;
+      walk.pop_back();
+      if (!walk.empty()) low[walk.back().i] = std::min(low[walk.back().i], low[i]);
+      if (low[i] != number[i]) continue;
+      std::list<long> component;
+      long v;
+      do {
+        v = component_stack.back();
+        component_stack.pop_back();
+        on_stack[v] = 0;
+        component.push_back(v);
+      } while (v != i);
+      const bool reads_itself = exp_table[i]->var_dependances.count(i) != 0;
+      if (component.size() > 1 || reads_itself) {
+        component.sort();
+        cycles.push_back(component);
+      }
+    }
+  }
+  cycles.sort([](std::list<long> const& a, std::list<long> const& b) { return a.front() < b.front(); });
+  return cycles;
 }
