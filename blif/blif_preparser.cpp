@@ -5,8 +5,10 @@
 #include <fstream>
 #include <list>
 #include <set>
+#include <sstream>
 
 #include "automaton/b_autom_dec.h"
+#include "blif/blif_source.h"
 #include "blif/class_blif_parser.h"
 #include "util/diagnostics.h"
 
@@ -75,12 +77,22 @@ int class_blif_parser::preparse(char const* file_name)
 {
   pblif_parser = this;
   preparse_ok = 0;
-  std::ifstream file(file_name, std::ios::in | std::ios::binary);
-  if (!file) {
-    diag_line(std::string("ERROR in class_blif_parser::preparse(): cannot read file ") +
-              (file_name ? file_name : ""));
+  const std::string name = file_name ? file_name : "";
+  std::string text, reason;
+  bool missing = false;
+  if (!read_blif_source(name, text, reason, missing)) {
+    diag_line("ERROR in class_blif_parser::preparse(): cannot read file " + name + ": " + reason);
     return 0;
   }
+  std::istringstream in(text);
+  return preparse(in, name);
+}
+
+int class_blif_parser::preparse(std::istream& file, const std::string& name)
+{
+  pblif_parser = this;
+  preparse_ok = 0;
+  file_name = name;
   blif_word_reader reader(file);
 
   std::set<std::string> inputs;

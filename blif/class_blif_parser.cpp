@@ -12,15 +12,6 @@
 
 class_blif_parser* pblif_parser = nullptr;
 
-namespace {
-
-[[noreturn]] void blif_definition_error(const std::string& name)
-{
-  diag_fatal("error in blif definition about " + name + " variable", 1);
-}
-
-}  // namespace
-
 class_blif_parser::class_blif_parser()
   : preparse_ok(0),
     debug_level(0),
@@ -54,7 +45,95 @@ int class_blif_parser::parse(std::fstream& log, int debug)
   latched_outputs.clear();
   driven_names.clear();
   read_names.clear();
-  return blifparse();
+  declared_inputs.clear();
+  names_output_line.clear();
+  latch_output_line.clear();
+  latch_inputs.clear();
+  names_line = latch_line = 0;
+  in_latch = false;
+  row_lines.clear();
+  const int result = blifparse();
+  warn_ignored_characters();
+  return result;
+}
+
+// ---- positions and the lines that explain an error
+
+std::string class_blif_parser::where(int line) const
+{
+  const std::string name = file_name.empty() ? std::string("<blif>") : file_name;
+  return line > 0 ? name + ":" + std::to_string(line) + ": " : name + ": ";
+}
+
+void class_blif_parser::definition_error(const std::string& name, int line, const std::string& why)
+{
+  diag_line("error in blif definition about " + name + " variable");
+  std::string text = where(line) + why;
+  const std::string ignored = blif_ignored_on_line(line);
+  if (!ignored.empty())
+    text += " (characters that start no token were ignored on this line: \"" + ignored + "\")";
+  diag_fatal(text, 1);
+}
+
+void class_blif_parser::warn_ignored_characters()
+{
+  const long count = blif_ignored_count();
+  if (count == 0) return;
+  const int line = blif_first_ignored_line();
+  diag_line(where(line) + "warning: " + std::to_string(count) +
+            (count == 1 ? " character that starts no token was" : " characters that start no token were") +
+            " ignored, the first on this line (\"" + blif_ignored_on_line(line) +
+            "\"); the .log holds them all");
+}
+
+void class_blif_parser::note_inputs(const std::list<std::string>& names)
+{
+  declared_inputs.insert(names.begin(), names.end());
+}
+
+void class_blif_parser::note_names_line()
+{
+  names_line = blif_token_line();
+  row_lines.clear();
+}
+
+void class_blif_parser::note_row_start() { row_lines.push_back(blif_token_line()); }
+
+void class_blif_parser::note_latch_line()
+{
+  latch_line = blif_token_line();
+  in_latch = true;
+}
+
+void class_blif_parser::explain_syntax_error(const std::string& message)
+{
+  const int line = blif_token_line();
+  const char* text = lexer ? lexer->YYText() : "";
+  const bool at_end = message.find("unexpected $end") != std::string::npos;
+  std::string why;
+  if (in_latch) {
+    diag_line(where(latch_line) +
+              "a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; latch types, "
+              "clocks and the initial values 2 and 3 are not accepted");
+    return;
+  }
+  if (message.find("unexpected TOKEN_model") != std::string::npos) {
+    why = "one .model per file: several models are not accepted";
+  } else if (!blif_directive_on_line(line).empty()) {
+    why = "." + blif_directive_on_line(line) +
+          " is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names and "
+          ".end only)";
+  } else if (!at_end && !blif_ignored_on_line(line).empty()) {
+    why = "characters that start no token were ignored on this line (\"" + blif_ignored_on_line(line) +
+          "\"): names are made of letters, digits, _ and @ only";
+  } else if (at_end) {
+    why = "unexpected end of the file";
+  } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
+    why = "unexpected end of line (a line of blanks or of ignored characters ends a .names block)";
+  } else {
+    why = "unexpected \"" + std::string(text) + "\"";
+  }
+  diag_line(where(line) + why);
 }
 
 void class_blif_parser::check_preparse()
@@ -68,18 +147,81 @@ void class_blif_parser::set_latch_value(const std::string& actual_var, int value
   const int S = declaration->nb_state_vars;
   std::string* states = declaration->state_vars;
   const int index = declaration->ident_associe(actual_var);
+  const int line = in_latch ? latch_line : 0;
+  auto latched = latch_output_line.find(actual_var);
+  if (latched != latch_output_line.end() || latched_outputs.count(actual_var))
+    definition_error(actual_var, line,
+                     actual_var + " has two drivers: the .latch of line " +
+                         std::to_string(latched != latch_output_line.end() ? latched->second : 0) +
+                         " and this .latch");
+  if (declared_inputs.count(actual_var))
+    definition_error(actual_var, line,
+                     actual_var + " has two drivers: it is an input and the output of this .latch");
+  auto named = names_output_line.find(actual_var);
+  if (named != names_output_line.end())
+    definition_error(actual_var, line,
+                     actual_var + " has two drivers: the .names block of line " +
+                         std::to_string(named->second) + " and this .latch");
   if (index < 0 || index >= S || index >= nb_latch_values || states == nullptr ||
-      std::find(states, states + S, actual_var) == states + S ||
-      latched_outputs.count(actual_var))
-    blif_definition_error(actual_var);
+      std::find(states, states + S, actual_var) == states + S)
+    definition_error(actual_var, line, actual_var + " is not declared as a latch output");
   latch_values[index] = value;
   latched_outputs.insert(actual_var);
+  latch_output_line[actual_var] = line;
   driven_names.insert(actual_var);
+}
+
+void class_blif_parser::add_latch(const std::string& next_var, const std::string& actual_var,
+                                  int value)
+{
+  set_latch_value(actual_var, value);
+  latch_inputs.push_back(next_var);
+  in_latch = false;
 }
 
 void class_blif_parser::add_equation(std::list<std::string>* names,
                                      std::list<std::list<int>>* rows)
 {
+  // What would make the block mean something else than it says is refused
+  // here, with the line it is about.
+  if (!names->empty()) {
+    const std::string& output = names->back();
+    bddpp_manager* m = declaration->manager_associe();
+    for (const std::string& name : *names)
+      if (m->Index_var_by_name(name) < 0)
+        definition_error(name, names_line, name + " is not a signal that the file declares");
+    if (declared_inputs.count(output))
+      definition_error(output, names_line,
+                       output + " has two drivers: it is an input and the output of this .names block");
+    auto latched = latch_output_line.find(output);
+    if (latched != latch_output_line.end())
+      definition_error(output, names_line,
+                       output + " has two drivers: the .latch of line " +
+                           std::to_string(latched->second) + " and this .names block");
+    const std::size_t width = names->size();
+    int first_output = -1;
+    std::size_t k = 0;
+    for (const std::list<int>& row : rows ? *rows : std::list<std::list<int>>()) {
+      const int line = k < row_lines.size() ? row_lines[k] : names_line;
+      ++k;
+      if (row.size() != width)
+        definition_error(output, line,
+                         "row has " + std::to_string(row.size()) +
+                             (row.size() == 1 ? " value, .names has " : " values, .names has ") +
+                             std::to_string(width) + (width == 1 ? " name" : " names"));
+      const int out = row.back() == 0 ? 0 : 1;
+      if (first_output < 0) first_output = out;
+      if (out != first_output)
+        definition_error(output, line,
+                         "rows with the output value 1 and rows with the output value 0 in one "
+                         ".names block");
+    }
+    auto earlier = names_output_line.find(output);
+    if (earlier != names_output_line.end())
+      diag_line(where(names_line) + "warning: " + output + " is already the output of the .names block of line " +
+                std::to_string(earlier->second) + "; the last block is kept");
+    names_output_line[output] = names_line;
+  }
   class_equation_blif block;
   block.add_vars(*names);
   if (rows) block.add_pla(*rows);
@@ -89,17 +231,28 @@ void class_blif_parser::add_equation(std::list<std::string>* names,
     for (auto it = names->begin(); it != last; ++it) read_names.insert(*it);
   }
   block.bddexpression_convert(declaration->wood_associee());
+  row_lines.clear();
 }
 
+// A signal that nothing drives reads as the constant 0, as in the common
+// BLIF tools (several public benchmark files rely on it): a .names block
+// without rows gives it that equation. Left free, it would become an input
+// that the automaton's files do not declare.
 void class_blif_parser::warn_undriven_names()
 {
-  const std::string* inputs = declaration->inputs;
-  const int I = declaration->nb_inputs;
-  for (const std::string& name : read_names) {
-    if (driven_names.count(name)) continue;
-    if (inputs && std::find(inputs, inputs + I, name) != inputs + I) continue;
+  std::set<std::string> undriven;
+  for (const std::string& name : read_names)
+    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
+  for (const std::string& name : latch_inputs)
+    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
+  for (const std::string& name : undriven) {
     diag_line("Warning: signal " + name +
-              " is read but is neither an input nor driven by .names or .latch");
+              " is read but is neither an input nor driven by .names or .latch;"
+              " it is taken as the constant 0");
+    std::list<std::string> alone{name};
+    class_equation_blif block;
+    block.add_vars(alone);
+    block.bddexpression_convert(declaration->wood_associee());
   }
 }
 

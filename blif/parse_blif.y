@@ -75,7 +75,8 @@ input_declarations
   : %empty
       { blif_trace(3, 1, "definition liste inputs vide"); }
   | TOKEN_inputs ident_list
-      { blif_trace(3, 2, "definition liste inputs"); delete $2; }
+      { blif_trace(3, 2, "definition liste inputs");
+        pblif_parser->note_inputs(*$2); delete $2; }
   ;
 
 output_declarations
@@ -116,11 +117,13 @@ equation
       { blif_trace(8, 2, "equation boolenne"); }
   ;
 
+/* The actions right after a keyword run before the next token is read, so
+   the scanner still stands on the keyword's line. */
 equation_latch
-  : TOKEN_latch next_var actual_var initial_value
+  : TOKEN_latch { pblif_parser->note_latch_line(); } next_var actual_var initial_value
       { blif_trace(9, 1, "def equation latch");
-        pblif_parser->set_latch_value(*$3, *$4 == "1" ? 1 : 0);
-        delete $2; delete $3; delete $4; }
+        pblif_parser->add_latch(*$3, *$4, *$5 == "1" ? 1 : 0);
+        delete $3; delete $4; delete $5; }
   ;
 
 equation_bool
@@ -133,8 +136,8 @@ equation_bool
   ;
 
 declaration_bool
-  : TOKEN_names ident_list
-      { blif_trace(11, 1, "def declaration bool"); $$ = $2; }
+  : TOKEN_names { pblif_parser->note_names_line(); } ident_list
+      { blif_trace(11, 1, "def declaration bool"); $$ = $3; }
   ;
 
 next_var
@@ -171,6 +174,7 @@ prod
 value_list
   : value
       { blif_trace(17, 1, " liste de var a 1 element");
+        pblif_parser->note_row_start();
         $$ = new std::list<int>(1, $1); }
   | value_list value
       { blif_trace(17, 2, " add var liste"); $1->push_back($2); $$ = $1; }
@@ -211,4 +215,5 @@ int bliflex(BLIFSTYPE*)
 void bliferror(char const* message)
 {
   diag_line(message);
+  if (pblif_parser) pblif_parser->explain_syntax_error(message);
 }
