@@ -1,12 +1,22 @@
 // trellex: a BLIF circuit to an explicit automaton.
 //   trellex <filename> [-vormel] [-oc] [-doc]   |   trellex -v   |   trellex -h
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <list>
+#include <new>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "automaton/b_automaton.h"
+#include "bdd/bddpp.h"
+#include "expression/Bddexpressionwood.h"
 #include "blif/FSM.h"
+#include "blif/blif_source.h"
 #include "blif/class_blif_parser.h"
 #include "blif/explore.h"
 #include "forms/formspp.h"
@@ -15,10 +25,12 @@
 int main(int argc, char** argv)
 {
   const std::string version = "0.0.9";
+  // Given back when memory runs out, so that the last message and the
+  // closing of the files still find some.
+  static char* memory_reserve = new char[1 << 20];
 
   // Static, so that every exit, the library's fatal ones included, closes
   // (and so flushes) whatever is open, the .log above all.
-  static std::fstream blif_file;
   static std::fstream log_file;
   static std::fstream doc_file;
   static std::fstream oc_file;
@@ -79,27 +91,105 @@ int main(int argc, char** argv)
     }
   }
 
-  blif_file.open(blif_name, std::ios::in);
-  log_file.open(log_name, std::ios::out);
-  if (!blif_file.is_open()) {
-    fl_show_Smessages("file " + blif_name + " not found");
-    log_file.close();
+  // An empty base name would read ".blif" and leave hidden files behind.
+  if (base.empty()) {
+    fl_show_Smessages("cannot read " + blif_name + ": the file name is empty");
     std::exit(1);
   }
 
+  // The file is read once, whole, and both the preparse and the scanner
+  // read that text: what is not a readable regular file is refused unread.
+  std::string text;
+  std::string reason;
+  bool missing = false;
+  const bool readable = read_blif_source(blif_name, text, reason, missing);
+  log_file.open(log_name, std::ios::out);
+  const int log_errno = errno;
+  if (!readable) {
+    fl_show_Smessages(missing ? "file " + blif_name + " not found"
+                              : "cannot read " + blif_name + ": " + reason);
+    log_file.close();
+    std::exit(1);
+  }
+  if (!log_file.is_open()) {
+    fl_show_Smessages("cannot open output file " + log_name + ": " + std::strerror(log_errno));
+    std::exit(1);
+  }
+
+  // Output files opened by this run: removed again when the run fails, so
+  // that no empty or partial file looks like a result.
+  struct opened_output {
+    std::fstream* file;
+    std::string name;
+  };
+  static std::vector<opened_output> outputs;
+  auto drop_outputs = [] {
+    for (opened_output& o : outputs) {
+      o.file->close();
+      std::remove(o.name.c_str());
+    }
+    outputs.clear();
+  };
+
   int status = 0;
-  {
+  exploration run;
+  bool exploring = false;
+  try {
     class_blif_parser parser;
-    parser.lexer = new blifFlexLexer(&blif_file, &log_file);
-    parser.preparse(blif_name.c_str());
-    parser.lexer->yyrestart(&blif_file);
+    std::istringstream scanned(text);
+    parser.lexer = new blifFlexLexer(&scanned, &log_file);
+    {
+      std::istringstream words(text);
+      parser.preparse(words, blif_name);
+    }
+    text.clear();
+    text.shrink_to_fit();
+    parser.lexer->yyrestart(&scanned);
     if (parser.parse(log_file, 0) != 0) {
       fl_show_Smessages("parsing error in file " + blif_name);
       status = 1;
     } else {
       b_automaton* automaton = parser.automaton;
-      exploration run;
+
+      // A combinational loop has no evaluation order: name its signals.
+      const std::list<std::list<long>> loops = automaton->wood_associee()->combinational_cycles();
+      if (!loops.empty()) {
+        bddpp_manager* m = automaton->manager_associe();
+        std::string message;
+        for (const std::list<long>& loop : loops) {
+          if (!message.empty()) message += "\n";
+          message += "combinational loop through the signals:";
+          for (long i : loop) message += " " + m->Name_var_by_index(i);
+        }
+        fl_show_Smessages(message);
+        log_file.close();
+        std::exit(1);
+      }
+
+      // Every requested file is opened before the exploration, so that a
+      // file that cannot be written ends the run at once.
+      bool all_open = true;
+      auto open_output = [&all_open](std::fstream& file, const std::string& name) {
+        file.open(name, std::ios::out);
+        if (!file.is_open()) {
+          diag_line("ERROR: cannot open output file " + name + ": " + std::strerror(errno));
+          all_open = false;
+          return;
+        }
+        outputs.push_back({&file, name});
+      };
+      if (doc_wanted) open_output(doc_file, doc_name);
+      if (oc_wanted) open_output(oc_file, oc_name);
+      if (vormel_wanted) open_output(vor_file, vor_name);
+      if (!all_open) {
+        drop_outputs();
+        log_file.close();
+        std::exit(1);
+      }
+
+      exploring = true;
       if (!explore_reachable_states(*automaton, run)) {
+        drop_outputs();
         log_file.close();
         std::exit(1);
       }
@@ -107,15 +197,7 @@ int main(int argc, char** argv)
       {
         FSM fsm(automaton->manager_associe(), base, 1, 0, run.inputs, run.output_names,
                 run.transitions);
-        // A file that cannot be written is named, the others are still
-        // written, and the run does not end as a success.
         auto write = [&status](std::fstream& file, const std::string& name, auto&& writer) {
-          file.open(name, std::ios::out);
-          if (!file.is_open()) {
-            diag_line("ERROR: cannot open output file " + name);
-            status = 1;
-            return;
-          }
           writer(file);
           file.close();
           if (file.fail()) {
@@ -126,11 +208,20 @@ int main(int argc, char** argv)
         if (doc_wanted) write(doc_file, doc_name, [&fsm](std::ostream& os) { os << fsm << std::endl; });
         if (oc_wanted) write(oc_file, oc_name, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
         if (vormel_wanted) write(vor_file, vor_name, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
+        outputs.clear();
         std::cout << "GENERATION TERMINATED ..." << std::endl;
         std::cout.flush();
       }
     }
-    blif_file.close();
+  } catch (const std::bad_alloc&) {
+    delete[] memory_reserve;
+    memory_reserve = nullptr;
+    std::cout << std::endl;
+    diag_line(exploring ? "out of memory after " + std::to_string(run.states.size()) + " states"
+                        : "out of memory while reading " + blif_name);
+    drop_outputs();
+    log_file.close();
+    std::exit(1);
   }
   log_file.close();
   std::exit(status);

@@ -189,20 +189,26 @@ TEST(BlifGrammar, UnmatchedCharactersReachTheLog)
   EXPECT_EQ(r.log, ";=[]");
 }
 
-TEST(BlifGrammar, UndrivenSignalIsWarnedOncePerSignal)
+TEST(BlifGrammar, UndrivenSignalIsWarnedOnceAndReadsAsZero)
 {
-  parse_run r = run_text(".model m\n.inputs a\n.outputs z y\n.names a u v z\n111 1\n"
+  // u and v are read by covers, n by a latch; nothing drives them.
+  parse_run r = run_text(".model m\n.inputs a\n.outputs z y\n.latch n s 1\n.names a u v z\n111 1\n"
                          ".names u v a t y\n1111 1\n.names t\n1\n.end\n");
   ASSERT_EQ(r.result, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "preparsing file ...\n"
-            "Warning: signal u is read but is neither an input nor driven by .names or .latch\n"
-            "Warning: signal v is read but is neither an input nor driven by .names or .latch\n"
-            "parsing terminated ...\n");
-  // The signal keeps its meaning: a variable without equation.
+  const std::string tail =
+      " is read but is neither an input nor driven by .names or .latch; it is taken as the constant 0\n";
+  EXPECT_EQ(r.err, "preparsing file ...\nWarning: signal n" + tail + "Warning: signal u" + tail +
+                       "Warning: signal v" + tail + "parsing terminated ...\n");
   b_automaton* a = r.parser->automaton;
-  EXPECT_GE(a->ident_associe("u"), 0);
-  EXPECT_TRUE(a->bdd_exp_ident_associe("u") == bdd());
+  bddpp_manager* m = a->manager_associe();
+  for (const char* name : {"n", "u", "v"}) {
+    EXPECT_GE(a->ident_associe(name), 0) << name;
+    EXPECT_TRUE(a->bdd_exp_ident_associe(name) == m->Bdd_zero()) << name;
+  }
+  // The readers are untouched: the constant reaches them when the network
+  // is reduced, as any other constant equation does.
+  EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
+              m->Bdd_and(m->Bdd_var_by_name("a"), m->Bdd_and(m->Bdd_var_by_name("u"), m->Bdd_var_by_name("v"))));
 }
 
 TEST(BlifGrammar, LongListsKeepTheParserStackShallow)
@@ -236,47 +242,111 @@ std::string without_preparse_lines(std::string err)
 struct syntax_case {
   const char* label;
   const char* text;
-  const char* err;  // all of standard error
+  std::string err;  // all of standard error; "{f}" stands for the file's path
 };
 
+const char kIgnoredHint[] = "names are made of letters, digits, _ and @ only";
+const char kLatchHint[] =
+    "a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; latch types, clocks "
+    "and the initial values 2 and 3 are not accepted";
+
+#define SYNTAX(label, text, message, where) \
+  syntax_case { label, text, message "\n" where "\n" }
+
 const syntax_case kSyntax[] = {
-    {"empty_file", "", "syntax error, unexpected $end, expecting TOKEN_model\n"},
-    {"no_model", ".inputs a\n.end\n", "syntax error, unexpected TOKEN_inputs, expecting TOKEN_model\n"},
-    {"model_without_name", ".model\n.end\n", "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
-    {"inputs_after_outputs", ".model m\n.outputs z\n.inputs a\n.end\n",
-     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"inputs_after_names", ".model m\n.names z\n.inputs a\n.end\n",
-     "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"latch_value_two", ".model m\n.latch a b 2\n.end\n",
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\n"},
+    SYNTAX("empty_file", "", "syntax error, unexpected $end, expecting TOKEN_model",
+           "{f}:1: unexpected end of the file"),
+    SYNTAX("no_model", ".inputs a\n.end\n",
+           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_model", "{f}:1: unexpected \".inputs\""),
+    SYNTAX("model_without_name", ".model\n.end\n",
+           "syntax error, unexpected TOKEN_end, expecting TOKEN_ident", "{f}:2: unexpected \".end\""),
+    SYNTAX("inputs_after_outputs", ".model m\n.outputs z\n.inputs a\n.end\n",
+           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected \".inputs\""),
+    SYNTAX("inputs_after_names", ".model m\n.names z\n.inputs a\n.end\n",
+           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected \".inputs\""),
+    // The explanation names the .latch line, not the line of the token met.
+    {"latch_value_two", ".model m\n.latch a b 2\n\n.end\n",
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\n"
+     "{f}:2: " + std::string(kLatchHint) + "\n"
+     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+     "(\"2\"); the .log holds them all\n"},
     {"latch_without_output", ".model m\n.latch a\n.end\n",
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n"},
-    {"names_without_names", ".model m\n.names\n1\n.end\n",
-     "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident\n"},
-    {"keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_NL\n"},
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n{f}:2: " + std::string(kLatchHint) + "\n"},
+    {"latch_type_and_clock", ".model m\n.inputs a c\n.latch a b re c 0\n.end\n",
+     "syntax error, unexpected TOKEN_ident, expecting TOKEN_ZERO or TOKEN_ONE\n{f}:3: " +
+         std::string(kLatchHint) + "\n"},
+    SYNTAX("names_without_names", ".model m\n.names\n1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
+           "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names block)"),
+    SYNTAX("keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
+           "syntax error, unexpected TOKEN_end, expecting TOKEN_NL", "{f}:4: unexpected \".end\""),
+    // Directives of full BLIF, as the names list of the line before takes
+    // their words: the line of the directive is named.
     {"subcircuit", ".model m\n.subckt x a=b\n.end\n",
-     "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
-    {"missing_end", ".model m\n.names a\n1\n",
-     "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+     "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:2: .subckt is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+     "(\".\"); the .log holds them all\n"},
+    {"directive_after_outputs", ".model m\n.outputs z\n.wire_load_slope 0.1\n.names z\n.end\n",
+     "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:3: .wire_load_slope is not accepted (the reader takes .model, .inputs, .outputs, .latch, "
+     ".names and .end only)\n"
+     "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
+     "(\".\"); the .log holds them all\n"},
+    {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
+     "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:2: characters that start no token were ignored on this line (\".\"): " +
+         std::string(kIgnoredHint) + "\n"
+     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+     "(\".\"); the .log holds them all\n"},
+    SYNTAX("missing_end", ".model m\n.names a\n1\n",
+           "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected end of the file"),
     {"tokens_after_end", ".model m\n.end\n.model n\n",
-     "parsing terminated ...\nsyntax error, unexpected TOKEN_model, expecting $end\n"},
+     "parsing terminated ...\nsyntax error, unexpected TOKEN_model, expecting $end\n"
+     "{f}:3: one .model per file: several models are not accepted\n"},
     // A line of characters that start no token is no blank line.
     {"stray_line_after_end", ".model m\n.end\n[]\n",
-     "parsing terminated ...\nsyntax error, unexpected TOKEN_NL, expecting $end\n"},
+     "parsing terminated ...\nsyntax error, unexpected TOKEN_NL, expecting $end\n"
+     "{f}:3: characters that start no token were ignored on this line (\"[]\"): " +
+         std::string(kIgnoredHint) + "\n"
+     "{f}:3: warning: 2 characters that start no token were ignored, the first on this line "
+     "(\"[]\"); the .log holds them all\n"},
     {"stray_line_between_rows", ".model m\n.inputs a\n.names a z\n1 1\n22\n0 1\n.end\n",
-     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:5: characters that start no token were ignored on this line (\"22\"): " +
+         std::string(kIgnoredHint) + "\n"
+     "{f}:5: warning: 2 characters that start no token were ignored, the first on this line "
+     "(\"22\"); the .log holds them all\n"},
     {"stray_line_after_inputs", ".model m\n.inputs a\n;\n.outputs z\n.end\n",
-     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"},
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:3: characters that start no token were ignored on this line (\";\"): " +
+         std::string(kIgnoredHint) + "\n"
+     "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
+     "(\";\"); the .log holds them all\n"},
 };
+
+#undef SYNTAX
+
+std::string with_path(std::string text, const std::string& path)
+{
+  const std::string mark = "{f}";
+  for (std::size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + path.size()))
+    text.replace(p, mark.size(), path);
+  return text;
+}
 
 class BlifGrammarSyntax : public ::testing::TestWithParam<syntax_case> {};
 
-TEST_P(BlifGrammarSyntax, ReportsTheUnexpectedToken)
+TEST_P(BlifGrammarSyntax, ReportsTheUnexpectedTokenAndItsLine)
 {
   parse_run r = run_text(GetParam().text);
   EXPECT_EQ(r.result, 1);
-  EXPECT_EQ(without_preparse_lines(r.err), GetParam().err);
+  EXPECT_EQ(without_preparse_lines(r.err),
+            with_path(GetParam().err, scratch_path("blif_grammar_test.blif")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarSyntax, ::testing::ValuesIn(kSyntax),
@@ -294,23 +364,47 @@ const fatal_case kFatal[] = {
     {"input_also_output", ".model m\n.inputs a b\n.outputs b\n.names a b\n1 1\n.end\n",
      "PARSING ERROR: sets of inputs and outputs are not exclusive !\n --> Found Signal\\(s\\): "
      "\\{b\\}\n\npreparsing of blif file failed ! aborting \\.\\.\\.\n"},
-    {"row_longer_than_names", ".model m\n.inputs a\n.outputs z\n.names a z\n101\n.end\n",
-     "error in blif definition about z variable\n$"},
+    // The refusal keeps its text; the next line gives the line of the file
+    // and what is wrong there.
+    {"row_longer_than_names", ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n101\n.end\n",
+     "error in blif definition about z variable\n[^\n]*:6: row has 3 values, \\.names has 2 names\n$"},
     {"row_shorter_than_names", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1 1\n.end\n",
-     "error in blif definition about z variable\n$"},
+     "error in blif definition about z variable\n[^\n]*:5: row has 2 values, \\.names has 3 names\n$"},
+    // A digit that is no cover value starts no token: the row is one value short.
+    {"two_in_a_row", ".model m\n.inputs a b\n.outputs z\n.names a b z\n\n12 1\n.end\n",
+     "error in blif definition about z variable\n[^\n]*:6: row has 2 values, \\.names has 3 names "
+     "\\(characters that start no token were ignored on this line: \"2\"\\)\n$"},
     {"name_split_by_a_dot", ".model m\n.inputs a.b\n.outputs z\n.names a.b z\n1 1\n.end\n",
-     "error in blif definition about a variable\n$"},
+     "error in blif definition about a variable\n[^\n]*:4: a is not a signal that the file declares "
+     "\\(characters that start no token were ignored on this line: \"\\.\"\\)\n$"},
     {"output_split_by_a_dot", ".model m\n.inputs a\n.names a z.y\n1 1\n.end\n",
-     "error in blif definition about z variable\n$"},
+     "error in blif definition about z variable\n[^\n]*:3: z is not a signal that the file declares"},
     // The preparse reads ".modelm" as one word and declares nothing.
     {"latch_after_glued_model_keyword", ".modelm\n.latch a q 0\n.end\n",
-     "error in blif definition about q variable\n$"},
+     "error in blif definition about q variable\n[^\n]*:2: q is not declared as a latch output\n$"},
     {"names_glued_to_its_output", ".model m\n.namesz\n1\n.end\n",
-     "error in blif definition about z variable\n$"},
+     "error in blif definition about z variable\n[^\n]*:2: z is not a signal that the file declares\n$"},
     {"second_latch_same_output", ".model m\n.inputs a b\n.latch a q 0\n.latch b q 1\n.end\n",
-     "error in blif definition about q variable\n$"},
+     "error in blif definition about q variable\n[^\n]*:4: q has two drivers: the \\.latch of line 3 and "
+     "this \\.latch\n$"},
     {"mixed_on_and_off_rows", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n00 0\n.end\n",
-     "error in blif definition about z variable\n$"},
+     "error in blif definition about z variable\n[^\n]*:6: rows with the output value 1 and rows with "
+     "the output value 0 in one \\.names block\n$"},
+    // One signal, two drivers: whichever comes second is refused.
+    {"names_drives_an_input", ".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n",
+     "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
+     "output of this \\.names block\n$"},
+    {"names_drives_a_latch_output",
+     ".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names a n\n1 1\n.names a s\n1 1\n.end\n",
+     "error in blif definition about s variable\n[^\n]*:7: s has two drivers: the \\.latch of line 4 "
+     "and this \\.names block\n$"},
+    {"latch_after_names_of_its_output",
+     ".model m\n.inputs a\n.names a s\n1 1\n.latch a s 0\n.end\n",
+     "error in blif definition about s variable\n[^\n]*:5: s has two drivers: the \\.names block of "
+     "line 3 and this \\.latch\n$"},
+    {"latch_drives_an_input", ".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n.end\n",
+     "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
+     "output of this \\.latch\n$"},
 };
 
 class BlifGrammarFatalDeathTest : public ::testing::TestWithParam<fatal_case> {};
@@ -352,7 +446,8 @@ TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
     parser.set_latch_value("x", 1);  // an input, with no slot in the array
     std::exit(0);
   };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "error in blif definition about x variable\n$");
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+              "error in blif definition about x variable\n[^\n]*: x is not declared as a latch output\n$");
   std::remove(path.c_str());
 }
 
@@ -360,7 +455,7 @@ TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
 
 TEST(BlifGrammar, DebugLevelOneTracesEachReductionInTheLog)
 {
-  parse_run r = run_text(".model m\n.inputs a\n.latch a s 1\n.names s\n1\n.end\n", 1);
+  parse_run r = run_text(".model m\n.inputs a\n.latch a s 1\n.names t\n1\n.end\n", 1);
   ASSERT_EQ(r.result, 0) << r.err;
   EXPECT_EQ(r.log,
             "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
@@ -369,7 +464,7 @@ TEST(BlifGrammar, DebugLevelOneTracesEachReductionInTheLog)
             "6 --> a\n12 --> def var suivante\n6 --> s\n13 --> def var actuelle\n"
             "14,2 --> valeur initiale 1\n9 --> def equation latch\n8 --> equation de latch\n"
             "7,2 --> ajout equation gen liste\n"
-            "6 --> s\n5 --> creation liste ident\n11 --> def declaration bool\n"
+            "6 --> t\n5 --> creation liste ident\n11 --> def declaration bool\n"
             "18,2 --> operateur ``1 logique''\n17 -->  liste de var a 1 element\n16 --> produit\n"
             "15 --> premier produit\n10 --> def equation bool\n8,2 --> equation boolenne\n"
             "7,2 --> ajout equation gen liste\n1 --> definition finale\n");

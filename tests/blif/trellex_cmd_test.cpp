@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -232,13 +233,14 @@ TEST(TrellexCommand, LogIsFlushedWhenTheReaderEndsTheProgram)
   EXPECT_FALSE(fs::exists(dir.path() / "bad.doc"));
 }
 
-TEST(TrellexCommand, FailedEvaluationEndsWithoutOutputFiles)
+TEST(TrellexCommand, CombinationalLoopIsNamedBeforeAnyExploration)
 {
   scratch_dir dir;
   dir.put(kData / "comb_loop.blif", "loop");
   run_result r = run_trellex(dir, {"loop", "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "FINDING STATES: 1  REMAIN STATES: 1   \r");
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("combinational loop through the signals: y z\n"), std::string::npos) << r.err;
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"loop.blif", "loop.log"}));
 }
 
@@ -328,7 +330,7 @@ TEST(TrellexCommand, SelectedFilesOnly)
   EXPECT_EQ(read_file(dir.path() / "parity.doc"), read_file(kGolden / "parity.doc"));
 }
 
-TEST(TrellexCommand, UnwritableOutputIsNamedAndTheOthersAreStillWritten)
+TEST(TrellexCommand, UnwritableOutputIsNamedBeforeTheExploration)
 {
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "parity");
@@ -336,10 +338,11 @@ TEST(TrellexCommand, UnwritableOutputIsNamedAndTheOthersAreStillWritten)
   fs::create_directory(dir.path() / "parity.oc");
   run_result r = run_trellex(dir, {"parity", "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("parity.oc"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find(kGenerationDone), std::string::npos);
-  EXPECT_EQ(read_file(dir.path() / "parity.doc"), read_file(kGolden / "parity.doc"));
-  EXPECT_EQ(read_file(dir.path() / "parity.vor"), read_file(kGolden / "parity.vor"));
+  EXPECT_NE(r.err.find("ERROR: cannot open output file parity.oc: Is a directory\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "") << "no exploration runs";
+  // The files opened before the failure are taken back.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"parity.blif", "parity.log", "parity.oc"}));
   EXPECT_TRUE(fs::is_directory(dir.path() / "parity.oc"));
 }
 
@@ -355,6 +358,214 @@ TEST(TrellexCommand, BaseNameMayHoldAFolder)
   std::string oc = read_file(dir.path() / "sub" / "parity.oc");
   EXPECT_NE(oc.find("module: sub/parity\n"), std::string::npos);
   EXPECT_NE(oc.find("0: sub/parity 0 \"\" \"sub/parity.blif\"\n"), std::string::npos);
+}
+
+// ---- bad input: a refusal with a reason, or a warning, never silent ---------
+
+// One run on a hand-made folder: the first lines of standard error (the
+// exploration's trace after them is not compared), the status, whether the
+// exploration ran, and every file left behind.
+struct bad_input_case {
+  const char* label;
+  std::function<void(const fs::path&)> setup;  // makes t.blif (or what stands for it)
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> first_err_lines;
+  bool explored;
+  std::vector<std::string> files;
+};
+
+void PrintTo(const bad_input_case& c, std::ostream* os) { *os << c.label; }
+
+std::function<void(const fs::path&)> blif_text(const std::string& text)
+{
+  return [text](const fs::path& dir) { std::ofstream(dir / "t.blif", std::ios::binary) << text; };
+}
+
+std::vector<std::string> lines_of(const std::string& text, std::size_t count)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (lines.size() < count && std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+class BadInput : public ::testing::TestWithParam<bad_input_case> {};
+
+TEST_P(BadInput, RefusedOrWarnedWithItsLine)
+{
+  const bad_input_case& c = GetParam();
+  scratch_dir dir;
+  c.setup(dir.path());
+  run_result r = run_trellex(dir, c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(lines_of(r.err, c.first_err_lines.size()), c.first_err_lines) << r.err;
+  EXPECT_EQ(r.out.find(kExplorationDone) != std::string::npos, c.explored) << r.out;
+  EXPECT_EQ(dir.entries(), c.files);
+}
+
+const std::string kParsed = "parsing terminated ...";
+const std::string kPreparsed = "preparsing file ...";
+const std::string kUndriven =
+    " is read but is neither an input nor driven by .names or .latch; it is taken as the constant 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadInput,
+    ::testing::Values(
+        // Anything but a readable regular file is refused unread.
+        bad_input_case{"LinkToADevice",
+                       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "t.blif"); },
+                       {"t", "-oc"}, 1, {"cannot read t.blif: is a character device"}, false,
+                       {"t.blif", "t.log"}},
+        bad_input_case{"Fifo",
+                       [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "t.blif").c_str(), 0600), 0); },
+                       {"t"}, 1, {"cannot read t.blif: is a FIFO"}, false, {"t.blif", "t.log"}},
+        bad_input_case{"Directory",
+                       [](const fs::path& d) { fs::create_directory(d / "t.blif"); },
+                       {"t"}, 1, {"cannot read t.blif: is a directory"}, false, {"t.blif", "t.log"}},
+        bad_input_case{"PathThroughAFile",
+                       [](const fs::path& d) { std::ofstream(d / "f") << "x"; },
+                       {"f/t"}, 1, {"cannot read f/t.blif: Not a directory"}, false, {"f"}},
+        bad_input_case{"EmptyBaseName", blif_text(".model m\n.end\n"), {""}, 1,
+                       {"cannot read .blif: the file name is empty"}, false, {"t.blif"}},
+        // A latch fed by nothing: a constant 0, said so, and no free variable.
+        bad_input_case{"UndrivenLatchInput",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names s z\n1 1\n.end\n"),
+                       {"t", "-oc"}, 0, {kPreparsed, "Warning: signal n" + kUndriven, kParsed}, true,
+                       {"t.blif", "t.log", "t.oc"}},
+        // Loops: a single gate reading itself, and two gates.
+        bad_input_case{"OneGateLoop",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch y s 0\n.names y y\n0 1\n"
+                                 ".names s z\n1 1\n.end\n"),
+                       {"t", "-oc"}, 1,
+                       {kPreparsed, kParsed, "combinational loop through the signals: y"}, false,
+                       {"t.blif", "t.log"}},
+        bad_input_case{"TwoGateLoop",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch x s 0\n.names a y x\n11 1\n"
+                                 ".names x y\n1 1\n.names s z\n1 1\n.end\n"),
+                       {"t"}, 1, {kPreparsed, kParsed, "combinational loop through the signals: x y"},
+                       false, {"t.blif", "t.log"}},
+        // Characters that start no token: still copied to the .log, and said.
+        bad_input_case{"DigitInARow",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n"), {"t"}, 0,
+                       {kPreparsed, kParsed,
+                        "t.blif:5: warning: 1 character that starts no token was ignored, the first "
+                        "on this line (\"2\"); the .log holds them all"},
+                       true, {"t.blif", "t.log"}},
+        bad_input_case{"CommaInARow",
+                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n"), {"t"},
+                       0,
+                       {kPreparsed, kParsed,
+                        "t.blif:5: warning: 1 character that starts no token was ignored, the first "
+                        "on this line (\",\"); the .log holds them all"},
+                       true, {"t.blif", "t.log"}},
+        bad_input_case{"QuoteInAName",
+                       blif_text(".model m\n.inputs x x'\n.outputs z\n.names x' z\n1 1\n.end\n"), {"t"},
+                       0,
+                       {kPreparsed, kParsed,
+                        "t.blif:2: warning: 2 characters that start no token were ignored, the first "
+                        "on this line (\"'\"); the .log holds them all"},
+                       true, {"t.blif", "t.log"}},
+        // Two drivers for one signal.
+        bad_input_case{"NamesDrivesAnInput",
+                       blif_text(".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n"),
+                       {"t"}, 1,
+                       {kPreparsed, "error in blif definition about a variable",
+                        "t.blif:4: a has two drivers: it is an input and the output of this .names block"},
+                       false, {"t.blif", "t.log"}},
+        bad_input_case{"NamesDrivesALatchOutput",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names a n\n1 1\n"
+                                 ".names a s\n1 1\n.names s z\n1 1\n.end\n"),
+                       {"t"}, 1,
+                       {kPreparsed, "error in blif definition about s variable",
+                        "t.blif:7: s has two drivers: the .latch of line 4 and this .names block"},
+                       false, {"t.blif", "t.log"}},
+        bad_input_case{"LatchDrivesAnInput",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n"
+                                 ".names a z\n1 1\n.end\n"),
+                       {"t"}, 1,
+                       {kPreparsed, "error in blif definition about a variable",
+                        "t.blif:4: a has two drivers: it is an input and the output of this .latch"},
+                       false, {"t.blif", "t.log"}},
+        // The last block of one output is kept, and said.
+        bad_input_case{"SecondBlockOfOneOutput",
+                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a z\n1 1\n.names b z\n1 1\n.end\n"),
+                       {"t"}, 0,
+                       {kPreparsed,
+                        "t.blif:6: warning: z is already the output of the .names block of line 4; the "
+                        "last block is kept",
+                        kParsed},
+                       true, {"t.blif", "t.log"}},
+        // Syntax and consistency errors keep their text and gain a line.
+        bad_input_case{"LatchValueTwo",
+                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 2\n.names a n\n1 1\n.end\n"),
+                       {"t", "-oc"}, 1,
+                       {kPreparsed, "syntax error, unexpected TOKEN_names, expecting TOKEN_ZERO or TOKEN_ONE",
+                        "t.blif:4: a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; "
+                        "latch types, clocks and the initial values 2 and 3 are not accepted"},
+                       false, {"t.blif", "t.log"}},
+        bad_input_case{"RowTooShort",
+                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n1 1\n.end\n"), {"t"},
+                       1,
+                       {kPreparsed, "error in blif definition about z variable",
+                        "t.blif:6: row has 2 values, .names has 3 names"},
+                       false, {"t.blif", "t.log"}},
+        // Every file is opened before the exploration: one in the way ends
+        // the run at once, and takes back the ones opened before it.
+        bad_input_case{"LogCannotBeWritten",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "t.blif") << ".model m\n.end\n";
+                         fs::create_directory(d / "t.log");
+                       },
+                       {"t"}, 1, {"cannot open output file t.log: Is a directory"}, false,
+                       {"t.blif", "t.log"}},
+        bad_input_case{"OutputCannotBeWritten",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "t.blif") << ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n";
+                         fs::create_directory(d / "t.vor");
+                       },
+                       {"t", "-doc", "-oc", "-vormel"}, 1,
+                       {kPreparsed, kParsed, "ERROR: cannot open output file t.vor: Is a directory"},
+                       false, {"t.blif", "t.log", "t.vor"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The logic that the warnings above are about is what was read: checked on
+// the .doc of the same inputs, against circuits written out without them.
+TEST(TrellexCommand, IgnoredCharactersLeaveTheLogicThatTheWarningDescribes)
+{
+  struct pair {
+    const char* with_stray;
+    const char* written_out;
+  };
+  for (pair p : {pair{".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n",
+                      ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n"},
+                 pair{".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n",
+                      ".model m\n.inputs a b\n.outputs z\n.names a b z\n10 1\n.end\n"}}) {
+    scratch_dir stray, clean;
+    std::ofstream(stray.path() / "t.blif") << p.with_stray;
+    std::ofstream(clean.path() / "t.blif") << p.written_out;
+    ASSERT_EQ(run_trellex(stray, {"t", "-doc"}).status, 0);
+    ASSERT_EQ(run_trellex(clean, {"t", "-doc"}).status, 0);
+    EXPECT_EQ(read_file(stray.path() / "t.doc"), read_file(clean.path() / "t.doc")) << p.with_stray;
+  }
+}
+
+TEST(TrellexCommand, UndrivenLatchInputIsTheConstantZero)
+{
+  scratch_dir dir;
+  std::ofstream(dir.path() / "t.blif")
+      << ".model m\n.inputs a\n.outputs z\n.latch n s 1\n.names s z\n1 1\n.end\n";
+  run_result r = run_trellex(dir, {"t", "-oc", "-doc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // s starts at 1 and then reads 0 for ever: two states, no third signal.
+  const std::string oc = read_file(dir.path() / "t.oc");
+  EXPECT_NE(oc.find("signals: 2\n0: input: a 0 pure: bool: 0\n1: output: z 1 pure:\nend:\n"),
+            std::string::npos)
+      << oc;
+  EXPECT_EQ(oc.find("-1"), std::string::npos) << oc;
+  EXPECT_NE(read_file(dir.path() / "t.doc").find("nombre d'etats: 3 initial: 1 final: 0\n"),
+            std::string::npos);
 }
 
 // ---- reachable states of whole circuits ---------------------------------------------
