@@ -13,6 +13,7 @@
 #include "automaton/b_automaton.h"
 #include "bdd/bddpp.h"
 #include "blif/class_blif_parser.h"
+#include "expression/Bddexpressionwood.h"
 #include "tests/blif/blif_scratch.h"
 
 namespace {
@@ -226,6 +227,26 @@ TEST(BlifGrammar, LongListsKeepTheParserStackShallow)
   EXPECT_EQ(a->nb_inputs(), 12000);
   EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
               m->Bdd_xor(m->Bdd_var_by_name("i0"), m->Bdd_var_by_name("i11999")));
+}
+
+// The reader and the dating of a chain of gates far longer than a call stack
+// could follow, one level per gate.
+TEST(BlifGrammar, LongChainOfGatesIsReadAndDated)
+{
+  const int length = 100000;
+  std::string text = ".model c\n.inputs w0\n.outputs w" + std::to_string(length) + "\n";
+  for (int k = 1; k <= length; ++k)
+    text += ".names w" + std::to_string(k - 1) + " w" + std::to_string(k) + "\n1 1\n";
+  text += ".end\n";
+  parse_run r = run_text(text);
+  ASSERT_EQ(r.result, 0) << r.err.substr(0, 300);
+  b_automaton* a = r.parser->automaton;
+  EXPECT_EQ(a->nb_equ_def(), length);
+  EXPECT_TRUE(a->sort().empty());
+  Bddexpressionwood* w = a->wood_associee();
+  EXPECT_EQ(w->Nb_level(), length + 1);
+  const long last = a->ident_associe("w" + std::to_string(length));
+  EXPECT_EQ(w->Exp_table()[last]->earlydate, length);
 }
 
 // ---- syntax errors -------------------------------------------------------

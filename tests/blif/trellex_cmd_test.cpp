@@ -3,11 +3,13 @@
 // circuits. Each case runs the built binary in a fresh folder without a
 // display, so the message texts come on standard error.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,8 +67,10 @@ class scratch_dir {
   fs::path path_;
 };
 
-// Runs the command in dir with DISPLAY removed from the environment.
-run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& args)
+// Runs the command in dir with DISPLAY removed from the environment, its
+// address space limited to the given number of bytes when not 0.
+run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
+                       rlim_t address_space = 0)
 {
   const fs::path out_file = fs::temp_directory_path() / ("trellex_out_" + std::to_string(getpid()));
   const fs::path err_file = fs::temp_directory_path() / ("trellex_err_" + std::to_string(getpid()));
@@ -79,6 +83,10 @@ run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& a
     dup2(out, 1);
     dup2(err, 2);
     unsetenv("DISPLAY");
+    if (address_space != 0) {
+      const struct rlimit limit = {address_space, address_space};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     std::vector<char*> argv;
     std::string binary = TRELLEX_BINARY;
     argv.push_back(binary.data());
@@ -566,6 +574,53 @@ TEST(TrellexCommand, UndrivenLatchInputIsTheConstantZero)
   EXPECT_EQ(oc.find("-1"), std::string::npos) << oc;
   EXPECT_NE(read_file(dir.path() / "t.doc").find("nombre d'etats: 3 initial: 1 final: 0\n"),
             std::string::npos);
+}
+
+// The sanitizers reserve far more address space than any small limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+TEST(TrellexCommand, OutOfMemoryIsOneLineWithTheStatesFound)
+{
+  if (kUnderSanitizer) GTEST_SKIP() << "an address-space limit is meaningless under the sanitizers";
+  // A 16-bit counter: 65,536 states, far more than 64 MiB can hold here. The
+  // stray ";" goes to the .log, which must still be written out.
+  const int bits = 16;
+  scratch_dir dir;
+  {
+    std::ofstream out(dir.path() / "big.blif");
+    out << ".model counter ;\n.inputs en\n.outputs wrap\n";
+    for (int i = 0; i < bits; ++i) out << ".latch n" << i << " c" << i << " 0\n";
+    out << ".names en t0\n1 1\n";
+    for (int i = 0; i < bits; ++i) {
+      out << ".names t" << i << " c" << i << " t" << i + 1 << "\n11 1\n";
+      out << ".names t" << i << " c" << i << " n" << i << "\n10 1\n01 1\n";
+    }
+    out << ".names t" << bits << " wrap\n1 1\n.end\n";
+  }
+  run_result r = run_trellex(dir, {"big", "-oc", "-doc"}, rlim_t(64) << 20);
+  EXPECT_EQ(r.status, 1) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+  const std::size_t last = r.err.rfind("out of memory after ");
+  ASSERT_NE(last, std::string::npos) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+  const std::string line = r.err.substr(last);
+  int states = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "out of memory after %d states\n", &states), 1) << line;
+  EXPECT_GT(states, 1);
+  EXPECT_LT(states, 1 << bits);
+  EXPECT_EQ(line, "out of memory after " + std::to_string(states) + " states\n");
+  EXPECT_EQ(r.err.find("terminate called"), std::string::npos);
+  EXPECT_EQ(read_file(dir.path() / "big.log"), ";");
+  // No partial output file is left to pass for a result.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.blif", "big.log"}));
 }
 
 // ---- reachable states of whole circuits ---------------------------------------------

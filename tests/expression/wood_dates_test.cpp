@@ -232,6 +232,175 @@ TEST(WoodPert, AcyclicDatesAndCycleReport) {
   EXPECT_EQ(b[2], 3);
 }
 
+// ---- dating as the pushes are written, against the dating of the wood
+
+// Algorithms of the full dating transcribed as plain recursions: the
+// reference the wood's dating must agree with, dates, level count and
+// messages alike, whatever shortcut it takes.
+struct reference_dating {
+  Bddexpressionwood& w;
+  std::ostringstream err;
+
+  long n() const { return w.nb_bdd_vars; }
+  void early(long index, long date) {
+    if (index < 0 || index >= n()) return;
+    Bddexpression* e = w.exp_table[index];
+    if (e == nullptr || e->earlydate >= date) return;
+    e->earlydate = date;
+    if (w.nb_level < date + 1) w.nb_level = date + 1;
+    if (w.nb_level > 2 * n()) return;
+    for (long r : w.down_var_dependances[index])
+      if (r < n()) early(r, date + 1);
+  }
+  void late(long index, long date) {
+    if (index < 0 || index >= n()) return;
+    if (w.latedates[index] < date || w.latedates[index] == 0) {
+      w.latedates[index] = date;
+      if (w.nb_level < date + 1) w.nb_level = date + 1;
+    } else {
+      return;
+    }
+    Bddexpression* e = w.exp_table[index];
+    if (e == nullptr || w.nb_level > 2 * n()) return;
+    std::set<long> deps = e->var_dependances;
+    for (long v : deps)
+      if (v >= 0 && v < n()) late(v, date + 1);
+  }
+  long full() {
+    if (w.nb_level != 0) return w.nb_level;
+    for (long i = 0; i < n(); ++i) w.latedates[i] = 0;
+    for (long i = 0; i < n(); ++i) {
+      Bddexpression* e = w.exp_table[i];
+      if (!w.down_var_dependances[i].empty()) {
+        for (long r : w.down_var_dependances[i]) {
+          if (r < n())
+            early(r, e != nullptr ? e->earlydate + 1 : 1);
+          else
+            err << "ERREUR dans compute_date(): nombre de variables trop grand :" << r << ">= " << n()
+                << "\n";
+        }
+      } else if (e != nullptr && e->earlydate >= w.nb_level) {
+        w.nb_level = e->earlydate + 1;
+      }
+      if (e != nullptr) {
+        std::set<long> deps = e->var_dependances;
+        for (long c : deps)
+          if (c >= 0 && c < n()) late(c, w.latedates[i] + 1);
+      }
+    }
+    return w.nb_level;
+  }
+};
+
+// A random network of 3 inputs and 12 equations whose slots come in a random
+// order with respect to what reads what; cyclic when asked. Built twice from
+// one seed, it gives two equal woods.
+struct random_network : wood_fixture {
+  random_network(unsigned seed, bool cyclic, int start_dates) : wood_fixture({}) {
+    std::mt19937 rng(seed);
+    const int inputs = 3, count = 15;
+    std::vector<int> rank(count);
+    for (int k = 0; k < count; ++k) rank[k] = k;
+    std::shuffle(rank.begin() + inputs, rank.end(), rng);  // inputs stay first
+    for (int k = 0; k < count; ++k) w->New_var_last("v" + std::to_string(k));
+    for (int k = inputs; k < count; ++k) {
+      bdd fn = m->Bdd_zero();
+      for (int j = 0; j < count; ++j) {
+        const bool allowed = rank[j] < rank[k] || (cyclic && rng() % 9 == 0);
+        if (allowed && rng() % 3 == 0) fn = OR(fn, m->Bdd_var_by_index(j));
+      }
+      Bddexpression* e = eq("v" + std::to_string(k), fn);
+      if (start_dates == 1) e->earlydate = static_cast<long>(rng() % 4);
+      if (start_dates == 2 && rng() % 5 == 0) e->earlydate = 2 * count + 1;  // past the guard
+    }
+    if (rng() % 4 == 0) w->down_var_dependances[rng() % count].insert(count + 2);
+  }
+};
+
+TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks) {
+  int cyclic_seen = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    const bool cyclic = seed % 3 == 0;
+    const int start_dates = static_cast<int>(seed % 5 == 1 ? 1 : seed % 7 == 2 ? 2 : 0);
+    random_network got(seed, cyclic, start_dates), want(seed, cyclic, start_dates);
+    testing::internal::CaptureStderr();
+    const long level = got.w->compute_dates();
+    const std::string err = testing::internal::GetCapturedStderr();
+    reference_dating ref{*want.w, {}};
+    EXPECT_EQ(level, ref.full()) << seed;
+    EXPECT_EQ(got.w->nb_level, want.w->nb_level) << seed;
+    EXPECT_EQ(err, ref.err.str()) << seed;
+    for (long i = 0; i < got.w->nb_bdd_vars; ++i) {
+      EXPECT_EQ(got.w->latedates[i], want.w->latedates[i]) << seed << " late " << i;
+      if (got.w->exp_table[i] != nullptr)
+        EXPECT_EQ(got.w->exp_table[i]->earlydate, want.w->exp_table[i]->earlydate) << seed << " early " << i;
+    }
+    if (want.w->nb_level > 2 * want.w->nb_bdd_vars) ++cyclic_seen;
+  }
+  EXPECT_GT(cyclic_seen, 20) << "the guard was tripped too rarely to tell";
+}
+
+// A chain v0 -> v1 -> ... of equations, each reading the one before, its
+// slots in file order or reversed: no walk may take the call stack's depth,
+// and each takes linear time (a quadratic one would not end in the test's
+// time on either order).
+struct chain_wood : wood_fixture {
+  long length;
+  std::vector<long> slot;  // slot of link k (0: the input)
+  chain_wood(long n, bool reversed) : wood_fixture({}), length(n), slot(n + 1) {
+    for (long k = 0; k <= n; ++k) slot[k] = reversed ? (k == 0 ? 0 : n + 1 - k) : k;
+    std::vector<std::string> name_of_slot(n + 1);
+    for (long k = 0; k <= n; ++k) name_of_slot[slot[k]] = "c" + std::to_string(k);
+    for (long k = 0; k <= n; ++k) w->New_var_last(name_of_slot[k]);
+    for (long k = 1; k <= n; ++k)
+      new Bddexpression("c" + std::to_string(k), w, m->Bdd_var_by_index(slot[k]),
+                        m->Bdd_var_by_index(slot[k - 1]), 0, 0);
+  }
+};
+
+TEST(WoodDeepNetworks, LongChainInEitherSlotOrder) {
+  const long n = 100000;
+  for (bool reversed : {false, true}) {
+    chain_wood c(n, reversed);
+    Bddexpressionwood& w = *c.w;
+    EXPECT_EQ(w.compute_dates(), n + 1) << reversed;
+    for (long k : {1L, n / 2, n}) {
+      EXPECT_EQ(w.exp_table[c.slot[k]]->earlydate, k) << reversed;
+      EXPECT_EQ(w.latedates[c.slot[k]], n - k) << reversed;
+    }
+    EXPECT_EQ(w.latedates[0], n);
+    EXPECT_EQ(w.earliest_order().front(), c.slot[1]);
+    EXPECT_EQ(w.latest_order().back(), c.slot[n]);
+    EXPECT_EQ(w.loop_detection(), L{});
+    EXPECT_TRUE(w.combinational_cycles().empty());
+    S none;
+    EXPECT_EQ(static_cast<long>(w.down_dependances(0, 0, none).size()), n);
+    EXPECT_EQ(static_cast<long>(w.up_dependances(c.slot[n], 0, none).size()), n);
+    EXPECT_EQ(w.down_critical_path(0, 0, 0), n);
+    EXPECT_EQ(w.up_critical_path(c.slot[n], 0, 0), n);
+  }
+}
+
+TEST(WoodDeepNetworks, LongLoopIsDatedAsACycleAndFound) {
+  const long n = 50000;
+  chain_wood c(n, true);
+  Bddexpressionwood& w = *c.w;
+  // The first link reads the last one too: one loop through every link.
+  w.exp_table[c.slot[1]]->setBddExp(c.OR(c.m->Bdd_var_by_index(0), c.m->Bdd_var_by_index(c.slot[n])));
+  w.update_nb_level(0);
+  EXPECT_GT(w.compute_dates(), 2 * w.nb_bdd_vars);
+  EXPECT_FALSE(w.loop_detection().empty());
+  std::list<std::list<long>> loops = w.combinational_cycles();
+  ASSERT_EQ(loops.size(), 1u);
+  EXPECT_EQ(static_cast<long>(loops.front().size()), n);
+  S none;
+  EXPECT_EQ(static_cast<long>(w.up_dependances(c.slot[n], 0, none).size()), n + 1);
+  // Around the loop until the depth limit, once per equation met there.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(w.down_critical_path(0, 0, 0), n + 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("possible infinite recursion"), std::string::npos);
+}
+
 TEST(WoodDump, EmptyWoodAndDependenceTree) {
   wood_fixture empty({});
   std::ostringstream os;

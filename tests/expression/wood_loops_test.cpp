@@ -4,6 +4,8 @@
 #include <list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "expression/Bddexpressionwood.h"
 #include "expression_support.h"
@@ -134,5 +136,48 @@ TEST(LoopBreaking, ClashingCofactorNameStaysPaired) {
   EXPECT_EQ(f.w->exp_table[8]->bddexp, f.v("e1_x_1"));
   EXPECT_EQ(f.w->exp_table[5], nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- the combinational cycles themselves
+
+struct cycles_case {
+  const char* label;
+  // Equations over a (input, 0), p (1), q (2), r (3), s (4), t (5): name and
+  // the names it reads (their disjunction).
+  std::vector<std::pair<const char*, std::vector<const char*>>> equations;
+  std::list<std::list<long>> cycles;
+};
+
+class CombinationalCycles : public ::testing::TestWithParam<cycles_case> {};
+
+TEST_P(CombinationalCycles, AreTheSetsThatReadOneAnother) {
+  wood_fixture f({"a", "p", "q", "r", "s", "t"});
+  for (auto const& e : GetParam().equations) {
+    bdd fn = f.m->Bdd_zero();
+    for (const char* read : e.second) fn = f.OR(fn, f.v(read));
+    f.eq(e.first, fn);
+  }
+  EXPECT_EQ(f.w->combinational_cycles(), GetParam().cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, CombinationalCycles,
+    ::testing::Values(
+        cycles_case{"acyclic_with_reconvergence",
+                    {{"p", {"a"}}, {"q", {"p", "a"}}, {"r", {"p", "q"}}},
+                    {}},
+        cycles_case{"gate_reading_itself", {{"p", {"p", "a"}}, {"q", {"p"}}}, {{1}}},
+        cycles_case{"two_gates", {{"p", {"a", "q"}}, {"q", {"p"}}, {"r", {"q"}}}, {{1, 2}}},
+        // A reader of a cycle, and a gate that a cycle reads, are not on it.
+        cycles_case{"two_cycles_and_their_neighbours",
+                    {{"p", {"a"}}, {"q", {"p", "r"}}, {"r", {"q"}}, {"s", {"t", "r"}}, {"t", {"s"}}},
+                    {{2, 3}, {4, 5}}},
+        cycles_case{"one_long_cycle_with_a_chord",
+                    {{"p", {"t"}}, {"q", {"p"}}, {"r", {"q", "p"}}, {"s", {"r"}}, {"t", {"s"}}},
+                    {{1, 2, 3, 4, 5}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
