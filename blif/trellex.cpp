@@ -1,5 +1,9 @@
 // trellex: a BLIF circuit to an explicit automaton.
 //   trellex <filename> [-vormel] [-oc] [-doc]   |   trellex -v   |   trellex -h
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +26,9 @@
 #include "forms/formspp.h"
 #include "util/diagnostics.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int run_command(int argc, char** argv)
 {
   const std::string version = "0.0.9";
   // Given back when memory runs out, so that the last message and the
@@ -225,4 +231,50 @@ int main(int argc, char** argv)
   }
   log_file.close();
   std::exit(status);
+}
+
+struct command_args {
+  int argc;
+  char** argv;
+};
+
+void* command_thread(void* p)
+{
+  command_args* a = static_cast<command_args*>(p);
+  run_command(a->argc, a->argv);
+  return nullptr;
+}
+
+// The BDD operations recurse once per variable level: a cube over every
+// signal of a circuit of 100,000 gates goes deeper than the usual 8 MiB
+// stack allows. The command runs on a thread whose stack has room for
+// millions of levels; the pages are only taken as they are touched.
+std::size_t command_stack_size()
+{
+  std::size_t size = std::size_t(1) << 30;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    size = std::min<std::size_t>(size, static_cast<std::size_t>(limit.rlim_cur) / 8);
+  return std::max<std::size_t>(size, std::size_t(8) << 20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  command_args args{argc, argv};
+  pthread_attr_t attr;
+  pthread_t thread;
+  // Every path of the command ends with exit(); when no thread of that size
+  // can be had (a tight address-space limit), it runs here instead.
+  if (pthread_attr_init(&attr) == 0) {
+    if (pthread_attr_setstacksize(&attr, command_stack_size()) == 0 &&
+        pthread_create(&thread, &attr, command_thread, &args) == 0) {
+      pthread_attr_destroy(&attr);
+      pthread_join(thread, nullptr);
+      return 1;  // not reached: the command always exits
+    }
+    pthread_attr_destroy(&attr);
+  }
+  return run_command(argc, argv);
 }
