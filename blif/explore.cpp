@@ -77,11 +77,13 @@ class action_filter {
     for (long i = 0; i < m->var_number; i++)
       is_output[i] = item_where<std::string>(outputs, m->Name_var_by_index(i)) > 0 ? 1 : 0;
   }
+  // Built from the last index up, each literal lands above the cube so far:
+  // from the first, every step would walk the whole cube again.
   bdd operator()(const int* values) const
   {
     bdd r = m->Bdd_one();
-    for (long i = 0; i < m->var_number; i++)
-      if (values[i] == 1 && is_output[i]) r = m->Bdd_and(r, m->Bdd_var_by_index(i));
+    for (long i = m->var_number - 1; i >= 0; i--)
+      if (values[i] == 1 && is_output[i]) r = m->Bdd_and(m->Bdd_var_by_index(i), r);
     if (m->Bdd_is_tautology(r, 1)) r = m->Bdd_zero();
     return r;
   }

@@ -1,5 +1,5 @@
 // libFuzzer harness of the BLIF reader: preparse, scanner and grammar on
-// arbitrary bytes, as the command runs them.
+// arbitrary bytes, as the command runs them, then the dating and the loops.
 //
 // The reader ends the process on its fatal errors (status 1 for a failed
 // preparse or a bad definition, 2 for the scanner). The harness is linked
@@ -102,6 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_running = false;
     if (result < 0 || result > 2) std::abort();
     if (result == 0 && parser->automaton == nullptr) std::abort();
+    if (result == 0) {
+      // Dating and the loops, as the command takes them before exploring:
+      // the dates run up exactly when the wood has a combinational cycle.
+      const bool dated_loop = !parser->automaton->sort().empty();
+      const bool found_loop = !parser->automaton->wood_associee()->combinational_cycles().empty();
+      if (dated_loop != found_loop) std::abort();
+    }
   }
   fuzz_running = false;
 

@@ -1,0 +1,172 @@
+// The reader, the dating and the exploration on two circuit families whose
+// size grows while their automaton stays one state: a chain of n gates,
+// each copying the one before (w0 -> w1 -> ... -> wn), and n independent
+// gates that all copy one input (z_k = a). Reading and dating should cost
+// time and memory linear in n; the figures per gate tell.
+//
+// Heap use is counted by the operator new below, so the peak of each run is
+// its own, whatever ran before it in the process.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "automaton/b_automaton.h"
+#include "blif/class_blif_parser.h"
+#include "blif/explore.h"
+
+// ---- heap accounting ----------------------------------------------------------------
+
+namespace {
+std::atomic<long long> heap_now{0};
+std::atomic<long long> heap_peak{0};
+
+void* counted_alloc(std::size_t n)
+{
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  long long now = heap_now += static_cast<long long>(malloc_usable_size(p));
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+
+void counted_free(void* p)
+{
+  if (!p) return;
+  heap_now -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted_alloc(n); }
+void* operator new[](std::size_t n) { return counted_alloc(n); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+
+// ---- circuits -----------------------------------------------------------------------
+
+namespace {
+
+std::string chain_circuit(long n)
+{
+  std::string t = ".model chain\n.inputs w0\n.outputs w" + std::to_string(n) + "\n";
+  for (long k = 1; k <= n; ++k) t += ".names w" + std::to_string(k - 1) + " w" + std::to_string(k) + "\n1 1\n";
+  return t + ".end\n";
+}
+
+std::string gates_circuit(long n)
+{
+  std::string t = ".model gates\n.inputs a\n.outputs";
+  for (long k = 0; k < n; ++k) t += " z" + std::to_string(k);
+  t += "\n";
+  for (long k = 0; k < n; ++k) t += ".names a z" + std::to_string(k) + "\n1 1\n";
+  return t + ".end\n";
+}
+
+std::string circuit(const char* family, long n)
+{
+  return std::string(family) == "chain" ? chain_circuit(n) : gates_circuit(n);
+}
+
+// Swallows the reader's and the automaton's lines.
+class null_buffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+b_automaton* read_circuit(const std::string& text)
+{
+  std::istringstream words(text), tokens(text);
+  std::fstream log("/dev/null", std::ios::out);
+  class_blif_parser parser;
+  parser.lexer = new blifFlexLexer(&tokens, &log);
+  parser.preparse(words, "bench.blif");
+  parser.lexer->yyrestart(&tokens);
+  const int status = parser.parse(log, 0);
+  delete parser.lexer;
+  if (status != 0 || parser.automaton == nullptr) std::abort();
+  return parser.automaton;
+}
+
+enum class phase { read, sort, explore };
+
+void run(benchmark::State& state, const char* family, phase measured)
+{
+  const long n = state.range(0);
+  const std::string text = circuit(family, n);
+  null_buffer sink;
+  std::ostream progress(&sink);
+  std::streambuf* saved_err = std::cerr.rdbuf(&sink);
+  long long peak = 0;
+  double states = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long long before = heap_now.load();
+    heap_peak.store(before);
+    b_automaton* automaton = nullptr;
+    if (measured == phase::read) {
+      state.ResumeTiming();
+      automaton = read_circuit(text);
+      state.PauseTiming();
+    } else {
+      automaton = read_circuit(text);
+      heap_peak.store(heap_now.load());
+      const long long base = heap_now.load();
+      state.ResumeTiming();
+      if (measured == phase::sort) {
+        benchmark::DoNotOptimize(automaton->sort());
+      } else {
+        exploration result;
+        if (!explore_reachable_states(*automaton, result, progress)) std::abort();
+        states = static_cast<double>(result.states.size());
+      }
+      state.PauseTiming();
+      peak = std::max(peak, heap_peak.load() - base);
+    }
+    if (measured == phase::read) peak = std::max(peak, heap_peak.load() - before);
+    delete automaton;
+    state.ResumeTiming();
+  }
+  std::cerr.rdbuf(saved_err);
+  state.counters["gates"] = static_cast<double>(n);
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["heap_per_gate_B"] = static_cast<double>(peak) / static_cast<double>(n);
+  state.counters["time_per_gate"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (measured == phase::explore) state.counters["states"] = states;
+}
+
+void BM_read_chain(benchmark::State& s) { run(s, "chain", phase::read); }
+void BM_read_gates(benchmark::State& s) { run(s, "gates", phase::read); }
+void BM_sort_chain(benchmark::State& s) { run(s, "chain", phase::sort); }
+void BM_sort_gates(benchmark::State& s) { run(s, "gates", phase::sort); }
+void BM_explore_chain(benchmark::State& s) { run(s, "chain", phase::explore); }
+void BM_explore_gates(benchmark::State& s) { run(s, "gates", phase::explore); }
+
+}  // namespace
+
+#define SIZES ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
+BENCHMARK(BM_read_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sort_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sort_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+// The exploration of these families still grows faster than their size:
+// only the sizes that end in seconds.
+BENCHMARK(BM_explore_chain)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_explore_gates)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+#undef SIZES
+
+BENCHMARK_MAIN();
