@@ -175,7 +175,15 @@ void class_blif_parser::add_latch(const std::string& next_var, const std::string
                                   int value)
 {
   set_latch_value(actual_var, value);
-  latch_inputs.push_back(next_var);
+  // The preparse bound the latch to the words it read; a name holding a
+  // character that starts no token reads as another name here.
+  const int j = declaration->ident_associe(actual_var);
+  if (declaration->next_state_vars != nullptr && j >= 0 && j < declaration->nb_state_vars &&
+      declaration->next_state_vars[j] != next_var)
+    definition_error(next_var, latch_line,
+                     "this .latch reads " + next_var + " where the file's words give " +
+                         declaration->next_state_vars[j]);
+  latch_inputs.emplace_back(next_var, latch_line);
   in_latch = false;
 }
 
@@ -243,8 +251,15 @@ void class_blif_parser::warn_undriven_names()
   std::set<std::string> undriven;
   for (const std::string& name : read_names)
     if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
-  for (const std::string& name : latch_inputs)
+  bddpp_manager* m = declaration->manager_associe();
+  for (const auto& latch : latch_inputs) {
+    const std::string& name = latch.first;
+    // A name that the preparse read as another word (a character that
+    // starts no token inside it) was never declared.
+    if (m->Index_var_by_name(name) < 0)
+      definition_error(name, latch.second, name + " is not a signal that the file declares");
     if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
+  }
   for (const std::string& name : undriven) {
     diag_line("Warning: signal " + name +
               " is read but is neither an input nor driven by .names or .latch;"

@@ -423,6 +423,10 @@ const fatal_case kFatal[] = {
      ".model m\n.inputs a\n.names a s\n1 1\n.latch a s 0\n.end\n",
      "error in blif definition about s variable\n[^\n]*:5: s has two drivers: the \\.names block of "
      "line 3 and this \\.latch\n$"},
+    {"latch_input_read_as_another_name",
+     ".model m\n.inputs a\n.outputs z\n.latch x' s 0\n.names a x\n1 1\n.names s z\n1 1\n.end\n",
+     "error in blif definition about x variable\n[^\n]*:4: this \\.latch reads x where the file's "
+     "words give x' \\(characters that start no token were ignored on this line: \"'\"\\)\n$"},
     {"latch_drives_an_input", ".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n.end\n",
      "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
      "output of this \\.latch\n$"},

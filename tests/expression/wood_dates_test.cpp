@@ -332,8 +332,9 @@ TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks) {
     EXPECT_EQ(err, ref.err.str()) << seed;
     for (long i = 0; i < got.w->nb_bdd_vars; ++i) {
       EXPECT_EQ(got.w->latedates[i], want.w->latedates[i]) << seed << " late " << i;
-      if (got.w->exp_table[i] != nullptr)
+      if (got.w->exp_table[i] != nullptr) {
         EXPECT_EQ(got.w->exp_table[i]->earlydate, want.w->exp_table[i]->earlydate) << seed << " early " << i;
+      }
     }
     if (want.w->nb_level > 2 * want.w->nb_bdd_vars) ++cyclic_seen;
   }
