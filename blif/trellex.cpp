@@ -108,7 +108,15 @@ int run_command(int argc, char** argv)
   std::string text;
   std::string reason;
   bool missing = false;
-  const bool readable = read_blif_source(blif_name, text, reason, missing);
+  bool readable = false;
+  try {
+    readable = read_blif_source(blif_name, text, reason, missing);
+  } catch (const std::bad_alloc&) {
+    delete[] memory_reserve;
+    memory_reserve = nullptr;
+    diag_line("out of memory while reading " + blif_name);
+    std::exit(1);
+  }
   log_file.open(log_name, std::ios::out);
   const int log_errno = errno;
   if (!readable) {
@@ -241,7 +249,11 @@ struct command_args {
 void* command_thread(void* p)
 {
   command_args* a = static_cast<command_args*>(p);
-  run_command(a->argc, a->argv);
+  try {
+    run_command(a->argc, a->argv);
+  } catch (const std::bad_alloc&) {
+    diag_fatal("out of memory", 1);
+  }
   return nullptr;
 }
 
@@ -276,5 +288,6 @@ int main(int argc, char** argv)
     }
     pthread_attr_destroy(&attr);
   }
-  return run_command(argc, argv);
+  command_thread(&args);
+  return 1;  // not reached
 }
