@@ -379,15 +379,22 @@ class bddpp_manager {
   void Truth_table(bdd f, int n, bdd* vars, char* out);
   void Bdd_truth_table(bdd f, int n, bdd* vars, bdd* out);
 
-  // --- condition text and manager reports ---
-  // Not defined yet: the condition texts, the reports and the collection
-  // come with the code generators and the garbage collector.
+  // --- associations, condition text, manager reports, expression text ---
+  // definitions of variables, addressed by order index (bddpp_assoc.cpp)
+  void Bdd_assoc_bdd_to_var(bdd expr, bdd var);
+  bdd Bdd_follow_assoc(bdd f, int* loop);
+  void Print_Fixes_Points(std::ostream& os, bdd f);
+  // conditions as Esterel and VHDL text (bddpp_condition_text.cpp)
   std::string Print_sop_to_ESTEREL_String(bdd f, int method);
   std::string Print_sop_to_VHDL_String(bdd f, int method);
+  // manager-wide reports (bddpp_report.cpp); Bdd_gc lives with the node store
   void debug_variables(std::ostream& os);
   void Bdd_gc();
   void Bdd_var_reorder();
   void Bdd_stats(std::ostream& os);
+  // a function read from expression text (exp_bdd_parser.cpp); prio and
+  // status may be null
+  bdd Parse_expression(const std::string& text, int* prio, int* status);
 
   // --- computed table (memoisation of the conjunction and disjunction) ---
   // Forgets every cached result; needed whenever nodes are deleted or the
@@ -403,6 +410,9 @@ class bddpp_manager {
   std::int32_t* index_of_id;
   std::int32_t* id_of_index;
   bdd_node** assoc_nodes;        // association table, by variable id
+  // link type of each association entry, by variable id; an id at or beyond
+  // its end has +1 (a new variable is its own, regular, definition)
+  std::vector<std::int32_t> assoc_links;
   bdd_node_map* node_map;        // the unique table
   std::map<std::string, long> id_of_name;  // creation names
   bdd_node* node_one;            // the terminal
