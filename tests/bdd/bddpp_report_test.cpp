@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,11 @@ struct stats_text {
   long total = -1;
 };
 
+bool starts_with(const std::string& s, const std::string& prefix)
+{
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
 stats_text stats_of(bddpp_manager& m)
 {
   std::ostringstream os;
@@ -33,26 +37,30 @@ stats_text stats_of(bddpp_manager& m)
   std::istringstream in(os.str());
   std::string line;
   bool in_map = false;
-  const std::regex address("^memory adress: (.*) Version: (.*)$");
-  const std::regex map_line("^([0-9]+): (-?[0-9]+ \\*2E32 \\+ [0-9]+) \\((-?[0-9]+)\\)$");
-  const std::regex summary("^Map Nodes number: ([0-9]+) --> useless: ([0-9]+)$");
-  const std::regex total("^Global references number :(-?[0-9]+)$");
-  std::smatch g;
+  const std::string address = "memory adress: ", version = " Version: ";
+  const std::string summary = "Map Nodes number: ", useless = " --> useless: ";
+  const std::string total = "Global references number :";
   while (std::getline(in, line)) {
-    if (std::regex_match(line, g, address)) {
-      line = "memory adress: <address> Version: " + g[2].str();
-    } else if (line.rfind("global id: ", 0) == 0) {
+    if (starts_with(line, address) && line.find(version) != std::string::npos) {
+      line = address + "<address>" + line.substr(line.find(version));
+    } else if (starts_with(line, "global id: ")) {
       in_map = true;
-    } else if (in_map && std::regex_match(line, g, map_line)) {
-      r.counts.push_back(std::stol(g[3].str()));
-      r.terminal.push_back(g[2].str() == "-1 *2E32 + 4294967295");
-      line = g[1].str() + ": " + g[2].str() + " (#)";
-    } else if (std::regex_match(line, g, summary)) {
-      r.useless = std::stol(g[2].str());
+    } else if (starts_with(line, summary)) {
+      r.useless = std::stol(line.substr(line.find(useless) + useless.size()));
       in_map = false;
-    } else if (std::regex_match(line, g, total)) {
-      r.total = std::stol(g[1].str());
-      line = "Global references number :#";
+    } else if (in_map) {
+      // "global id: signature (count)"
+      const std::size_t open = line.rfind(" (");
+      const std::size_t colon = line.find(": ");
+      if (open != std::string::npos && colon != std::string::npos && line.back() == ')') {
+        const std::string signature = line.substr(colon + 2, open - colon - 2);
+        r.counts.push_back(std::stol(line.substr(open + 2, line.size() - open - 3)));
+        r.terminal.push_back(signature == "-1 *2E32 + 4294967295");
+        line = line.substr(0, open) + " (#)";
+      }
+    } else if (starts_with(line, total)) {
+      r.total = std::stol(line.substr(total.size()));
+      line = total + "#";
     }
     r.masked += line + "\n";
   }
