@@ -3,6 +3,7 @@
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_unique_table.h"
 #include "tests/bdd/abc_fixture.h"
+#include "tests/bdd/stats_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,74 +14,7 @@
 
 namespace {
 
-// The statistics report with the manager's address and the reference
-// counts of the "Map:" lines masked (they depend on what the engine caches),
-// plus what the masked parts said.
-struct stats_text {
-  std::string masked;
-  std::vector<long> counts;  // of the Map lines, in order
-  std::vector<bool> terminal;  // the Map line is the terminal's
-  long useless = -1;
-  long total = -1;
-};
-
-bool starts_with(const std::string& s, const std::string& prefix)
-{
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-stats_text stats_of(bddpp_manager& m)
-{
-  std::ostringstream os;
-  m.Bdd_stats(os);
-  stats_text r;
-  std::istringstream in(os.str());
-  std::string line;
-  bool in_map = false;
-  const std::string address = "memory adress: ", version = " Version: ";
-  const std::string summary = "Map Nodes number: ", useless = " --> useless: ";
-  const std::string total = "Global references number :";
-  while (std::getline(in, line)) {
-    if (starts_with(line, address) && line.find(version) != std::string::npos) {
-      line = address + "<address>" + line.substr(line.find(version));
-    } else if (starts_with(line, "global id: ")) {
-      in_map = true;
-    } else if (starts_with(line, summary)) {
-      r.useless = std::stol(line.substr(line.find(useless) + useless.size()));
-      in_map = false;
-    } else if (in_map) {
-      // "global id: signature (count)"
-      const std::size_t open = line.rfind(" (");
-      const std::size_t colon = line.find(": ");
-      if (open != std::string::npos && colon != std::string::npos && line.back() == ')') {
-        const std::string signature = line.substr(colon + 2, open - colon - 2);
-        r.counts.push_back(std::stol(line.substr(open + 2, line.size() - open - 3)));
-        r.terminal.push_back(signature == "-1 *2E32 + 4294967295");
-        line = line.substr(0, open) + " (#)";
-      }
-    } else if (starts_with(line, total)) {
-      r.total = std::stol(line.substr(total.size()));
-      line = total + "#";
-    }
-    r.masked += line + "\n";
-  }
-  return r;
-}
-
-// The sum of the printed counts as the report adds them: 32-bit, terminal
-// excluded; and how many of them are 0 or less.
-void check_sums(const stats_text& s)
-{
-  std::uint32_t sum = 0;
-  long useless = 0;
-  for (std::size_t i = 0; i < s.counts.size(); ++i) {
-    if (s.terminal[i]) continue;
-    sum += static_cast<std::uint32_t>(s.counts[i]);
-    if (s.counts[i] <= 0) ++useless;
-  }
-  EXPECT_EQ(s.total, static_cast<std::int32_t>(sum));
-  EXPECT_EQ(s.useless, useless);
-}
+using namespace stats_test;
 
 TEST(BddStats, ManagerWithoutVariables)
 {
@@ -153,6 +87,17 @@ TEST(BddStats, CountsNodesWithoutReferencesAsUseless)
   EXPECT_EQ(s.useless, 2);
   check_sums(s);
   EXPECT_EQ(s.counts.size(), m->node_map->size());
+}
+
+TEST(BddStats, PrintedCountsAddUpAfterAMixedWorkload)
+{
+  bddpp_manager m;
+  const std::vector<bdd> kept = mixed_workload(m);
+  const stats_text s = stats_of(m);
+  check_sums(s);
+  EXPECT_EQ(s.useless, 0);
+  EXPECT_EQ(s.counts.size(), m.node_map->size());
+  EXPECT_GT(s.counts.size(), 20u);
 }
 
 TEST(BddStats, WithoutUniqueTable)
