@@ -128,6 +128,13 @@ class b_automaton {
   // variables only.
   std::list<bdd> sensibilite_entrees(bdd state, long v);
 
+  // ---- Writers (codegen/automaton_dump.cpp) ----
+  // The automaton dump: groups, initial values, definitions, assertion and
+  // invariant.
+  friend std::ostream& operator<<(std::ostream& os, b_automaton& a);
+  // The KPT format is not written: a notice on standard error only.
+  void KPT_put(std::ostream& os, int unused, std::string const& name) const;
+
  private:
   void reset_dates();
   int next_state_index(int j);

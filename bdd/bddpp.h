@@ -110,6 +110,11 @@ class bdd {
   int link_type() const { return link; }
   bdd_node* node() const { return node_ptr; }
 
+  // --- code generation (codegen/node_emitters.cpp) ---
+  // The VHDL reference of the root: "not " for a complemented handle, then
+  // node_prefix "(" global id ")".
+  std::string vhdl_node_name(std::string const& node_prefix) const;
+
   bddpp_manager* manager;
   std::int32_t link;
   bdd_node* node_ptr;
@@ -395,6 +400,73 @@ class bddpp_manager {
   // a function read from expression text (exp_bdd_parser.cpp); prio and
   // status may be null
   bdd Parse_expression(const std::string& text, int* prio, int* status);
+
+  // --- code generation (codegen/) ---
+  // Node evaluation statements (codegen/node_emitters.cpp): one statement per
+  // node not yet marked, children first (then before else), each node marked
+  // as it is written; the marks are never cleared here.
+  // Array cells node_prefix[id], fixed indentation:
+  void Print_node_for_eval(std::string const& or_s, std::string const& and_s,
+                           std::string const& not_open, std::string const& not_close,
+                           std::string const& var_prefix, std::string const& var_suffix,
+                           std::string const& false_value, std::string const& end,
+                           std::string const& node_prefix, std::ostream& os, bdd_node* node);
+  // ... and with a lead in place of the indentation:
+  void Print_node_for_eval(std::string const& or_s, std::string const& and_s,
+                           std::string const& not_open, std::string const& not_close,
+                           std::string const& var_prefix, std::string const& var_suffix,
+                           std::string const& false_value, std::string const& end,
+                           std::string const& lead, std::string const& node_prefix,
+                           std::ostream& os, bdd_node* node);
+  // Separate names node_prefix_id, fixed indentation or a lead:
+  void Print_node_for_eval_arrayless(std::string const& or_s, std::string const& and_s,
+                                     std::string const& not_open, std::string const& not_close,
+                                     std::string const& var_prefix,
+                                     std::string const& var_suffix,
+                                     std::string const& false_value, std::string const& end,
+                                     std::string const& node_prefix, std::ostream& os,
+                                     bdd_node* node);
+  void Print_node_for_eval_arrayless(std::string const& or_s, std::string const& and_s,
+                                     std::string const& not_open, std::string const& not_close,
+                                     std::string const& var_prefix,
+                                     std::string const& var_suffix,
+                                     std::string const& false_value, std::string const& end,
+                                     std::string const& lead, std::string const& node_prefix,
+                                     std::ostream& os, bdd_node* node);
+  void Print_node_for_eval_NUSMV(std::string const& var_prefix, std::string const& var_suffix,
+                                 std::string const& lead, std::string const& node_prefix,
+                                 std::ostream& os, bdd_node* node);
+  void Print_node_for_eval_VHDL(std::string const& var_prefix, std::string const& var_suffix,
+                                std::string const& node_prefix, std::ostream& os,
+                                bdd_node* node);
+  void Print_node_for_eval_BLIF(std::string const& var_prefix, std::string const& var_suffix,
+                                std::string const& node_prefix, std::ostream& os,
+                                bdd_node* node);
+  // The VHDL process lines of an input's variable node: sampling (which
+  // marks the node) and reset (which does not).
+  void Print_node_for_eval_VHDL_input(std::string const& var_prefix,
+                                      std::string const& var_suffix,
+                                      std::string const& node_prefix, std::ostream& os,
+                                      std::string const& name);
+  void Print_node_for_eval_VHDL_reset_input(std::string const& node_prefix, std::ostream& os,
+                                            std::string const& name);
+  // Cube tables (codegen/cube_tables.cpp): a head line of the function's
+  // variables and the output, then one row per product of its cover.
+  void PLA_print_pref_suff(std::ostream& os, bdd out_var, bdd f, std::string const& prefix,
+                           std::string const& suffix, std::string const& header,
+                           std::string const& output_end, std::string const& row_separator,
+                           std::string const& table_end, std::string const& literal_separator,
+                           int method);
+  void PLA_print_pref_suff_with_renaming(std::ostream& os, bdd out_var, bdd f,
+                                         std::string const& prefix, std::string const& suffix,
+                                         std::string const& header,
+                                         std::string const& output_end,
+                                         std::string const& row_separator,
+                                         std::string const& table_end,
+                                         std::string const& literal_separator, int method,
+                                         const long* renumbering);
+  void BLIF_print(std::ostream& os, bdd out_var, bdd f, int method);
+  void RQC_print(std::ostream& os, const long* renumbering, bdd out_var, bdd f, int method);
 
   // --- computed table (memoisation of the conjunction and disjunction) ---
   // Forgets every cached result; needed whenever nodes are deleted or the

@@ -98,6 +98,24 @@ class Bddexpression {
   std::string debug_in_string();
   void put_tree(std::ostream& os);
 
+  // --- Writers of one equation (codegen/) ---
+  // None clears node marks, and none ends its last line unless it says so.
+  // Documentation form and node form (codegen/doc_text.cpp).
+  void put_basic_doc(std::ostream& os, int method) const;
+  void put_doc(std::ostream& os, std::string const& node_prefix) const;
+  // BLIF node covers, the last line ended (codegen/blif_cat.cpp).
+  void put_blif(std::ostream& os, std::string const& node_prefix) const;
+  // C statements over the node table (codegen/c_family.cpp).
+  void put_c(std::ostream& os, std::string const& node_prefix,
+             std::list<std::string> const& pointer_outputs) const;
+  void put_c(std::ostream& os, std::string const& node_prefix,
+             std::list<std::string> const& pointer_outputs,
+             std::string const& var_prefix, std::string const& var_suffix) const;
+  // rqc lines under a renumbering table (codegen/rq_family.cpp).
+  void put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method) const;
+  void put_rqc_2_0_4(std::ostream& os, const long* renumbering) const;
+  void put_rqc(std::ostream& os, const long* renumbering) const;
+
  private:
   void register_in_wood(std::set<long>* readers, long late);
   void store_late_date(long late);

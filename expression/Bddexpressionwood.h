@@ -138,6 +138,20 @@ class Bddexpressionwood {
   void internal_stat_early_dep(std::ostream& os, long i, int depth,
                                std::list<long>* visited);
 
+  // --- Writers of every equation, in earliest order (codegen/) ---
+  // The node-table writers (all but Put_basic_doc) write nothing without a
+  // manager and clear the node marks once, so a shared node is written once.
+  void Put_basic_doc(std::ostream& os, int method) const;                // doc_text.cpp
+  void Put_doc(std::ostream& os, std::string const& node_prefix) const;  // doc_text.cpp
+  void Put_blif(std::ostream& os, std::string const& node_prefix) const; // blif_cat.cpp
+  // Only the equations whose keep flag (by variable index) is 1.
+  void Put_blif(std::ostream& os, std::string const& node_prefix, const int* keep) const;
+  void Put_c(std::ostream& os, std::string const& node_prefix,           // c_family.cpp
+             std::list<std::string> const& pointer_outputs) const;
+  void Put_c(std::ostream& os, std::string const& node_prefix,
+             std::list<std::string> const& pointer_outputs, std::string const& var_prefix,
+             std::string const& var_suffix) const;
+
  private:
   // Orders are read at every step of an exploration: they are kept per
   // dating and checked against a snapshot of the dates they came from.

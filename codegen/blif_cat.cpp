@@ -1,0 +1,41 @@
+// BLIF: an equation as one multiplexer cover per BDD node and a last cover
+// that names the defined variable; the wood writers, whole or filtered.
+#include <ostream>
+#include <string>
+
+#include "codegen/codegen_common.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
+
+void Bddexpression::put_blif(std::ostream& os, std::string const& node_prefix) const
+{
+  if (!codegen::has_members(*this)) return;
+  bddpp_manager* m = codegen::manager_of(*this);
+  const std::string x = codegen::defined_name(*this);
+  if (m->Bdd_is_var(bddexp)) {
+    os << ".names " << m->Name_var_by_bdd(bddexp) << " " << x << "\n1 1\n";
+    return;
+  }
+  m->Print_node_for_eval_BLIF("", "", node_prefix, os, bddexp.node_ptr);
+  os << ".names " << codegen::node_name(node_prefix, bddexp.node_ptr->global_id) << " " << x
+     << "\n" << (bddexp.link == -1 ? "0 1" : "1 1") << "\n";
+}
+
+void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefix) const
+{
+  if (!codegen::begin_node_table(*this)) return;
+  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
+    e.put_blif(os, node_prefix);
+    os << "\n";
+  });
+}
+
+void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefix,
+                                 const int* keep) const
+{
+  if (!codegen::begin_node_table(*this)) return;
+  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long i) {
+    if (keep[i] == 1) e.put_blif(os, node_prefix);
+    os << "\n";
+  });
+}

@@ -1,0 +1,154 @@
+// Shared by the code generation tests: a wood over named variables, random
+// woods of small functions with the values the BDDs give them, scratch files
+// and external commands.
+#ifndef TRELLEX_TESTS_CODEGEN_SUPPORT_H
+#define TRELLEX_TESTS_CODEGEN_SUPPORT_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
+
+namespace codegen_test {
+
+// A wood whose manager holds the given variables, in that order.
+struct wood_fixture {
+  Bddexpressionwood* w;
+  bddpp_manager* m;
+
+  explicit wood_fixture(std::initializer_list<const char*> names)
+      : w(new Bddexpressionwood()), m(w->bdd_manager)
+  {
+    for (const char* n : names) w->New_var_last(n);
+  }
+  ~wood_fixture() { delete w; }
+  wood_fixture(const wood_fixture&) = delete;
+  wood_fixture& operator=(const wood_fixture&) = delete;
+
+  bdd v(const std::string& name) { return m->Bdd_var_by_name(name); }
+  bdd AND(bdd a, bdd b) { return m->Bdd_and(a, b); }
+  bdd OR(bdd a, bdd b) { return m->Bdd_or(a, b); }
+  bdd NOT(bdd a) { return m->Bdd_not(a); }
+  long idx(const std::string& name) { return m->Index_var_by_name(name); }
+
+  // Registers name := f with dates 0, as the BLIF reader does.
+  Bddexpression* eq(const std::string& name, bdd f)
+  {
+    return new Bddexpression(name, w, v(name), f, 0, 0);
+  }
+};
+
+// A wood of random small functions: inputs i0.., locals l0.. over the inputs
+// and the locals before them, outputs o0.. over inputs and locals. Every
+// shape the writers tell apart comes up: constants, plain and negated
+// variables, complemented roots, nodes shared between equations.
+struct random_wood {
+  wood_fixture f;
+  std::vector<std::string> inputs, locals, outputs;
+
+  random_wood(unsigned seed, int n_inputs, int n_locals, int n_outputs) : f({})
+  {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < n_inputs; i++) inputs.push_back("i" + std::to_string(i));
+    for (int i = 0; i < n_locals; i++) locals.push_back("l" + std::to_string(i));
+    for (int i = 0; i < n_outputs; i++) outputs.push_back("o" + std::to_string(i));
+    for (auto* group : {&inputs, &locals, &outputs})
+      for (const std::string& n : *group) f.w->New_var_last(n);
+    std::vector<std::string> readable = inputs;
+    for (const std::string& l : locals) {
+      f.eq(l, random_function(rng, readable));
+      readable.push_back(l);
+    }
+    for (const std::string& o : outputs) f.eq(o, random_function(rng, readable));
+    f.w->compute_dates();
+  }
+
+  // One of the special shapes now and then, else a random truth table over
+  // up to four of the readable variables, negated half of the time.
+  bdd random_function(std::mt19937& rng, const std::vector<std::string>& readable)
+  {
+    bddpp_manager* m = f.m;
+    const int shape = static_cast<int>(rng() % 10);
+    const bdd some = f.v(readable[rng() % readable.size()]);
+    switch (shape) {
+      case 0: return (rng() & 1) ? m->Bdd_one() : m->Bdd_zero();
+      case 1: return some;
+      case 2: return m->Bdd_not(some);
+      default: break;
+    }
+    std::vector<bdd> vars;
+    for (int k = 0; k < 4; k++) vars.push_back(f.v(readable[rng() % readable.size()]));
+    const unsigned table = static_cast<unsigned>(rng() & 0xffff);
+    bdd g = m->Bdd_zero();
+    for (int point = 0; point < 16; point++)
+      if ((table >> point) & 1u) g = m->Bdd_or(g, m->Minterm(point, 4, vars.data()));
+    return (rng() & 1) ? m->Bdd_not(g) : g;
+  }
+
+  // Every defined variable, in the order locals then outputs.
+  std::vector<std::string> defined() const
+  {
+    std::vector<std::string> all = locals;
+    all.insert(all.end(), outputs.begin(), outputs.end());
+    return all;
+  }
+
+  // The values the BDDs give every defined variable under input point
+  // `bits` (bit k for input k), equations taken in earliest order.
+  std::vector<int> expected(unsigned bits)
+  {
+    std::vector<int> values(static_cast<size_t>(f.m->var_number) + 1, 2);
+    for (size_t k = 0; k < inputs.size(); k++)
+      values[static_cast<size_t>(f.idx(inputs[k]))] = static_cast<int>((bits >> k) & 1u);
+    for (long i : f.w->earliest_sort()) {
+      Bddexpression* e = f.w->exp_table[i];
+      values[static_cast<size_t>(i)] = f.m->Bdd_eval_for_literal(e->bddexp, values.data());
+    }
+    std::vector<int> out;
+    for (const std::string& d : defined()) out.push_back(values[static_cast<size_t>(f.idx(d))]);
+    return out;
+  }
+};
+
+// Scratch files named per process: ctest runs the cases in parallel.
+inline std::string scratch_path(const std::string& name)
+{
+  return ::testing::TempDir() + "codegen_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline void write_file(const std::string& path, const std::string& text)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Runs a command of the test's own making; its standard output, and its
+// exit status in status.
+inline std::string run_command(const std::string& command, int& status)
+{
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) {
+    status = -1;
+    return out;
+  }
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  status = pclose(p);
+  return out;
+}
+
+}  // namespace codegen_test
+
+#endif
