@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -45,6 +46,86 @@ struct wood_fixture {
   Bddexpression* eq(const std::string& name, bdd f)
   {
     return new Bddexpression(name, w, v(name), f, 0, 0);
+  }
+};
+
+// Equations y := f outside the wood's table, in each shape that the
+// equation writers tell apart. Variables a, b, c, y, z have the global ids
+// 2 to 6; a and b, made first, is node 7.
+enum class shape {
+  no_wood,
+  no_variable,
+  no_function,
+  one,
+  zero,
+  variable,
+  negated_variable,
+  a_and_b,
+  not_a_and_b
+};
+
+struct shape_fixture : wood_fixture {
+  shape_fixture() : wood_fixture({"a", "b", "c", "y", "z"}) {}
+
+  // The equation of shape s; its dependences are the function's support
+  // (or {a} for a black box), its early date 2, the late date of y 3.
+  std::unique_ptr<Bddexpression> make(shape s)
+  {
+    const bdd ab = AND(v("a"), v("b"));
+    std::unique_ptr<Bddexpression> e(new Bddexpression(s == shape::no_wood ? nullptr : w));
+    e->name = "y";
+    e->earlydate = 2;
+    w->latedates[idx("y")] = 3;
+    if (s != shape::no_variable) e->bddvar = v("y");
+    switch (s) {
+      case shape::no_wood:
+      case shape::no_variable:
+      case shape::a_and_b: e->bddexp = ab; break;
+      case shape::no_function: e->var_dependances = {idx("a")}; return e;
+      case shape::one: e->bddexp = m->Bdd_one(); break;
+      case shape::zero: e->bddexp = m->Bdd_zero(); break;
+      case shape::variable: e->bddexp = v("a"); break;
+      case shape::negated_variable: e->bddexp = NOT(v("a")); break;
+      case shape::not_a_and_b: e->bddexp = NOT(ab); break;
+    }
+    e->abstraction = 0;
+    e->var_dependances = m->set_of_index_depend_on(e->bddexp);
+    return e;
+  }
+};
+
+inline const char* shape_name(shape s)
+{
+  switch (s) {
+    case shape::no_wood: return "no_wood";
+    case shape::no_variable: return "no_variable";
+    case shape::no_function: return "no_function";
+    case shape::one: return "one";
+    case shape::zero: return "zero";
+    case shape::variable: return "variable";
+    case shape::negated_variable: return "negated_variable";
+    case shape::a_and_b: return "a_and_b";
+    case shape::not_a_and_b: return "not_a_and_b";
+  }
+  return "?";
+}
+
+// A wood whose earliest order is not its index order and whose equations
+// share nodes. Variables p q a b c r (global ids 2 to 7); equations
+//   q = b and c            (node 8 over c's node 6; early date 1)
+//   r = not a              (a's node 4; early date 1)
+//   p = q ? (b and c) : a  (node 9 over nodes 8 and 4; early date 2)
+// so the earliest order is q, r, p.
+struct shared_wood : wood_fixture {
+  shared_wood() : wood_fixture({"p", "q", "a", "b", "c", "r"})
+  {
+    const bdd bc = AND(v("b"), v("c"));
+    eq("q", bc);
+    eq("r", NOT(v("a")));
+    int link = 1;
+    bdd_node* n = m->Find_or_create_bdd_node(idx("q"), 1, 1, bc.node_ptr, v("a").node_ptr, link);
+    eq("p", bdd(m, link, n));
+    w->compute_dates();
   }
 };
 
