@@ -2,7 +2,8 @@
 # Installs the Debian packages trellex needs to build and test, when any is missing.
 set -euo pipefail
 pkgs=(cmake g++ make ninja-build libfltk1.3-dev flex libfl-dev bison
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+      berkeley-abc)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
