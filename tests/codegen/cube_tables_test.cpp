@@ -124,7 +124,7 @@ TEST(CubeTableDeathTest, AMillionRowsAreRefusedBeforeAnyText)
 // The whole road: a function whose cover has exactly 1,000,000 products,
 // each a path of 21 variables (the odd-parity points below 2,000,000, one
 // per pair of neighbours). The cover computation takes it; the table does
-// not. About 20 s and 2 GB: run it by hand with
+// not. About 40 s and 1 GB: run it by hand with
 // --gtest_also_run_disabled_tests.
 TEST(CubeTableDeathTest, DISABLED_AMillionProductsCoverIsRefused)
 {
