@@ -47,9 +47,9 @@ TEST(AutomatonDump, EverySectionInOrder)
   new Bddexpression("n0", w, v("n0"), v("l"), 0, 0);
   std::vector<int> init(static_cast<size_t>(m->var_number), 2);
   init[0] = 1;
-  const bdd assertion = m->Bdd_and(v("i"), m->Bdd_not(v("l")));
-  const bdd invariant = m->Bdd_or(v("s0"), v("s1"));
-  b_automaton a(&dec, init.data(), assertion, invariant);
+  // no handle of the manager may outlive the automaton, which deletes it
+  b_automaton a(&dec, init.data(), m->Bdd_and(v("i"), m->Bdd_not(v("l"))),
+                m->Bdd_or(v("s0"), v("s1")));
   EXPECT_EQ(dump(a),
             "state s0:n0:1, s1:n1:2;\n\n"
             "inputs i;\n\n"
