@@ -103,13 +103,16 @@ void OFD_afficheur::activation(std::list<std::string>& lines, const std::string&
 }
 
 // Reads the buttons from FLTK's queue until a cancel; waits for events while
-// the queue is empty.
+// the queue is empty. A timer callback run at the start of a wait may queue a
+// button and leave the wait blocked with nothing else to come: the wait is
+// bounded, so such a press is read within a tenth of a second.
 void OFD_afficheur::run() {
   for (;;) {
+    Fl::check();
     Fl_Widget* o = Fl::readqueue();
     if (o == nullptr) {
       if (!window->shown()) return;
-      Fl::wait();
+      Fl::wait(0.1);
       continue;
     }
     if (o == previous_button) {
