@@ -15,7 +15,6 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/forms.H>
-#include <FL/x.H>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,22 +94,6 @@ struct Widgets {
   std::vector<Fl_Button*> buttons;
 };
 
-// The display probe closes its connection, and an X server left without
-// clients resets itself: a connection made meanwhile fails, and FLTK ends the
-// process when its own does. The display is opened here, retried, and handed
-// to FLTK, whose connection then stays open.
-bool open_fltk_display() {
-  if (fl_display != nullptr) return true;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (Display* d = XOpenDisplay(nullptr)) {
-      fl_open_display(d);
-      return true;
-    }
-    usleep(50000);
-  }
-  return false;
-}
-
 std::vector<std::string> document(int rows, const char* columns = "#C 20 ") {
   std::vector<std::string> lines = {columns};
   for (int i = 1; i <= rows; ++i) lines.push_back("line " + std::to_string(i));
@@ -123,7 +106,6 @@ class ViewerWindow : public testing::Test {
     std::signal(SIGALRM, watchdog_fired);
     alarm(60);
     ASSERT_TRUE(formspp_display_available());
-    ASSERT_TRUE(open_fltk_display());
     dir = viewer_scratch_dir("window");
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(getcwd(previous, sizeof previous), previous);
