@@ -1,0 +1,152 @@
+// The QBM automaton: state variables that are forced to 0 or to 1 at the
+// next step under conditions of their own, inputs, and actions emitted under
+// emission conditions; all conditions are BDDs of a manager the automaton
+// owns. Steps between states (QBM_real_transition, QBM_transition) are ORed
+// into those tables by the evolutions; the tables then only get read.
+//
+//   QBM q("m", initially_true, inputs, actions, state_variables);
+//   q.add_evolution(QBM_real_transition(&q, 1, 2, action_conditions, condition));
+//   q.BLIF_put(std::cout, 0);
+//
+// Manager variables: X<v> at index v, X<v>next at S + v, input i at 2S + i.
+#ifndef TRELLEX_QBM_QBM_H
+#define TRELLEX_QBM_QBM_H
+
+#include <list>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bdd/bddpp.h"
+#include "blif/FSM_input.h"
+
+class QBM;
+
+// One step between two states given by their state codes (bit v of the
+// number is the value of state variable v); -1 codes no state.
+class QBM_real_transition {
+ public:
+  QBM_real_transition();
+  // action_conditions holds at least owner->actions_number handles.
+  QBM_real_transition(QBM const* owner, int initial, int final, const bdd* action_conditions,
+                      bdd cond);
+  QBM_real_transition(const QBM_real_transition& other);
+  QBM_real_transition& operator=(const QBM_real_transition& other);
+  ~QBM_real_transition();
+
+  QBM const* owner;
+  int initial;
+  int final;
+  bdd* cond_actions;  // owner->actions_number entries; null without owner
+  bdd cond;
+};
+
+bool operator==(const QBM_real_transition& lhs, const QBM_real_transition& rhs);
+bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs);
+
+// One step between two states given by the sets of their state variables at 1.
+class QBM_transition {
+ public:
+  QBM_transition();
+  QBM_transition(QBM const* owner, std::set<int> initial, std::set<int> final,
+                 const bdd* action_conditions, bdd cond);
+  QBM_transition(const QBM_transition& other);
+  QBM_transition& operator=(const QBM_transition& other);
+  ~QBM_transition();
+
+  QBM const* owner;
+  std::set<int> initial;
+  std::set<int> final;
+  bdd* cond_actions;
+  bdd cond;
+};
+
+bool operator==(const QBM_transition& lhs, const QBM_transition& rhs);
+bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs);
+
+class QBM {
+ public:
+  // name, the positions of the state variables that are 1 initially, the
+  // inputs, the actions, the state variables. Ends the program when two of
+  // the manager's variable names would coincide.
+  QBM(std::string name, const std::set<int>& initially_true, std::list<FSM_input> const& inputs,
+      std::list<std::string> const& action_names,
+      std::list<std::string> const& state_variable_names);
+  ~QBM();
+  // The handles of one automaton belong to its manager: a copy would free
+  // the manager twice.
+  QBM(const QBM&) = delete;
+  QBM& operator=(const QBM&) = delete;
+
+  int get_inputs_number() const;
+  int get_state_variables_number() const;
+  int get_actions_number() const;
+  bddpp_manager* get_manager() const;
+  int get_bdd_nodes_number() const;
+  int get_bdd_termes_number() const;
+  // The positive literal of the named variable; the constant 0 for no variable.
+  bdd termetobdd(std::string const& name) const;
+  void bdd_var_reorder();
+  void bdd_garbage_collector();
+
+  // Out of range: "?" and a line on standard error.
+  std::string get_input(int i) const;
+  std::string get_action(int i) const;
+  std::string get_variable(int i) const;
+  // Out of range: 0.
+  int variable_initialy_false(int i) const;
+  int variable_initialy_true(int i) const;
+
+  // Evolutions: each ORs one step into force0, force1 and emissions. A step
+  // naming an action or an input that does not exist changes nothing and is
+  // reported on standard error.
+  void add_evolution(QBM_real_transition t);
+  void add_evolution(QBM_transition t);
+  // state left, state reached (their variables at 1), actions emitted,
+  // inputs at 1, inputs at 0.
+  void add_evolution(const std::set<int>& initial, const std::set<int>& final,
+                     std::set<int> actions, std::set<int> inputs_true,
+                     std::set<int> inputs_false);
+  // Action a is emitted under e whenever state variable v is 1 at the next step.
+  void add_post_evolution(int v, int a, bdd e);
+  // Action a is emitted under e whenever the next state has the state code n.
+  void add_Moore_action(int n, int a, bdd e);
+
+  // Sum-of-products text of a condition ("+ ", ".", "!", method 1).
+  std::string my_bddtoa(bdd f) const;
+
+  // QBM format: BLIF with the force-to-0 and force-to-1 covers in sections
+  // of their own.
+  void QBM_put(std::ostream& os, int method) const;
+  // Plain BLIF model; each next state is Bdd_simplify(force1, force0).
+  void BLIF_put(std::ostream& os, int method) const;
+
+  std::string name;
+  bddpp_manager* manager;
+  int inputs_number;
+  FSM_input* inputs;
+  int state_variables_number;
+  std::string* state_variables;
+  bdd initial_state;
+  bdd* force0;
+  bdd* force1;
+  int actions_number;
+  std::string* actions;
+  bdd* emissions;
+
+ private:
+  void refuse_repeated_names() const;
+  // ORs c into force1[v] where reached[v] is 1, else into force0[v].
+  void add_forces(const bdd& c, const std::vector<char>& reached);
+  void add_action_conditions(const bdd* cond_actions, const bdd& c);
+  bool transition_owned(QBM const* owner) const;
+};
+
+// French dump of the whole automaton; flushes the stream.
+std::ostream& operator<<(std::ostream& os, const QBM& q);
+// One line per transition, ended by a newline.
+std::ostream& operator<<(std::ostream& os, const QBM_real_transition& t);
+std::ostream& operator<<(std::ostream& os, const QBM_transition& t);
+
+#endif

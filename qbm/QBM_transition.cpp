@@ -1,0 +1,267 @@
+// Steps of a QBM automaton: the two transition value types and the
+// evolutions that OR a step into the force and emission tables.
+#include <vector>
+
+#include "qbm/QBM.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// The size of the action array that a transition with this owner holds;
+// -1 for no array.
+int conditions_size(QBM const* owner) { return owner == nullptr ? -1 : owner->actions_number; }
+
+bdd* copy_conditions(QBM const* owner, const bdd* source)
+{
+  if (owner == nullptr) return nullptr;
+  bdd* copy = new bdd[owner->actions_number];
+  if (source != nullptr)
+    for (int a = 0; a < owner->actions_number; a++) copy[a] = source[a];
+  return copy;
+}
+
+// The target's array stays when it already has the new owner's size.
+void assign_conditions(bdd*& target, QBM const* old_owner, QBM const* new_owner,
+                       const bdd* source)
+{
+  const int size = conditions_size(new_owner);
+  if (target == nullptr || conditions_size(old_owner) != size) {
+    delete[] target;
+    target = size < 0 ? nullptr : new bdd[size];
+  }
+  for (int a = 0; a < size; a++) target[a] = source[a];
+}
+
+bool conditions_equal(QBM const* owner, const bdd* lhs, const bdd* rhs)
+{
+  for (int a = 0; a < conditions_size(owner); a++)
+    if (lhs[a] != rhs[a]) return false;
+  return true;
+}
+
+void refuse(const char* operation)
+{
+  diag_line(std::string("ERREUR d'acces dans QBM::") + operation + "()");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// QBM_real_transition
+// ---------------------------------------------------------------------------
+
+QBM_real_transition::QBM_real_transition()
+    : owner(nullptr), initial(-1), final(-1), cond_actions(nullptr), cond()
+{
+}
+
+QBM_real_transition::QBM_real_transition(QBM const* automaton, int initial_code, int final_code,
+                                         const bdd* action_conditions, bdd condition)
+    : owner(automaton),
+      initial(initial_code),
+      final(final_code),
+      cond_actions(copy_conditions(automaton, action_conditions)),
+      cond(condition)
+{
+}
+
+QBM_real_transition::QBM_real_transition(const QBM_real_transition& other)
+    : owner(other.owner),
+      initial(other.initial),
+      final(other.final),
+      cond_actions(copy_conditions(other.owner, other.cond_actions)),
+      cond(other.cond)
+{
+}
+
+QBM_real_transition& QBM_real_transition::operator=(const QBM_real_transition& other)
+{
+  if (this == &other) return *this;
+  QBM const* old_owner = owner;
+  owner = other.owner;
+  initial = other.initial;
+  final = other.final;
+  assign_conditions(cond_actions, old_owner, owner, other.cond_actions);
+  cond = other.cond;
+  return *this;
+}
+
+QBM_real_transition::~QBM_real_transition()
+{
+  delete[] cond_actions;
+  cond = bdd();
+}
+
+bool operator==(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
+{
+  return lhs.owner == rhs.owner && lhs.initial == rhs.initial && lhs.final == rhs.final &&
+         lhs.cond == rhs.cond && conditions_equal(lhs.owner, lhs.cond_actions, rhs.cond_actions);
+}
+
+bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
+{
+  return !(lhs == rhs);
+}
+
+// ---------------------------------------------------------------------------
+// QBM_transition
+// ---------------------------------------------------------------------------
+
+QBM_transition::QBM_transition()
+    : owner(nullptr), initial(), final(), cond_actions(nullptr), cond()
+{
+}
+
+QBM_transition::QBM_transition(QBM const* automaton, std::set<int> initial_set,
+                               std::set<int> final_set, const bdd* action_conditions,
+                               bdd condition)
+    : owner(automaton),
+      initial(initial_set),
+      final(final_set),
+      cond_actions(copy_conditions(automaton, action_conditions)),
+      cond(condition)
+{
+}
+
+QBM_transition::QBM_transition(const QBM_transition& other)
+    : owner(other.owner),
+      initial(other.initial),
+      final(other.final),
+      cond_actions(copy_conditions(other.owner, other.cond_actions)),
+      cond(other.cond)
+{
+}
+
+QBM_transition& QBM_transition::operator=(const QBM_transition& other)
+{
+  if (this == &other) return *this;
+  QBM const* old_owner = owner;
+  owner = other.owner;
+  initial = other.initial;
+  final = other.final;
+  assign_conditions(cond_actions, old_owner, owner, other.cond_actions);
+  cond = other.cond;
+  return *this;
+}
+
+QBM_transition::~QBM_transition()
+{
+  delete[] cond_actions;
+  cond = bdd();
+}
+
+bool operator==(const QBM_transition& lhs, const QBM_transition& rhs)
+{
+  return lhs.owner == rhs.owner && lhs.initial == rhs.initial && lhs.final == rhs.final &&
+         lhs.cond == rhs.cond && conditions_equal(lhs.owner, lhs.cond_actions, rhs.cond_actions);
+}
+
+bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs) { return !(lhs == rhs); }
+
+// ---------------------------------------------------------------------------
+// Evolutions
+// ---------------------------------------------------------------------------
+
+// Every step forces every state variable, to 1 or to 0.
+void QBM::add_forces(const bdd& c, const std::vector<char>& reached)
+{
+  for (int v = 0; v < state_variables_number; v++) {
+    if (reached[v])
+      force1[v] = manager->Bdd_or(force1[v], c);
+    else
+      force0[v] = manager->Bdd_or(force0[v], c);
+  }
+}
+
+void QBM::add_action_conditions(const bdd* cond_actions, const bdd& c)
+{
+  for (int a = 0; a < actions_number; a++)
+    emissions[a] = manager->Bdd_or(emissions[a], manager->Bdd_and(cond_actions[a], c));
+}
+
+// A transition's action array is sized by its owner: one of another
+// automaton (or none) would be read past its end.
+bool QBM::transition_owned(QBM const* owner) const
+{
+  if (owner == this) return true;
+  refuse("add_evolution");
+  return false;
+}
+
+void QBM::add_evolution(QBM_real_transition t)
+{
+  if (!transition_owned(t.owner)) return;
+  const int S = state_variables_number;
+  std::vector<bdd> current(static_cast<size_t>(S));
+  for (int v = 0; v < S; v++) current[v] = manager->Bdd_var_by_index(v);
+  const bdd c = manager->Bdd_and(t.cond, manager->Minterm(t.initial, S, current.data()));
+
+  // An arithmetic shift: the code -1 reaches the state with every variable at 1.
+  std::vector<char> reached(static_cast<size_t>(S));
+  int code = t.final;
+  for (int v = 0; v < S; v++) {
+    reached[v] = static_cast<char>(code & 1);
+    code >>= 1;
+  }
+  add_forces(c, reached);
+  add_action_conditions(t.cond_actions, c);
+}
+
+void QBM::add_evolution(QBM_transition t)
+{
+  if (!transition_owned(t.owner)) return;
+  const int S = state_variables_number;
+  bdd c = t.cond;
+  std::vector<char> reached(static_cast<size_t>(S));
+  for (int v = 0; v < S; v++) {
+    bdd x = manager->Bdd_var_by_index(v);
+    c = manager->Bdd_and(c, t.initial.count(v) ? x : manager->Bdd_not(x));
+    reached[v] = static_cast<char>(t.final.count(v) != 0);
+  }
+  add_forces(c, reached);
+  add_action_conditions(t.cond_actions, c);
+}
+
+void QBM::add_evolution(const std::set<int>& initial, const std::set<int>& final,
+                        std::set<int> emitted, std::set<int> inputs_true,
+                        std::set<int> inputs_false)
+{
+  // Checked before anything changes, so that a refused step leaves no trace.
+  for (int a : emitted)
+    if (a < 0 || a >= actions_number) return refuse("add_evolution");
+  for (const std::set<int>* chosen : {&inputs_true, &inputs_false})
+    for (int x : *chosen)
+      if (x < 0 || x >= inputs_number) return refuse("add_evolution");
+
+  const int S = state_variables_number;
+  bdd c = manager->Bdd_one();
+  for (int x : inputs_true) c = manager->Bdd_and(c, manager->Bdd_var_by_index(2 * S + x));
+  for (int x : inputs_false)
+    c = manager->Bdd_and(c, manager->Bdd_not(manager->Bdd_var_by_index(2 * S + x)));
+  std::vector<char> reached(static_cast<size_t>(S));
+  for (int v = 0; v < S; v++) {
+    bdd x = manager->Bdd_var_by_index(v);
+    c = manager->Bdd_and(c, initial.count(v) ? x : manager->Bdd_not(x));
+    reached[v] = static_cast<char>(final.count(v) != 0);
+  }
+  add_forces(c, reached);
+  for (int a : emitted) emissions[a] = manager->Bdd_or(emissions[a], c);
+}
+
+void QBM::add_post_evolution(int v, int a, bdd e)
+{
+  if (a < 0 || a >= actions_number) return refuse("add_post_evolution");
+  if (v < 0 || v >= state_variables_number) return;
+  bdd next = manager->Bdd_var_by_index(state_variables_number + v);
+  emissions[a] = manager->Bdd_or(emissions[a], manager->Bdd_and(next, e));
+}
+
+void QBM::add_Moore_action(int n, int a, bdd e)
+{
+  if (a < 0 || a >= actions_number) return refuse("add_Moore_action");
+  const int S = state_variables_number;
+  std::vector<bdd> next(static_cast<size_t>(S));
+  for (int v = 0; v < S; v++) next[v] = manager->Bdd_var_by_index(S + v);
+  emissions[a] =
+      manager->Bdd_or(emissions[a], manager->Bdd_and(e, manager->Minterm(n, S, next.data())));
+}
