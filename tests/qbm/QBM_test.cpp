@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "qbm/QBM.h"
@@ -229,6 +230,10 @@ const repeated_case kRepeated[] = {
 
 INSTANTIATE_TEST_SUITE_P(Names, QbmRepeatedNameDeathTest, ::testing::ValuesIn(kRepeated),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A copy would delete the manager a second time.
+static_assert(!std::is_copy_constructible<QBM>::value, "a QBM is never copied");
+static_assert(!std::is_copy_assignable<QBM>::value, "a QBM is never assigned");
 
 TEST(QbmRepeatedName, ActionsMayShareNamesWithVariables)
 {

@@ -180,18 +180,19 @@ TEST_P(QbmBlifConsumers, OwnReaderExploresTheSameAutomaton)
     next_functions.push_back(q->manager->Bdd_simplify(q->force1[v], q->force0[v]));
 
   const std::string path = write_blif(*q, GetParam().label);
+  // The reader and the exploration trace their work on standard error.
   ::testing::internal::CaptureStderr();
   std::unique_ptr<b_automaton> a(parse_circuit(path));
-  ::testing::internal::GetCapturedStderr();
-  ASSERT_NE(a, nullptr);
+  exploration run;
+  std::ostringstream progress;
+  const int explored = a == nullptr ? 0 : explore_reachable_states(*a, run, progress);
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(a, nullptr) << trace;
+  ASSERT_EQ(explored, 1) << trace;
   bddpp_manager* m = a->manager_associe();
   ASSERT_EQ(a->nb_state_vars(), S);
   ASSERT_EQ(a->nb_inputs(), I);
   ASSERT_EQ(a->nb_outputs(), q->actions_number);
-
-  exploration run;
-  std::ostringstream progress;
-  ASSERT_EQ(explore_reachable_states(*a, run, progress), 1);
 
   // State cubes of the reader read as QBM state codes, through the latch names.
   std::vector<int> codes;
