@@ -122,6 +122,30 @@ class QBM {
   // Plain BLIF model; each next state is Bdd_simplify(force1, force0).
   void BLIF_put(std::ostream& os, int method) const;
 
+  // ---- VHDL, sc6 netlist, Esterel, Lustre and KPT writers ----
+  // Next values are Bdd_simplify3(force1, force0) in all of them.
+  // Automaton entity: prefixed ports, inputs sampled on the rising edge,
+  // actions and registers updated on the falling edge. std_logic_flag
+  // non-zero: std_logic ports, else bit.
+  void VHDL_put(std::ostream& os, int std_logic_flag, int method) const;
+  // Grafcet entity: unprefixed ports, everything on the rising edge, reset
+  // values from the forcing conditions in the initial state.
+  void VHDL_grafcet_put(std::ostream& os, int std_logic_flag, int method) const;
+  // sc6 netlist: one net per variable, three per inner BDD node.
+  void SC_put(std::ostream& os, int method) const;
+  // Appends f and every non-constant cofactor reachable from it that the
+  // list lacks, cofactors before the function (post order).
+  void enumeration_bdd(std::list<bdd>& list, bdd f) const;
+  // The largest i < n where table[i] is f; -1 for a constant or no entry.
+  int internal_enum_numero_associee_bdd(bdd f, bdd* table, int n) const;
+  // "0", "1", a variable's name, or "wire" + position ("wire?" for none).
+  std::string internal_enum_nom_associee_bdd(bdd f, bdd* table, int n) const;
+  // new[] array of the manager's variable names by order index; null for none.
+  std::string* my_table_bdd_nom_termes() const;
+  void ESTEREL_put(std::ostream& os, int method) const;
+  void LUSTRE_put(std::ostream& os, int method) const;
+  void KPT_put(std::ostream& os, int method) const;
+
   std::string name;
   bddpp_manager* manager;
   int inputs_number;
@@ -148,5 +172,9 @@ std::ostream& operator<<(std::ostream& os, const QBM& q);
 // One line per transition, ended by a newline.
 std::ostream& operator<<(std::ostream& os, const QBM_real_transition& t);
 std::ostream& operator<<(std::ostream& os, const QBM_transition& t);
+
+// Esterel condition text: "not tick" for 0, "tick" for 1, else the SOP text
+// with " or ", " and " and "not ".
+std::string local_FSM_bddtoexpesterel(bddpp_manager* manager, bdd g, int method);
 
 #endif

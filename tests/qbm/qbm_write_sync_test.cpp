@@ -1,0 +1,314 @@
+// The Esterel module, Lustre node and KPT text of a QBM automaton: whole
+// texts for an automaton with two of everything, then the shapes without
+// inputs, actions or state variables.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "qbm/QBM.h"
+#include "qbm_support.h"
+
+namespace {
+
+enum class language { esterel, lustre, kpt };
+
+std::string text(const QBM& q, language l, int method = 1)
+{
+  std::ostringstream os;
+  if (l == language::esterel) q.ESTEREL_put(os, method);
+  if (l == language::lustre) q.LUSTRE_put(os, method);
+  if (l == language::kpt) q.KPT_put(os, method);
+  return os.str();
+}
+
+void expect_same_text(const std::string& expected, const std::string& actual)
+{
+  const std::vector<std::string> e = split_lines(expected), a = split_lines(actual);
+  for (size_t k = 0; k < e.size() && k < a.size(); k++)
+    ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
+  EXPECT_EQ(e.size(), a.size());
+  EXPECT_EQ(expected, actual);
+}
+
+// Inputs i and j, actions o (never emitted) and p, state variables a (1
+// initially) and b; a is set by i and reset by j, b is always set.
+std::unique_ptr<QBM> two_of_each()
+{
+  std::unique_ptr<QBM> q(new QBM("q", {0}, {FSM_input(FSM_type_pure, "i"), FSM_input(FSM_type_pure, "j")},
+                                 {"o", "p"}, {"a", "b"}));
+  bddpp_manager* m = q->manager;
+  bdd i = q->termetobdd("i"), j = q->termetobdd("j");
+  q->force1[0] = i;
+  q->force0[0] = j;
+  q->force1[1] = m->Bdd_one();
+  q->emissions[1] = m->Bdd_and(q->termetobdd("Xa"), i);
+  return q;
+}
+
+// No input, no state variable, actions o (always) and p (never).
+std::unique_ptr<QBM> actions_only()
+{
+  std::unique_ptr<QBM> q(new QBM("z", {}, {}, {"o", "p"}, {}));
+  q->emissions[0] = q->manager->Bdd_one();
+  return q;
+}
+
+std::unique_ptr<QBM> nothing_at_all() { return std::unique_ptr<QBM>(new QBM("z", {}, {}, {}, {})); }
+
+// One input, one state variable that is 0 initially and follows the input.
+std::unique_ptr<QBM> follower()
+{
+  std::unique_ptr<QBM> q(new QBM("f", {}, {FSM_input(FSM_type_pure, "i")}, {}, {"a"}));
+  bdd i = q->termetobdd("i");
+  q->force1[0] = i;
+  q->force0[0] = q->manager->Bdd_not(i);
+  return q;
+}
+
+struct sync_case {
+  const char* label;
+  std::function<std::unique_ptr<QBM>()> make;
+  language l;
+  const char* expected;
+};
+
+void PrintTo(const sync_case& c, std::ostream* os) { *os << c.label; }
+
+const sync_case kCases[] = {
+    {"esterel", two_of_each, language::esterel,
+     "module q:\n"
+     "input i, \n"
+     "       j;\n"
+     "\n"
+     "output o, \n"
+     "        p;\n"
+     "\n"
+     "signal Xa, \n"
+     "       Xb, \n"
+     "       Xanext, \n"
+     "       Xbnext in\n"
+     "\n"
+     "  [\n"
+     "    emit Xa;\n"
+     "    run my_pre [signal Xanext / S, Xa / preS]\n"
+     "  ]\n"
+     "  ||\n"
+     "  [\n"
+     "    run my_pre [signal Xbnext / S, Xb / preS]\n"
+     "  ]\n"
+     "  ||\n"
+     "\n"
+     "  loop\n"
+     "    [\n"
+     "    abort\n"
+     "    [\n"
+     "      present [ i ] then \n"
+     "        emit Xanext\n"
+     "      end present\n"
+     "    ] when [ j ]\n"
+     "    ||\n"
+     "    abort\n"
+     "    [\n"
+     "      present [ tick ] then \n"
+     "        emit Xbnext\n"
+     "      end present\n"
+     "    ] when [ not tick ]\n"
+     "\n"
+     "    ||\n"
+     "    present [ Xa and i ] then \n"
+     "      emit p\n"
+     "    end present\n"
+     "    ]\n"
+     "  each tick\n"
+     "\n"
+     "end signal\n"
+     "end module\n"
+     "\n"},
+    // The first present block has no separator before it.
+    {"esterel_no_state", actions_only, language::esterel,
+     "module z:\n"
+     "\n"
+     "\n"
+     "output o, \n"
+     "        p;\n"
+     "\n"
+     "\n"
+     "  loop\n"
+     "    [\n"
+     "\n"
+     "    present [ tick ] then \n"
+     "      emit o\n"
+     "    end present\n"
+     "    ]\n"
+     "  each tick\n"
+     "\n"
+     "end module\n"
+     "\n"},
+    // An empty loop body is no statement: it holds "nothing".
+    {"esterel_empty_loop", nothing_at_all, language::esterel,
+     "module z:\n"
+     "\n"
+     "\n"
+     "\n"
+     "\n"
+     "\n"
+     "  loop\n"
+     "    [\n"
+     "\n"
+     "    nothing\n"
+     "    ]\n"
+     "  each tick\n"
+     "\n"
+     "end module\n"
+     "\n"},
+    {"esterel_initially_false", follower, language::esterel,
+     "module f:\n"
+     "input i;\n"
+     "\n"
+     "\n"
+     "\n"
+     "signal Xa, \n"
+     "       Xanext in\n"
+     "\n"
+     "  [\n"
+     "    run my_pre [signal Xanext / S, Xa / preS]\n"
+     "  ]\n"
+     "  ||\n"
+     "\n"
+     "  loop\n"
+     "    [\n"
+     "    abort\n"
+     "    [\n"
+     "      present [ i ] then \n"
+     "        emit Xanext\n"
+     "      end present\n"
+     "    ] when [ not i ]\n"
+     "\n"
+     "    ]\n"
+     "  each tick\n"
+     "\n"
+     "end signal\n"
+     "end module\n"
+     "\n"},
+    {"lustre", two_of_each, language::lustre,
+     "node q(i, j: bool)\n"
+     "     returns (o, p: bool);\n"
+     "\n"
+     "var Xa, Xb, Xanext, Xbnext :bool;\n"
+     "\n"
+     "let\n"
+     "  Xa= true-> pre(Xanext);\n"
+     "  Xb= false-> pre(Xbnext);\n"
+     "\n"
+     "  Xanext= i;\n"
+     "  Xbnext= 1;\n"
+     "\n"
+     "  o= 0;\n"
+     "  p= Xa and i;\n"
+     "\n"
+     "tel\n"
+     "\n"},
+    {"lustre_nothing", nothing_at_all, language::lustre,
+     "node z\n"
+     "\n"
+     "\n"
+     "let\n"
+     "\n"
+     "\n"
+     "\n"
+     "tel\n"
+     "\n"},
+    {"lustre_no_action", follower, language::lustre,
+     "node f(i: bool)\n"
+     "\n"
+     "\n"
+     "var Xa, Xanext :bool;\n"
+     "\n"
+     "let\n"
+     "  Xa= false-> pre(Xanext);\n"
+     "\n"
+     "  Xanext= i;\n"
+     "\n"
+     "\n"
+     "tel\n"
+     "\n"},
+    {"kpt", two_of_each, language::kpt,
+     "state Xa, Xb;\n"
+     "inputs i, j;\n"
+     "locals Xanext, Xbnext, o, p;\n"
+     "\n"
+     "initial Xa and not Xb;\n"
+     "\n"
+     "transition\n"
+     "Xa'= Xanext;\n"
+     "Xb'= Xbnext;\n"
+     "\n"
+     "definitions\n"
+     "Xanext= i;\n"
+     "Xbnext= 1;\n"
+     "\n"
+     "o= 0;\n"
+     "p= Xa and i;\n"
+     "\n"},
+    // Without state variables the initial state is the empty conjunction.
+    {"kpt_nothing", nothing_at_all, language::kpt,
+     "initial 1;\n"
+     "\n"
+     "transition\n"
+     "\n"
+     "definitions\n"
+     "\n"
+     "\n"},
+    {"kpt_actions_only", actions_only, language::kpt,
+     "locals o, p;\n"
+     "\n"
+     "initial 1;\n"
+     "\n"
+     "transition\n"
+     "\n"
+     "definitions\n"
+     "\n"
+     "o= 1;\n"
+     "p= 0;\n"
+     "\n"},
+};
+
+class QbmSyncWriters : public ::testing::TestWithParam<sync_case> {};
+
+TEST_P(QbmSyncWriters, WholeText)
+{
+  std::unique_ptr<QBM> q = GetParam().make();
+  expect_same_text(GetParam().expected, text(*q, GetParam().l));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QbmSyncWriters, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The next values are the simplified forcing conditions, the same in the
+// Lustre and KPT texts: s is set by x.y and reset by x alone, so it follows y
+// wherever x holds.
+TEST(QbmSyncWriters, NextValuesAreWidenedImplicants)
+{
+  std::unique_ptr<QBM> q = numbered_qbm(1, 0, 2);
+  bddpp_manager* m = q->manager;
+  bdd x = q->termetobdd("x0"), y = q->termetobdd("x1");
+  q->force1[0] = m->Bdd_and(x, y);
+  q->force0[0] = m->Bdd_and(x, m->Bdd_not(y));
+  EXPECT_EQ("  Xs0next= x1;", split_lines(text(*q, language::lustre))[8]);
+  EXPECT_EQ("Xs0next= x1;", split_lines(text(*q, language::kpt))[10]);
+}
+
+TEST(QbmSyncWriters, EsterelConditionText)
+{
+  std::unique_ptr<QBM> q = numbered_qbm(0, 0, 2);
+  bddpp_manager* m = q->manager;
+  bdd x = q->termetobdd("x0"), y = q->termetobdd("x1");
+  EXPECT_EQ("not tick", local_FSM_bddtoexpesterel(m, m->Bdd_zero(), 1));
+  EXPECT_EQ("tick", local_FSM_bddtoexpesterel(m, m->Bdd_one(), 1));
+  EXPECT_EQ("x0 and not x1", local_FSM_bddtoexpesterel(m, m->Bdd_and(x, m->Bdd_not(y)), 1));
+}
+
+}  // namespace
