@@ -81,8 +81,8 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
   for (int a = 0; a < actions_number; a++) {
     if (manager->Bdd_is_tautology(emissions[a], 0)) continue;
     if (blocks) os << "    ||" << std::endl;
-    os << "    present [ " << local_FSM_bddtoexpesterel(manager, emissions[a], method)
-       << " ] then " << std::endl
+    os << "    present [ " << local_FSM_bddtoexpesterel(manager, emissions[a], method) << " ] then "
+       << std::endl
        << "      emit " << actions[a] << std::endl
        << "    end present" << std::endl;
     blocks = true;
@@ -119,12 +119,12 @@ void QBM::LUSTRE_put(std::ostream& os, int method) const
   os << "let" << std::endl;
   for (int v = 0; v < S; v++)
     os << "  X" << state_variables[v] << "= "
-       << (variable_initialy_false(v) == 1 ? "false" : "true") << "-> pre(X"
-       << state_variables[v] << "next);" << std::endl;
+       << (variable_initialy_false(v) == 1 ? "false" : "true") << "-> pre(X" << state_variables[v]
+       << "next);" << std::endl;
   os << std::endl;
   for (int v = 0; v < S; v++)
-    os << "  X" << state_variables[v] << "next= " << sop(manager, next_value(*this, v, method), method)
-       << ";" << std::endl;
+    os << "  X" << state_variables[v]
+       << "next= " << sop(manager, next_value(*this, v, method), method) << ";" << std::endl;
   os << std::endl;
   for (int a = 0; a < actions_number; a++)
     os << "  " << actions[a] << "= " << sop(manager, emissions[a], method) << ";" << std::endl;
@@ -166,8 +166,8 @@ void QBM::KPT_put(std::ostream& os, int method) const
     os << "X" << state_variables[v] << "'= X" << state_variables[v] << "next;" << std::endl;
   os << std::endl << "definitions" << std::endl;
   for (int v = 0; v < S; v++)
-    os << "X" << state_variables[v] << "next= " << sop(manager, next_value(*this, v, method), method)
-       << ";" << std::endl;
+    os << "X" << state_variables[v]
+       << "next= " << sop(manager, next_value(*this, v, method), method) << ";" << std::endl;
   os << std::endl;
   for (int a = 0; a < actions_number; a++)
     os << actions[a] << "= " << sop(manager, emissions[a], method) << ";" << std::endl;

@@ -89,8 +89,8 @@ void QBM::VHDL_put(std::ostream& os, int std_logic_flag, int method) const
     os << "    " << N << "_" << actions[j] << " <= '0';" << std::endl;
   os << std::endl;
   for (int v = 0; v < state_variables_number; v++)
-    os << "    X" << state_variables[v] << " <= "
-       << (variable_initialy_false(v) == 1 ? "'0'" : "'1'") << ";" << std::endl;
+    os << "    X" << state_variables[v]
+       << " <= " << (variable_initialy_false(v) == 1 ? "'0'" : "'1'") << ";" << std::endl;
 
   os << "  elsif ( " << N << "_clk'event and " << N << "_clk='1') then " << std::endl;
   for (int i = 0; i < inputs_number; i++)
@@ -98,8 +98,8 @@ void QBM::VHDL_put(std::ostream& os, int std_logic_flag, int method) const
 
   os << "  elsif ( " << N << "_clk'event and " << N << "_clk='0') then " << std::endl;
   for (int j = 0; j < actions_number; j++)
-    os << "    " << N << "_" << actions[j] << " <= " << vhdl_condition(manager, emissions[j], method)
-       << ";" << std::endl;
+    os << "    " << N << "_" << actions[j]
+       << " <= " << vhdl_condition(manager, emissions[j], method) << ";" << std::endl;
   os << std::endl;
   for (int v = 0; v < state_variables_number; v++)
     os << "    X" << state_variables[v] << " <= X" << state_variables[v] << "next;" << std::endl;

@@ -131,17 +131,21 @@ std::string testbench(const QBM& q, const bench& b)
     os << "  signal " << P << q.inputs[i].name << " : " << T << " := '" << b.reset_inputs[i]
        << "';\n";
   os << "  signal " << P << "reset, " << P << "clk : " << T << " := '0';\n";
-  for (int a = 0; a < q.actions_number; a++) os << "  signal " << P << q.actions[a] << " : " << T << ";\n";
+  for (int a = 0; a < q.actions_number; a++)
+    os << "  signal " << P << q.actions[a] << " : " << T << ";\n";
   os << "begin\n  dut: entity work." << q.name << " port map (";
   for (int i = 0; i < q.inputs_number; i++)
     os << P << q.inputs[i].name << " => " << P << q.inputs[i].name << ", ";
   os << P << "reset => " << P << "reset, " << P << "clk => " << P << "clk";
-  for (int a = 0; a < q.actions_number; a++) os << ", " << P << q.actions[a] << " => " << P << q.actions[a];
-  os << ");\n  process\n  begin\n    wait for 10 ns;\n    " << P << "reset <= '1';\n    wait for 10 ns;\n";
+  for (int a = 0; a < q.actions_number; a++)
+    os << ", " << P << q.actions[a] << " => " << P << q.actions[a];
+  os << ");\n  process\n  begin\n    wait for 10 ns;\n    " << P
+     << "reset <= '1';\n    wait for 10 ns;\n";
   for (const std::vector<int>& u : b.cycle_inputs) {
     for (int i = 0; i < q.inputs_number; i++)
       os << "    " << P << q.inputs[i].name << " <= '" << u[i] << "';\n";
-    os << "    wait for 2 ns; " << P << "clk <= '1'; wait for 4 ns; " << P << "clk <= '0'; wait for 4 ns;\n";
+    os << "    wait for 2 ns; " << P << "clk <= '1'; wait for 4 ns; " << P
+       << "clk <= '0'; wait for 4 ns;\n";
   }
   os << "    wait;\n  end process;\nend t;\n";
   return os.str();
@@ -205,7 +209,9 @@ std::string simulate(const QBM& q, const bench& b, const std::string& dir)
   write_file(dir + "dut.vhd", dut.str());
   write_file(dir + "tb.vhd", testbench(q, b));
   const long long stop = 20 + 10 * static_cast<long long>(b.cycle_inputs.size()) + 10;
-  const command_result r = run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd tb.vhd && ghdl -e -fsynopsys tb && ghdl -r -fsynopsys tb --vcd=out.vcd --stop-time=" +
+  const command_result r = run("cd '" + dir +
+                               "' && ghdl -a -fsynopsys dut.vhd tb.vhd && ghdl -e -fsynopsys tb && "
+                               "ghdl -r -fsynopsys tb --vcd=out.vcd --stop-time=" +
                                std::to_string(stop) + "ns");
   EXPECT_EQ(0, r.status) << r.output << "\n" << dut.str();
   return dir + "out.vcd";
@@ -276,7 +282,8 @@ checks run_and_check(const QBM& q, bool grafcet, int std_logic_flag, unsigned se
   for (int v = 0; v < S; v++) initial[v] = q.variable_initialy_true(v);
   const long long reset_sample = 9 * kNs;
   for (int a = 0; a < q.actions_number; a++)
-    EXPECT_EQ(0, trace.at("tb." + action_prefix + q.actions[a], reset_sample)) << "reset: action " << a;
+    EXPECT_EQ(0, trace.at("tb." + action_prefix + q.actions[a], reset_sample))
+        << "reset: action " << a;
   if (grafcet) {
     bddpp_manager* m = q.manager;
     std::vector<int> values(static_cast<size_t>(m->var_number) + 1, 2);
@@ -319,7 +326,10 @@ struct ghdl_case {
   bool complete;  // every register forced on every cycle
 };
 
-void PrintTo(const ghdl_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ghdl_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const ghdl_case kCases[] = {
     {"example", writers_example, false},
@@ -390,9 +400,12 @@ TEST(QbmVhdlGhdlShapes, AnalyseAndElaborate)
         else
           q->VHDL_put(dut, std_logic_flag, 1);
         write_file(dir + "dut.vhd", dut.str());
-        const command_result r = run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd && ghdl -e -fsynopsys " + q->name);
-        EXPECT_EQ(0, r.status) << q->name << (grafcet ? " grafcet" : "") << " flag " << std_logic_flag
-                               << "\n" << r.output << "\n" << dut.str();
+        const command_result r =
+            run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd && ghdl -e -fsynopsys " + q->name);
+        EXPECT_EQ(0, r.status) << q->name << (grafcet ? " grafcet" : "") << " flag "
+                               << std_logic_flag << "\n"
+                               << r.output << "\n"
+                               << dut.str();
         remove_directory(dir);
       }
   }

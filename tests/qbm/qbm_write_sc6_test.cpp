@@ -12,6 +12,7 @@
 
 #include "qbm/QBM.h"
 #include "qbm_support.h"
+#include "qbm_text_compare.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ std::string sc6(const QBM& q, int method = 1)
   std::ostringstream os;
   q.SC_put(os, method);
   return os.str();
-}
-
-void expect_same_text(const std::string& expected, const std::string& actual)
-{
-  const std::vector<std::string> e = split_lines(expected), a = split_lines(actual);
-  for (size_t k = 0; k < e.size() && k < a.size(); k++)
-    ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
-  EXPECT_EQ(e.size(), a.size());
-  EXPECT_EQ(expected, actual);
 }
 
 std::string header(const std::string& name, const std::string& signals,
@@ -114,7 +106,8 @@ TEST(QbmSc6, WorkedExample)
 // never, o3 = x + y.
 std::unique_ptr<QBM> all_shapes()
 {
-  std::unique_ptr<QBM> q(new QBM("net", {0}, {FSM_input(FSM_type_pure, "x"), FSM_input(FSM_type_bool, "y")},
+  std::unique_ptr<QBM> q(new QBM("net", {0},
+                                 {FSM_input(FSM_type_pure, "x"), FSM_input(FSM_type_bool, "y")},
                                  {"o0", "o1", "o2", "o3"}, {"a", "b", "c"}));
   bddpp_manager* m = q->manager;
   bdd x = q->termetobdd("x"), y = q->termetobdd("y");

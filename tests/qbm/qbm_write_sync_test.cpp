@@ -10,6 +10,7 @@
 
 #include "qbm/QBM.h"
 #include "qbm_support.h"
+#include "qbm_text_compare.h"
 
 namespace {
 
@@ -24,20 +25,12 @@ std::string text(const QBM& q, language l, int method = 1)
   return os.str();
 }
 
-void expect_same_text(const std::string& expected, const std::string& actual)
-{
-  const std::vector<std::string> e = split_lines(expected), a = split_lines(actual);
-  for (size_t k = 0; k < e.size() && k < a.size(); k++)
-    ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
-  EXPECT_EQ(e.size(), a.size());
-  EXPECT_EQ(expected, actual);
-}
-
 // Inputs i and j, actions o (never emitted) and p, state variables a (1
 // initially) and b; a is set by i and reset by j, b is always set.
 std::unique_ptr<QBM> two_of_each()
 {
-  std::unique_ptr<QBM> q(new QBM("q", {0}, {FSM_input(FSM_type_pure, "i"), FSM_input(FSM_type_pure, "j")},
+  std::unique_ptr<QBM> q(new QBM("q", {0},
+                                 {FSM_input(FSM_type_pure, "i"), FSM_input(FSM_type_pure, "j")},
                                  {"o", "p"}, {"a", "b"}));
   bddpp_manager* m = q->manager;
   bdd i = q->termetobdd("i"), j = q->termetobdd("j");
@@ -56,7 +49,10 @@ std::unique_ptr<QBM> actions_only()
   return q;
 }
 
-std::unique_ptr<QBM> nothing_at_all() { return std::unique_ptr<QBM>(new QBM("z", {}, {}, {}, {})); }
+std::unique_ptr<QBM> nothing_at_all()
+{
+  return std::unique_ptr<QBM>(new QBM("z", {}, {}, {}, {}));
+}
 
 // One input, one state variable that is 0 initially and follows the input.
 std::unique_ptr<QBM> follower()
@@ -75,7 +71,10 @@ struct sync_case {
   const char* expected;
 };
 
-void PrintTo(const sync_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const sync_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const sync_case kCases[] = {
     {"esterel", two_of_each, language::esterel,

@@ -11,6 +11,7 @@
 
 #include "qbm/QBM.h"
 #include "qbm_support.h"
+#include "qbm_text_compare.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ std::string grafcet(const QBM& q, int std_logic_flag, int method = 1)
   std::ostringstream os;
   q.VHDL_grafcet_put(os, std_logic_flag, method);
   return os.str();
-}
-
-// The first differing line, so that a failure names it.
-void expect_same_text(const std::string& expected, const std::string& actual)
-{
-  const std::vector<std::string> e = split_lines(expected), a = split_lines(actual);
-  for (size_t k = 0; k < e.size() && k < a.size(); k++)
-    ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
-  EXPECT_EQ(e.size(), a.size());
-  EXPECT_EQ(expected, actual);
 }
 
 const char* const kExampleVhdl =
@@ -126,14 +117,20 @@ TEST(QbmVhdl, BitPortsDropTheLibraries)
 {
   std::unique_ptr<QBM> q = writers_example();
   std::string expected = kExampleVhdl;
-  expected.erase(expected.find("LIBRARY"), std::string("LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n").size());
-  for (size_t at; (at = expected.find("std_logic")) != std::string::npos;) expected.replace(at, 9, "bit");
+  expected.erase(expected.find("LIBRARY"),
+                 std::string("LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n").size());
+  for (size_t at; (at = expected.find("std_logic")) != std::string::npos;)
+    expected.replace(at, 9, "bit");
   expect_same_text(expected, vhdl(*q, 0));
 
   expected = kExampleGrafcet;
-  expected.erase(expected.find("LIBRARY"),
-                 std::string("LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_unsigned.all;\n\n").size());
-  for (size_t at; (at = expected.find("std_logic")) != std::string::npos;) expected.replace(at, 9, "bit");
+  expected.erase(
+      expected.find("LIBRARY"),
+      std::string(
+          "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_unsigned.all;\n\n")
+          .size());
+  for (size_t at; (at = expected.find("std_logic")) != std::string::npos;)
+    expected.replace(at, 9, "bit");
   expect_same_text(expected, grafcet(*q, 0));
 }
 
@@ -178,7 +175,10 @@ struct vhdl_case {
   const char* expected;
 };
 
-void PrintTo(const vhdl_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const vhdl_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const vhdl_case kShapes[] = {
     {"no_action", no_action, false, 0,
