@@ -159,6 +159,29 @@ class QBM {
   std::string* actions;
   bdd* emissions;
 
+  // ---- software, text and scenario writers ----
+  // RQ module text (a Mealy machine with its registers and equations).
+  void RQ_put(std::ostream& os, int method) const;
+  // A LaTeX article (French) of the inputs, outputs, flip-flops and equations.
+  void LATEX_put(std::ostream& os, int method) const;
+  // The French documentation text.
+  void DOC_put(std::ostream& os, int method) const;
+  // C source (registers, reset and step functions) and its header.
+  void c_put(std::ostream& source, std::ostream& header, int method) const;
+  // One C# class: fields, properties, reset methods, React() and Next().
+  void CSHARP_put(std::ostream& os, int method) const;
+  // Arduino grafcet sketch; the listed actions are pulses (one function,
+  // called when true), the others get a _true and a _false function.
+  void ino_put_grafcet(std::ostream& os, int method, std::list<std::string>& pulse_actions) const;
+  // Scenario file of n states: the transition body over a context array,
+  // then per state its awaited sets and its two trigger sets. Arguments 3,
+  // 4 and 8 are not read. Ends the program when n states do not fit the
+  // state variables, or (after the verdict's first line) when the automaton
+  // has not exactly three actions.
+  void SCENARIO_put(std::ostream& os, int n, std::set<int>*, std::set<int>*,
+                    std::set<std::set<int>>* awaited, std::set<int>* first_triggers,
+                    std::set<int>* second_triggers, int*, int method) const;
+
  private:
   void refuse_repeated_names() const;
   // ORs c into force1[v] where reached[v] is 1, else into force0[v].
