@@ -134,6 +134,26 @@ inline step reference_step(const QBM& q, unsigned state, unsigned point)
   return s;
 }
 
+// The lines every harness prints: "reset:" and the register values after
+// reset, then per state code s and input point p "s p:" followed by the
+// next value of every state variable and the value of every action.
+inline std::string expected_runs(const QBM& q)
+{
+  std::ostringstream os;
+  os << "reset:";
+  for (int v = 0; v < q.state_variables_number; v++) os << " " << q.variable_initialy_true(v);
+  os << "\n";
+  for (unsigned s = 0; s < (1u << q.state_variables_number); s++)
+    for (unsigned p = 0; p < (1u << q.inputs_number); p++) {
+      const step r = reference_step(q, s, p);
+      os << s << " " << p << ":";
+      for (int v : r.next) os << " " << v;
+      for (int a : r.actions) os << " " << a;
+      os << "\n";
+    }
+  return os.str();
+}
+
 // Scratch files named per process: ctest runs the cases in parallel.
 inline std::string scratch_path(const std::string& name)
 {
