@@ -100,7 +100,8 @@ void QBM::c_put(std::ostream& source, std::ostream& header, int method) const
 
   if (S > 0) {
     source << "int " << p << "X" << state_variables[0];
-    for (int v = 1; v < S; v++) source << "," << std::endl << "    " << p << "X" << state_variables[v];
+    for (int v = 1; v < S; v++)
+      source << "," << std::endl << "    " << p << "X" << state_variables[v];
     for (int v = 0; v < S; v++)
       source << "," << std::endl << "    " << p << "X" << state_variables[v] << "next";
     source << ";" << std::endl << std::endl;
@@ -159,7 +160,8 @@ void QBM::CSHARP_put(std::ostream& os, int method) const
 
   os << "// private output variables :" << std::endl;
   if (actions_number > 0) {
-    for (int a = 0; a < actions_number; a++) os << "private bool " << actions[a] << ";" << std::endl;
+    for (int a = 0; a < actions_number; a++)
+      os << "private bool " << actions[a] << ";" << std::endl;
     os << std::endl << std::endl << std::endl;
   } else {
     os << "// No output ..." << std::endl << std::endl << std::endl;
