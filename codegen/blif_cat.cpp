@@ -1,5 +1,7 @@
 // BLIF: an equation as one multiplexer cover per BDD node and a last cover
 // that names the defined variable; the wood writers, whole or filtered.
+// cat: an equation as one assignment of a context array cell from a sum of
+// products over that array, indexed by variable index.
 #include <ostream>
 #include <string>
 
@@ -36,6 +38,24 @@ void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefi
   if (!codegen::begin_node_table(*this)) return;
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long i) {
     if (keep[i] == 1) e.put_blif(os, node_prefix);
+    os << "\n";
+  });
+}
+
+void Bddexpression::put_cat(std::ostream& os, std::string const& array, int method) const
+{
+  if (!codegen::has_members(*this)) return;
+  bddpp_manager* m = codegen::manager_of(*this);
+  os << codegen::blanks(3) << array << "[" << codegen::long32(m->Index_var_by_bdd(bddvar))
+     << "]= ";
+  m->Print_cat_sop(" || ", " && ", "!", "", os, bddexp, array, method);
+  os << ";";
+}
+
+void Bddexpressionwood::Put_cat(std::ostream& os, std::string const& array, int method) const
+{
+  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
+    e.put_cat(os, array, method);
     os << "\n";
   });
 }

@@ -115,6 +115,36 @@ class Bddexpression {
   void put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method) const;
   void put_rqc_2_0_4(std::ostream& os, const long* renumbering) const;
   void put_rqc(std::ostream& os, const long* renumbering) const;
+  // VHDL node signals and assignment; SystemC assignment (codegen/vhdl_family.cpp).
+  void put_vhdl(std::ostream& os, std::string const& node_prefix,
+                std::list<std::string> const& registered_outputs) const;
+  void put_systemc(std::ostream& os, int method) const;
+  // C# statements over a bool node table, lines led by `indent` blanks (two
+  // for 0, none when negative) (codegen/c_family.cpp).
+  void put_csharp(std::ostream& os, std::string const& node_prefix) const;
+  void put_csharp(std::ostream& os, std::string const& node_prefix, int indent) const;
+  void put_csharp(std::ostream& os, std::string const& node_prefix,
+                  std::string const& var_prefix, std::string const& var_suffix) const;
+  void put_csharp(std::ostream& os, std::string const& node_prefix,
+                  std::string const& var_prefix, std::string const& var_suffix,
+                  int indent) const;
+  // Arduino loop body: actions call their functions, the rest is C
+  // (codegen/c_family.cpp). two_sided is read at the action's variable index.
+  void put_ino_grafcet(std::ostream& os, std::string const& node_prefix,
+                       std::list<std::string> const& actions, std::string const& var_prefix,
+                       std::string const& var_suffix, const int* two_sided) const;
+  // Lustre equations in the array and arrayless node forms, the node-use
+  // table, and the one-line sum-of-products form (codegen/sync_family.cpp).
+  void put_lustre(std::ostream& os, std::string const& node_prefix) const;
+  void put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const;
+  void Lustre_writing_node_used(int* used) const;
+  void put_lustre_compatibilite(std::ostream& os, int method) const;
+  // Esterel present statement (codegen/sync_family.cpp).
+  void put_esterel(std::ostream& os, int method) const;
+  // cat equation over a context array (codegen/blif_cat.cpp).
+  void put_cat(std::ostream& os, std::string const& array, int method) const;
+  // LaTeX inline formula (codegen/latex.cpp).
+  void put_latex(std::ostream& os, int method) const;
 
  private:
   void register_in_wood(std::set<long>* readers, long late);

@@ -151,6 +151,44 @@ class Bddexpressionwood {
   void Put_c(std::ostream& os, std::string const& node_prefix,
              std::list<std::string> const& pointer_outputs, std::string const& var_prefix,
              std::string const& var_suffix) const;
+  // The clocked process (reset, input sampling on the rising edge, registers
+  // on the falling edge), then every equation's node signals (vhdl_family.cpp).
+  void Put_vhdl(std::ostream& os, std::string const& node_prefix,
+                std::list<std::string> const& inputs,
+                std::list<std::string> const& registered_outputs,
+                std::list<std::string> const& reset_lines,
+                std::list<std::string> const& update_lines) const;
+  void Put_systemc(std::ostream& os, int method) const;                  // vhdl_family.cpp
+  void Put_csharp(std::ostream& os, std::string const& node_prefix) const;  // c_family.cpp
+  void Put_csharp(std::ostream& os, std::string const& node_prefix, int indent) const;
+  void Put_csharp(std::ostream& os, std::string const& node_prefix,
+                  std::string const& var_prefix, std::string const& var_suffix) const;
+  void Put_csharp(std::ostream& os, std::string const& node_prefix,
+                  std::string const& var_prefix, std::string const& var_suffix,
+                  int indent) const;
+  void Put_ino_grafcet(std::ostream& os, std::string const& node_prefix,  // c_family.cpp
+                       std::list<std::string> const& actions, std::string const& var_prefix,
+                       std::string const& var_suffix, const int* two_sided) const;
+  void Put_lustre(std::ostream& os, std::string const& node_prefix) const;  // sync_family.cpp
+  void Put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const;
+  // Clears used[0 .. count-1], then sets the cells the Lustre text uses;
+  // ids at or above count are left out, with one warning.
+  void Lustre_writing_node_used(int count, int* used) const;
+  void Put_esterel(std::ostream& os, int method) const;                  // sync_family.cpp
+  void Put_cat(std::ostream& os, std::string const& array, int method) const;  // blif_cat.cpp
+  void Put_latex(std::ostream& os, int method) const;                    // latex.cpp
+  // rqc files and rqa listing under a renumbering table (rq_family.cpp):
+  // equations in ascending index; -1 marks one that is not generated.
+  void Put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method,
+                     int comments) const;
+  void Put_rqc_2_0_4(std::ostream& os, const long* renumbering, int comments) const;
+  void Put_rqc(std::ostream& os, const long* renumbering, int comments) const;
+  // The listing walks a scratch copy that shares the manager: the critical
+  // paths may inline equations at the depth limit, and the wood stays as it was.
+  void Put_rqa(std::ostream& os, const long* renumbering, std::set<long> const& indices,
+               int unused);
+  void Put_rqa(std::ostream& os, const long* renumbering, std::set<long> const& indices,
+               int unused, std::string base_name);
 
  private:
   // Orders are read at every step of an exploration: they are kept per
@@ -190,5 +228,8 @@ int learn_downstream_dependance(long n, long* late, Bddexpression& e,
 long normalise_min_min(long n, long* a, long* b);
 long PERT_original_version(long count, Bddexpression** equations);
 long PERT_original_version(long count, Bddexpression* equations);
+
+// The table entries at the given indices (codegen/rq_family.cpp).
+std::set<long> set_reencoding(std::set<long> const& indices, const long* renumbering);
 
 #endif

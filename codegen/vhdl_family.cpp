@@ -1,0 +1,90 @@
+// VHDL and SystemC: a wood as one clocked process (reset, input sampling on
+// the rising edge, registers on the falling edge) followed by the node signal
+// assignments of its equations; a wood as SystemC signal assignments.
+#include <ostream>
+#include <string>
+
+#include "codegen/codegen_common.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
+
+// ---------------------------------------------------------------------------
+// VHDL
+
+void Bddexpression::put_vhdl(std::ostream& os, std::string const& node_prefix,
+                             std::list<std::string> const& registered_outputs) const
+{
+  if (!codegen::has_members(*this)) return;
+  bddpp_manager* m = codegen::manager_of(*this);
+  const std::string x = codegen::defined_name(*this);
+  // A registered output takes its value in the process, from its root signal.
+  if (codegen::name_in(registered_outputs, x)) {
+    m->Print_node_for_eval_VHDL("", "", node_prefix, os, bddexp.node_ptr);
+    os << codegen::blanks(6) << "-- final output evaluation of " << x << " in process";
+    return;
+  }
+  if (m->Bdd_is_var(bddexp)) {
+    os << codegen::blanks(6) << x << " <= " << m->Name_var_by_bdd(bddexp) << ";";
+    return;
+  }
+  m->Print_node_for_eval_VHDL("", "", node_prefix, os, bddexp.node_ptr);
+  os << codegen::blanks(6) << x << (bddexp.link == -1 ? " <= not " : " <= ")
+     << codegen::signal_name(node_prefix, bddexp.node_ptr->global_id) << ";";
+}
+
+void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefix,
+                                 std::list<std::string> const& inputs,
+                                 std::list<std::string> const& registered_outputs,
+                                 std::list<std::string> const& reset_lines,
+                                 std::list<std::string> const& update_lines) const
+{
+  if (!codegen::begin_node_table(*this)) return;
+  bddpp_manager* m = bdd_manager;
+  os << "process (reset,clk)\n"
+     << "begin\n"
+     << "  if (reset = '0') then \n";
+  for (std::string const& o : registered_outputs) os << "    " << o << " <= '0';\n";
+  for (std::string const& l : reset_lines) os << "    " << l << ";\n";
+  for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_reset_input(node_prefix, os, x);
+  os << "  elsif ( clk'event and clk='1') then \n";
+  // Sampling marks each input's variable node: no node statement assigns it.
+  for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_input("", "", node_prefix, os, x);
+  os << "  elsif ( clk'event and clk='0') then \n";
+  for (long i = 0; i < nb_bdd_vars; i++) {
+    Bddexpression const* e = exp_table[i];
+    if (e == nullptr) continue;
+    const std::string name = m->Name_var_by_index(i);
+    if (codegen::name_in(registered_outputs, name))
+      os << codegen::blanks(6) << name << " <= " << e->bddexp.vhdl_node_name(node_prefix)
+         << ";\n";
+  }
+  for (std::string const& u : update_lines) os << "    " << u << ";\n";
+  os << "   end if;\n"
+     << "end process;\n"
+     << "\n"
+     << "-- actualisation\n";
+  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
+    e.put_vhdl(os, node_prefix, registered_outputs);
+    os << "\n";
+  });
+}
+
+// ---------------------------------------------------------------------------
+// SystemC
+
+void Bddexpression::put_systemc(std::ostream& os, int method) const
+{
+  if (!codegen::has_members(*this)) return;
+  os << codegen::defined_name(*this) << " <= ";
+  codegen::manager_of(*this)->Print_sop(" || ", " && ", "! ", "", os, bddexp, method);
+  os << ";";
+}
+
+void Bddexpressionwood::Put_systemc(std::ostream& os, int method) const
+{
+  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
+    os << codegen::blanks(4);
+    e.put_systemc(os, method);
+    os << "\n";
+  });
+}
