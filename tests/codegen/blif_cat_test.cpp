@@ -1,5 +1,5 @@
 // BLIF covers of one equation in every shape, and the wood writers, whole
-// and filtered.
+// and filtered; cat lines of every shape and of a wood.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -110,6 +110,59 @@ TEST(WoodBlif, WithoutManagerOrEquations)
   empty.w->Put_blif(none, "n");
   empty.w->Put_blif(none, "n", keep.data());
   EXPECT_EQ(none.str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace codegen_test;
+
+// a b c y z have the variable indices 0 to 4.
+TEST(EquationCat, LineOfEveryShape)
+{
+  const struct {
+    shape s;
+    const char* text;  // array "c", method 0
+  } cases[] = {
+      {shape::no_wood, ""},
+      {shape::no_variable, ""},
+      {shape::no_function, ""},
+      {shape::one, "   c[3]= 1;"},
+      {shape::zero, "   c[3]= 0;"},
+      {shape::variable, "   c[3]= c[0];"},
+      {shape::negated_variable, "   c[3]= !c[0];"},
+      {shape::a_and_b, "   c[3]= c[0] && c[1];"},
+      {shape::not_a_and_b, "   c[3]= c[0] && !c[1] || !c[0];"},
+  };
+  for (auto& c : cases) {
+    shape_fixture f;
+    auto e = f.make(c.s);
+    std::ostringstream os;
+    e->put_cat(os, "c", 0);
+    EXPECT_EQ(os.str(), c.text) << shape_name(c.s);
+  }
+}
+
+// The worked line: x (index 4) = a (0) and not b (1).
+TEST(WoodCat, OneLinePerEquationInEarliestOrder)
+{
+  wood_fixture f({"a", "b", "p", "q", "x"});
+  f.eq("x", f.AND(f.v("a"), f.NOT(f.v("b"))));
+  f.eq("p", f.v("x"));
+  f.eq("q", f.v("b"));
+  f.w->compute_dates();
+  std::ostringstream os;
+  f.w->Put_cat(os, "c", 0);
+  EXPECT_EQ(os.str(), "   c[3]= c[1];\n   c[4]= c[0] && !c[1];\n   c[2]= c[4];\n");
+
+  // no manager test of its own: each listed equation still ends its line
+  bddpp_manager* m = f.w->bdd_manager;
+  f.w->bdd_manager = nullptr;
+  std::ostringstream bare;
+  f.w->Put_cat(bare, "c", 0);
+  f.w->bdd_manager = m;
+  EXPECT_EQ(bare.str(), "\n\n\n");
 }
 
 }  // namespace
