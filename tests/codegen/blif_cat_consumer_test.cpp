@@ -1,6 +1,6 @@
 // The BLIF text of woods of random functions, read back by the system's own
 // BLIF reader and checked by berkeley-abc against the same functions
-// written as cube tables.
+// written as cube tables; their cat lines compiled and run by g++.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -128,6 +128,67 @@ TEST(BlifConsumer, AbcFindsTheNodeCoversEquivalentToTheCubeTables)
   const std::string out = abc_cec(node_covers(rw), cube_tables(rw, "o0"));
   EXPECT_EQ(out.find("Networks are equivalent"), std::string::npos) << out;
   EXPECT_NE(out.find("NOT EQUIVALENT"), std::string::npos) << out;
+}
+
+}  // namespace
+
+// The cat lines of the same kind of woods, compiled by g++ over an int
+// context array indexed by variable index: on every input point each defined
+// cell must hold the value that the BDDs give it.
+namespace {
+
+using namespace codegen_test;
+
+TEST(CatConsumer, GxxAgreesWithTheBddsOnEveryPoint)
+{
+  std::ostringstream program, expected;
+  program << "#include <cstdio>\n\n";
+  std::string all_text;
+  for (unsigned seed = 1; seed <= kSeeds; seed++) {
+    random_wood rw(seed, kInputs, kLocals, kOutputs);
+    const int method = static_cast<int>(seed % 4);
+    std::ostringstream body;
+    rw.f.w->Put_cat(body, "ctx", method);
+    all_text += body.str();
+    program << "static void step_" << seed << "(int* ctx)\n{\n" << body.str() << "  std::printf(\""
+            << seed << ":";
+    for (size_t k = 0; k < rw.defined().size(); k++) program << " %d";
+    program << "\\n\"";
+    for (const std::string& d : rw.defined()) program << ", ctx[" << rw.f.idx(d) << "]";
+    program << ");\n}\n\n";
+    for (unsigned point = 0; point < (1u << kInputs); point++) {
+      expected << seed << ":";
+      for (int v : rw.expected(point)) expected << " " << v;
+      expected << "\n";
+    }
+  }
+  program << "int main()\n{\n  int ctx[64];\n";
+  for (unsigned seed = 1; seed <= kSeeds; seed++) {
+    program << "  for (unsigned k = 0; k < " << (1u << kInputs) << "u; k++) {\n"
+            << "    for (int i = 0; i < 64; i++) ctx[i] = 2;\n";
+    for (int i = 0; i < kInputs; i++)
+      program << "    ctx[" << i << "] = (int)((k >> " << i << ") & 1u);\n";
+    program << "    step_" << seed << "(ctx);\n  }\n";
+  }
+  program << "  return 0;\n}\n";
+
+  // constants and negated literals came up
+  EXPECT_NE(all_text.find("]= 0;"), std::string::npos);
+  EXPECT_NE(all_text.find("]= 1;"), std::string::npos);
+  EXPECT_NE(all_text.find("!ctx["), std::string::npos);
+
+  const std::string source = scratch_path("cat_harness.cpp");
+  const std::string binary = scratch_path("cat_harness");
+  write_file(source, program.str());
+  int status = 0;
+  const std::string compiler =
+      run_command("g++ -w -o '" + binary + "' '" + source + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << compiler;
+  const std::string got = run_command("'" + binary + "'", status);
+  ASSERT_EQ(status, 0);
+  std::remove(source.c_str());
+  std::remove(binary.c_str());
+  expect_same_lines(expected.str(), got);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The C text of woods of random functions, compiled by gcc into a harness
-// that tries every input point: each equation must take the value that the
-// BDDs give it.
+// The C, Arduino and C# texts of woods of random functions, compiled into
+// harnesses that try every input point: each equation must take the value
+// that the BDDs give it, each action be called as its equation decides.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,6 +99,101 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
     ASSERT_EQ(h, w) << "line " << line;
   }
   EXPECT_FALSE(std::getline(have, h)) << "extra output: " << h;
+}
+
+}  // namespace
+
+// The Arduino loop body of the same kind of woods, every output an action
+// (two-sided or pulsed at random), compiled by g++ with action functions that
+// print their names: on every input point the calls, in order, and the locals
+// must follow the BDDs.
+namespace {
+
+using namespace codegen_test;
+
+TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
+{
+  std::ostringstream program, expected;
+  program << "#include <cstdio>\n\n";
+  std::string all_text;
+  for (unsigned seed = 1; seed <= kSeeds; seed++) {
+    random_wood rw(seed, kInputs, kLocals, kOutputs);
+    bddpp_manager* m = rw.f.m;
+    std::vector<int> two_sided(static_cast<size_t>(m->var_number), 0);
+    for (size_t k = 0; k < rw.outputs.size(); k++)
+      two_sided[static_cast<size_t>(rw.f.idx(rw.outputs[k]))] = ((seed + k) % 2 == 0) ? 1 : 0;
+    program << "namespace w" << seed << " {\n";
+    for (const std::string& o : rw.outputs)
+      for (const char* tail : {"", "_true", "_false"})
+        program << "static void " << o << tail << "() { std::printf(\" " << o << tail
+                << "\"); }\n";
+    program << "static void loop(";
+    for (int i = 0; i < kInputs; i++) program << (i ? ", " : "") << "int m_" << rw.inputs[i];
+    program << ")\n{\n  int m_" << rw.locals[0];
+    for (size_t k = 1; k < rw.locals.size(); k++) program << ", m_" << rw.locals[k];
+    program << ";\n  int n[" << m->Bdd_total_size() << "];\n";
+    std::ostringstream body;
+    rw.f.w->Put_ino_grafcet(body, "n", {rw.outputs.begin(), rw.outputs.end()}, "m_", "",
+                            two_sided.data());
+    all_text += body.str();
+    program << body.str();
+    program << "  std::printf(\" |";
+    for (size_t k = 0; k < rw.locals.size(); k++) program << " %d";
+    program << "\\n\"";
+    for (const std::string& l : rw.locals) program << ", m_" << l;
+    program << ");\n}\n}\n\n";
+
+    // the calls in earliest order, then the locals
+    for (unsigned point = 0; point < (1u << kInputs); point++) {
+      const std::vector<int> values = rw.expected(point);
+      const std::vector<std::string> defined = rw.defined();
+      auto value_of = [&](const std::string& name) {
+        for (size_t k = 0; k < defined.size(); k++)
+          if (defined[k] == name) return values[k];
+        return -1;
+      };
+      expected << seed << ":";
+      for (long i : rw.f.w->earliest_sort()) {
+        const std::string name = m->Name_var_by_index(i);
+        if (name[0] != 'o') continue;
+        const int v = value_of(name);
+        if (two_sided[static_cast<size_t>(i)] == 1)
+          expected << " " << name << (v == 1 ? "_true" : "_false");
+        else if (v == 1)
+          expected << " " << name;
+      }
+      expected << " |";
+      for (const std::string& l : rw.locals) expected << " " << value_of(l);
+      expected << "\n";
+    }
+  }
+  program << "int main()\n{\n";
+  for (unsigned seed = 1; seed <= kSeeds; seed++) {
+    program << "  for (unsigned k = 0; k < " << (1u << kInputs) << "u; k++) {\n"
+            << "    std::printf(\"" << seed << ":\");\n    w" << seed << "::loop(";
+    for (int i = 0; i < kInputs; i++) program << (i ? ", " : "") << "(int)((k >> " << i << ") & 1u)";
+    program << ");\n  }\n";
+  }
+  program << "  return 0;\n}\n";
+
+  // the shapes of the action blocks all came up
+  EXPECT_NE(all_text.find("  if(!n["), std::string::npos);
+  EXPECT_NE(all_text.find("  if(m_"), std::string::npos);
+  EXPECT_NE(all_text.find("_false();"), std::string::npos);
+  EXPECT_NE(all_text.find("  else\n"), std::string::npos);
+
+  const std::string source = scratch_path("ino_harness.cpp");
+  const std::string binary = scratch_path("ino_harness");
+  write_file(source, program.str());
+  int status = 0;
+  const std::string compiler =
+      run_command("g++ -w -o '" + binary + "' '" + source + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << compiler;
+  const std::string got = run_command("'" + binary + "'", status);
+  ASSERT_EQ(status, 0);
+  std::remove(source.c_str());
+  std::remove(binary.c_str());
+  expect_same_lines(expected.str(), got);
 }
 
 }  // namespace

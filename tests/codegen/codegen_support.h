@@ -230,6 +230,20 @@ inline std::string run_command(const std::string& command, int& status)
   return out;
 }
 
+// The first line where a program's output leaves the expected text.
+inline void expect_same_lines(const std::string& expected, const std::string& got)
+{
+  std::istringstream want(expected), have(got);
+  std::string w, h;
+  int line = 0;
+  while (std::getline(want, w)) {
+    line++;
+    ASSERT_TRUE(static_cast<bool>(std::getline(have, h))) << "output ends before line " << line;
+    ASSERT_EQ(h, w) << "line " << line;
+  }
+  EXPECT_FALSE(static_cast<bool>(std::getline(have, h))) << "extra output: " << h;
+}
+
 }  // namespace codegen_test
 
 #endif
