@@ -197,3 +197,71 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
 }
 
 }  // namespace
+
+// The C# text of the same kind of woods, in a class per wood with a bool[]
+// node table and bool fields, compiled by mcs and run by mono: on every input
+// point each field must hold what the BDDs give it. Half of the woods use the
+// framed form and a deeper indent.
+namespace {
+
+using namespace codegen_test;
+
+TEST(CsharpConsumer, McsCompilesAndMonoAgreesWithTheBdds)
+{
+  std::ostringstream program, expected;
+  program << "using System;\n\n";
+  std::string all_text;
+  for (unsigned seed = 1; seed <= kSeeds; seed++) {
+    random_wood rw(seed, kInputs, kLocals, kOutputs);
+    const bool framed = seed % 2 == 0;
+    const std::string prefix = framed ? "this.f_" : "";
+    const std::string field = framed ? "f_" : "";
+    program << "class W" << seed << "\n{\n  bool[] node = new bool["
+            << rw.f.m->Bdd_total_size() << "];\n";
+    for (const auto* group : {&rw.inputs, &rw.locals, &rw.outputs})
+      for (const std::string& n : *group) program << "  public bool " << field << n << ";\n";
+    program << "  public void Step()\n  {\n";
+    std::ostringstream body;
+    if (framed)
+      rw.f.w->Put_csharp(body, "node", prefix, "", 4);
+    else
+      rw.f.w->Put_csharp(body, "node");
+    all_text += body.str();
+    program << body.str() << "  }\n\n  public void Run()\n  {\n"
+            << "    for (int k = 0; k < " << (1u << kInputs) << "; k++) {\n";
+    for (int i = 0; i < kInputs; i++)
+      program << "      " << field << rw.inputs[i] << " = ((k >> " << i << ") & 1) == 1;\n";
+    program << "      Step();\n      Console.WriteLine(\"" << seed << ":\"";
+    for (const std::string& d : rw.defined())
+      program << " + \" \" + (" << field << d << " ? \"1\" : \"0\")";
+    program << ");\n    }\n  }\n}\n\n";
+    for (unsigned point = 0; point < (1u << kInputs); point++) {
+      expected << seed << ":";
+      for (int v : rw.expected(point)) expected << " " << v;
+      expected << "\n";
+    }
+  }
+  program << "static class Harness\n{\n  static void Main()\n  {\n";
+  for (unsigned seed = 1; seed <= kSeeds; seed++) program << "    new W" << seed << "().Run();\n";
+  program << "  }\n}\n";
+
+  EXPECT_NE(all_text.find("  node[1]= !false;"), std::string::npos);
+  EXPECT_NE(all_text.find("    node[1]= !false;"), std::string::npos);
+  EXPECT_NE(all_text.find("= !node["), std::string::npos);
+  EXPECT_NE(all_text.find("= this.f_"), std::string::npos);
+
+  const std::string source = scratch_path("Harness.cs");
+  const std::string binary = scratch_path("Harness.exe");
+  write_file(source, program.str());
+  int status = 0;
+  const std::string compiler =
+      run_command("mcs -nowarn:414,169 -out:'" + binary + "' '" + source + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << compiler;
+  const std::string got = run_command("mono '" + binary + "'", status);
+  ASSERT_EQ(status, 0) << got;
+  std::remove(source.c_str());
+  std::remove(binary.c_str());
+  expect_same_lines(expected.str(), got);
+}
+
+}  // namespace
