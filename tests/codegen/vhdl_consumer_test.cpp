@@ -36,6 +36,8 @@ const vhdl_type kTypes[] = {
     {"std_logic", "std_logic", "library ieee;\nuse ieee.std_logic_1164.all;\n"},
 };
 
+void PrintTo(const vhdl_type& t, std::ostream* os) { *os << t.name; }
+
 std::string dut(unsigned seed, random_wood& rw, const vhdl_type& t)
 {
   std::ostringstream os;
