@@ -173,6 +173,8 @@ template <class Source>
 void put_rqa_lines(Bddexpressionwood& w, std::ostream& os, const long* renumbering,
                    std::set<long> const& indices, Source&& source)
 {
+  // The walks copy the wood, whose copy needs the manager.
+  if (w.bdd_manager == nullptr) return;
   // The up critical path inlines equations into their readers at the depth
   // limit: every walk of the listing runs on one scratch copy, in order, so
   // later walks see what earlier ones did, and the caller's wood is untouched.

@@ -184,6 +184,43 @@ TEST(WoodRqc, EntryBelowMinusOneIsGenerated)
             "7 : {3,5}:2, {}:0;\n");
 }
 
+// A generated equation without function: its line ends in -3,-3 and the
+// numbering of the node list warns about it.
+TEST(WoodRqc, GeneratedEquationWithoutFunction)
+{
+  rqc_wood f;
+  f.w->exp_table[f.idx("x")]->bddexp = bdd();
+  const long numbers[] = {3, 5, 7, 8};
+  std::ostringstream v204, rqc;
+  testing::internal::CaptureStderr();
+  f.w->Put_rqc_2_0_4(v204, numbers, 0);
+  f.w->Put_rqc(rqc, numbers, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string list = "1\n0: 3:-3:-3,-1\nexpressions:\n";
+  EXPECT_EQ(v204.str(), list + "1 0 7:-3,-3\n1 0 8:0,-1\n");
+  EXPECT_EQ(rqc.str(), list + "1 0 7:-3,-3,(3 5 )\n1 0 8:0,-1,(3 )\n");
+  EXPECT_NE(err.find("Warning: call bddpp_manager::Bdd_incremental_id() with null reference!"),
+            std::string::npos);
+}
+
+// Without a manager: no node list can be written, nor a wood copied for the
+// listing; the rqc 0.3.0 file keeps its comment heads and blank lines.
+TEST(WoodRqc, WithoutManager)
+{
+  rqc_wood f;
+  const long numbers[] = {3, 5, 7, 8};
+  bddpp_manager* m = f.w->bdd_manager;
+  f.w->bdd_manager = nullptr;
+  std::ostringstream v030, others;
+  f.w->Put_rqc_0_3_0(v030, numbers, 0, 1);
+  f.w->Put_rqc_2_0_4(others, numbers, 1);
+  f.w->Put_rqc(others, numbers, 1);
+  f.w->Put_rqa(others, numbers, {0, 1, 2, 3}, 0, "f");
+  f.w->bdd_manager = m;
+  EXPECT_EQ(v030.str(), "// expression 2:\n\n// expression 3:\n\n");
+  EXPECT_EQ(others.str(), "");
+}
+
 TEST(SetReencoding, EntriesOfTheIndices)
 {
   const long numbers[] = {4, 4, -1, 9};
