@@ -196,7 +196,7 @@ TEST(WoodRqc, GeneratedEquationWithoutFunction)
   f.w->Put_rqc_2_0_4(v204, numbers, 0);
   f.w->Put_rqc(rqc, numbers, 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  const std::string list = "1\n0: 3:-3:-3,-1\nexpressions:\n";
+  const std::string list = "2\n0: 3:1:1,-1\n1: -1:-3:-3,1\nexpressions:\n";
   EXPECT_EQ(v204.str(), list + "1 0 7:-3,-3\n1 0 8:0,-1\n");
   EXPECT_EQ(rqc.str(), list + "1 0 7:-3,-3,(3 5 )\n1 0 8:0,-1,(3 )\n");
   EXPECT_NE(err.find("Warning: call bddpp_manager::Bdd_incremental_id() with null reference!"),
