@@ -135,6 +135,30 @@ class b_automaton {
   // The KPT format is not written: a notice on standard error only.
   void KPT_put(std::ostream& os, int unused, std::string const& name) const;
 
+  // ---- Whole-automaton writers (codegen/, one file per target family) ----
+  // Each writes a whole file (main text first, header second), ends every
+  // line with a flushed line end and leaves the automaton unchanged. The int
+  // is the SOP method of the equations, the VHDL std_logic flag, or unread;
+  // name is the module name, written as it is (the LaTeX text escapes it).
+  // C source and header (codegen/C_put.cpp).
+  void C_put(std::ostream& source, std::ostream& header, int unused,
+             std::string const& name) const;
+  // A class that embeds the C statements: not compilable C#
+  // (codegen/CSHARP_put.cpp).
+  void CSHARP_put(std::ostream& os, int unused, std::string const& name) const;
+  // French documentation text (codegen/DOC_put.cpp).
+  void DOC_put(std::ostream& os, int sop_method, std::string const& name) const;
+  // Lustre node; its local count also goes to standard error and output
+  // (codegen/LUSTRE_put.cpp).
+  void LUSTRE_put(std::ostream& os, int sop_method, std::string const& name) const;
+  // RQ module text: a Mealy machine and its register table (codegen/RQ_put.cpp).
+  void RQ_put(std::ostream& os, int sop_method, std::string const& name) const;
+  // BLIF model, whole or only the inputs, latches and equations whose keep
+  // flag (one per variable index) is 1 (codegen/BLIF_put.cpp).
+  void BLIF_put(std::ostream& os, int unused, std::string const& name) const;
+  void BLIF_restrict_put(std::ostream& os, int unused, std::string const& name,
+                         const int* keep_flags) const;
+
  private:
   void reset_dates();
   int next_state_index(int j);

@@ -1,0 +1,150 @@
+// Shared by the tests of the whole-automaton writers: automata built by
+// hand, automata read from BLIF files, the writers' text as strings and the
+// automaton's own step as the reference of the consumer checks.
+#ifndef TRELLEX_TESTS_CODEGEN_AUTOMATON_SUPPORT_H
+#define TRELLEX_TESTS_CODEGEN_AUTOMATON_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automaton/b_autom_dec.h"
+#include "automaton/b_automaton.h"
+#include "blif/class_blif_parser.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
+#include "tests/codegen/codegen_support.h"
+
+namespace automaton_test {
+
+using names = std::list<std::string>;
+
+// What an equation builder sees of the declaration: literals by name, the
+// connectives, and eq() to learn name := f.
+struct builder {
+  b_autom_dec& dec;
+  bddpp_manager* m;
+  bdd v(const std::string& name) { return dec.bdd_ident_associe(name); }
+  bdd AND(bdd a, bdd b) { return m->Bdd_and(a, b); }
+  bdd OR(bdd a, bdd b) { return m->Bdd_or(a, b); }
+  bdd NOT(bdd a) { return m->Bdd_not(a); }
+  bdd one() { return m->Bdd_one(); }
+  bdd zero() { return m->Bdd_zero(); }
+  void eq(const std::string& name, bdd f)
+  {
+    new Bddexpression(name, dec.wood_associee(), v(name), f, 0, 0);
+  }
+};
+
+// An automaton over the given groups; init holds the registers' initial
+// values in register order; equations learns the equations (none when
+// empty). The wood is dated, as the command does before any writer.
+inline std::unique_ptr<b_automaton> make_automaton(names states, names next, names in, names out,
+                                                   names loc, std::vector<int> init,
+                                                   const std::function<void(builder&)>& equations)
+{
+  b_autom_dec dec(states, next, in, out, loc);
+  builder b{dec, dec.manager_associe()};
+  if (equations) equations(b);
+  std::vector<int> values(static_cast<size_t>(dec.manager_associe()->var_number) + 1, 2);
+  for (size_t i = 0; i < init.size(); i++) values[i] = init[i];
+  std::unique_ptr<b_automaton> a(new b_automaton(&dec, values.data(), bdd(), bdd()));
+  a->sort();
+  return a;
+}
+
+// The automaton of most golden texts. Registers s0 (initial value 1) and
+// s1 (2) with next-state variables n0 and n1, inputs a b, outputs y z,
+// local l; in earliest order:
+//   n0 = not s1            a negated variable
+//   y  = s0                a plain variable, written to an output
+//   z  = not (a and s0)    a complemented root over a node that l shares
+//   l  = a and s0
+//   n1 = l or b
+inline std::unique_ptr<b_automaton> small_automaton()
+{
+  return make_automaton({"s0", "s1"}, {"n0", "n1"}, {"a", "b"}, {"y", "z"}, {"l"}, {1, 2},
+                        [](builder& b) {
+                          const bdd as0 = b.AND(b.v("a"), b.v("s0"));
+                          b.eq("l", as0);
+                          b.eq("n0", b.NOT(b.v("s1")));
+                          b.eq("n1", b.OR(b.v("l"), b.v("b")));
+                          b.eq("y", b.v("s0"));
+                          b.eq("z", b.NOT(as0));
+                        });
+}
+
+// The automaton without anything: no group, no equation.
+inline std::unique_ptr<b_automaton> empty_automaton()
+{
+  return make_automaton({}, {}, {}, {}, {}, {}, nullptr);
+}
+
+// Reads a BLIF file with the system's own reader, as the command does, and
+// sorts the automaton; null (with the messages) when it is refused.
+inline std::unique_ptr<b_automaton> read_blif(const std::string& path, std::string& messages)
+{
+  lex_blif_newline_mode = 0;
+  class_blif_parser parser;
+  std::ifstream blif(path);
+  const std::string log_path = codegen_test::scratch_path("read_blif.log");
+  std::fstream log(log_path, std::ios::out | std::ios::trunc);
+  parser.create_lexer(&blif, &log);
+  ::testing::internal::CaptureStderr();
+  parser.preparse(path.c_str());
+  parser.lexer->yyrestart(&blif);
+  const int result = parser.parse(log, 0);
+  messages = ::testing::internal::GetCapturedStderr();
+  delete parser.lexer;
+  std::remove(log_path.c_str());
+  if (result != 0) return nullptr;
+  std::unique_ptr<b_automaton> a(parser.automaton);
+  ::testing::internal::CaptureStderr();
+  a->sort();
+  ::testing::internal::GetCapturedStderr();
+  return a;
+}
+
+// The circuits of examples/, the ones the writers' consumer checks run on.
+inline std::vector<std::string> example_circuits()
+{
+  return {"counter", "parity", "traffic"};
+}
+
+inline std::string example_path(const std::string& name)
+{
+  return std::string(TRELLEX_SOURCE_DIR) + "/examples/" + name + ".blif";
+}
+
+// One step of the automaton itself: the registers' next values, then the
+// outputs, from the given register and input values (register and input
+// order); false when the step fails.
+inline bool reference_step(b_automaton& a, const std::vector<int>& registers,
+                           const std::vector<int>& in, std::vector<int>& next_registers,
+                           std::vector<int>& out)
+{
+  const int n = a.manager_associe()->var_number;
+  std::vector<int> current(static_cast<size_t>(n) + 1, 2), next(current);
+  for (int i = 0; i < a.nb_state_vars(); i++)
+    current[static_cast<size_t>(a.ident_associe(a.nom_state_var(i)))] = registers[i];
+  for (int i = 0; i < a.nb_inputs(); i++)
+    current[static_cast<size_t>(a.ident_associe(a.nom_input(i)))] = in[i];
+  if (a.evaluation_etat_suivant(current.data(), 0, next.data()) != 1) return false;
+  next_registers.clear();
+  out.clear();
+  for (int i = 0; i < a.nb_state_vars(); i++)
+    next_registers.push_back(next[static_cast<size_t>(a.ident_associe(a.nom_state_var(i)))]);
+  for (int k = 0; k < a.nb_outputs(); k++)
+    out.push_back(next[static_cast<size_t>(a.ident_associe(a.nom_output(k)))]);
+  return true;
+}
+
+}  // namespace automaton_test
+
+#endif
