@@ -146,11 +146,25 @@ class b_automaton {
   // A class that embeds the C statements: not compilable C#
   // (codegen/CSHARP_put.cpp).
   void CSHARP_put(std::ostream& os, int unused, std::string const& name) const;
+  // Arduino sketch: extern input functions, and an action function per
+  // pulse action or a _true and a _false one per other output
+  // (codegen/INO_put_grafcet.cpp).
+  void INO_put_grafcet(std::ostream& os, int unused, std::string const& name,
+                       std::list<std::string> const& pulse_actions) const;
+  // VHDL entity; a non-zero flag types it std_logic, 0 bit (codegen/VHDL_put.cpp).
+  void VHDL_put(std::ostream& os, int std_logic_flag, std::string const& name) const;
+  // SystemC body and header: not compilable SystemC (codegen/SYSTEMC_put.cpp).
+  void SYSTEMC_put(std::ostream& body, std::ostream& header, int sop_method,
+                   std::string const& name) const;
+  // LaTeX article (codegen/LATEX_put.cpp).
+  void LATEX_put(std::ostream& os, int sop_method, std::string const& name) const;
   // French documentation text (codegen/DOC_put.cpp).
   void DOC_put(std::ostream& os, int sop_method, std::string const& name) const;
   // Lustre node; its local count also goes to standard error and output
   // (codegen/LUSTRE_put.cpp).
   void LUSTRE_put(std::ostream& os, int sop_method, std::string const& name) const;
+  // Esterel module over the external module my_pre (codegen/ESTEREL_put.cpp).
+  void ESTEREL_put(std::ostream& os, int sop_method, std::string const& name) const;
   // RQ module text: a Mealy machine and its register table (codegen/RQ_put.cpp).
   void RQ_put(std::ostream& os, int sop_method, std::string const& name) const;
   // BLIF model, whole or only the inputs, latches and equations whose keep

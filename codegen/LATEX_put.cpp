@@ -1,0 +1,69 @@
+// The LaTeX document frame: an article listing the inputs, outputs and
+// registers, with the equations as formulas.
+#include <ostream>
+#include <string>
+
+#include "automaton/b_automaton.h"
+#include "expression/Bddexpressionwood.h"
+#include "util/Stringpp.h"
+
+namespace {
+
+const char* value_word(int v)
+{
+  return v == 1 ? "true" : v == 0 ? "false" : "???";
+}
+
+}  // namespace
+
+void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const& N) const
+{
+  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
+  // Every name goes through the filter: a raw "_" stops LaTeX in text mode
+  // and, twice in one name, in math mode.
+  auto tex = [](std::string const& s) { return latex_String_filter(s); };
+
+  os << "\\documentclass[11pt,a4paper]{article}" << std::endl;
+  for (const char* package : {"[francais]{babel}", "{epsfig}", "{float}", "{amsmath}",
+                              "{amssymb}", "{times}"})
+    os << "\\usepackage" << package << std::endl;
+  os << "\\setlength{\\textheight}{23.5cm}" << std::endl;
+  os << "\\setlength{\\hoffset}{-2cm}" << std::endl;
+  os << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
+  os << "\\setlength{\\voffset}{-1cm}" << std::endl;
+  os << "\\setlength{\\textwidth}{17cm}" << std::endl << std::endl;
+  os << "\\pagestyle{empty}" << std::endl << std::endl;
+  os << "\\begin{document}" << std::endl;
+  os << "{\\bf \\noindent Ostralind}\\" << std::endl;
+  os << "\\vspace{1cm}" << std::endl;
+  os << "\\begin{center}" << std::endl;
+  os << "{\\huge module: " << tex(N) << "}" << std::endl;
+  os << "\\end{center}" << std::endl;
+
+  if (I > 0) {
+    os << "\\section{Entr\\'ee(s) bool\\'eenne(s):} " << std::endl;
+    os << "\\begin{itemize}" << std::endl;
+    for (int i = 0; i < I; i++) os << "\\item $" << tex(inputs[i]) << "$: " << std::endl;
+    os << "\\end{itemize}" << std::endl << std::endl;
+  }
+  os << std::endl;
+  if (O > 0) {
+    os << "\\section{Sortie(s) bool\\'eenne(s):} " << std::endl;
+    os << "\\begin{itemize}" << std::endl;
+    for (int k = 0; k < O; k++) os << "\\item $" << tex(outputs[k]) << "$" << std::endl;
+    os << "\\end{itemize}" << std::endl << std::endl;
+  }
+  os << "\\section{Registre(s):}" << std::endl;
+  os << "\\begin{itemize}" << std::endl;
+  for (int i = 0; i < S; i++)
+    os << "\\item $" << tex(state_vars[i]) << "$ valeur initiale: $"
+       << value_word(valeurs_initiales[i]) << "$" << ", nouvelle valeur sur front: $"
+       << tex(next_state_vars[i]) << "$" << std::endl;
+  os << "\\end{itemize}" << std::endl << std::endl;
+  if (nb_equ_def() > 0) {
+    os << "\\section{\\'Equation(s):}" << std::endl;
+    wood->Put_latex(os, sop_method);
+    os << std::endl << std::flush;
+  }
+  os << "\\end{document}" << std::endl << std::endl;
+}

@@ -1,0 +1,66 @@
+// The SystemC automaton module: the module declaration in the header, the
+// process method with the reset branch and the equations in the body. The
+// text is kept as it is known ("elsif", "<="): it is not compilable SystemC.
+#include <ostream>
+#include <string>
+
+#include "automaton/b_automaton.h"
+#include "expression/Bddexpressionwood.h"
+
+void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_method,
+                              std::string const& N) const
+{
+  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+
+  hdr << "#ifndef " << N << "_H" << std::endl;
+  hdr << "#define " << N << "_H" << std::endl << std::endl;
+  hdr << "#include <systemc.h>" << std::endl << std::endl;
+  hdr << "SC_MODULE(" << N << ")" << std::endl;
+  hdr << "{" << std::endl;
+  hdr << "    // Port Declaration" << std::endl;
+  for (int i = 0; i < I; i++) hdr << "    sc_in<bool> " << inputs[i] << ";" << std::endl;
+  hdr << "    sc_in<bool> reset;" << std::endl;
+  hdr << "    sc_in<bool> clk;" << std::endl;
+  for (int k = 0; k < O; k++) hdr << "    sc_out<bool> " << outputs[k] << ";" << std::endl;
+  hdr << std::endl;
+  hdr << "   // Data Members" << std::endl;
+  for (int i = 0; i < S; i++) hdr << "    sc_signal<bool> " << state_vars[i] << ";" << std::endl;
+  for (int l = 0; l < L; l++) hdr << "    sc_signal<bool> " << locals[l] << ";" << std::endl;
+  hdr << std::endl;
+  hdr << "    // Constructor" << std::endl;
+  hdr << "    SC_CTOR(" << N << ")" << std::endl;
+  hdr << "    {" << std::endl;
+  hdr << "      SC_METHOD(" << N << "_thread);" << std::endl;
+  for (int i = 0; i < I; i++) hdr << "      sensitive(" << inputs[i] << ");" << std::endl;
+  hdr << "      sensitive(reset);" << std::endl;
+  hdr << "      sensitive << clk.pos();" << std::endl;
+  hdr << "    }" << std::endl << std::endl;
+  hdr << "    // Processes" << std::endl;
+  hdr << "    void " << N << "_thread();" << std::endl;
+  hdr << "};" << std::endl << std::endl;
+  hdr << "#endif" << std::endl;
+
+  body << "#include <systemc.h>" << std::endl;
+  body << "#include \"" << N << ".h\"" << std::endl << std::endl;
+  body << "// Processes" << std::endl;
+  body << "void " << N << "::" << N << "_thread()" << std::endl;
+  body << "{" << std::endl;
+  body << "  // state and output computation" << std::endl;
+  body << "  if (reset == !false){" << std::endl;
+  for (int k = 0; k < O; k++) body << "    " << outputs[k] << " = false;" << std::endl;
+  body << std::endl;
+  for (int i = 0; i < S; i++)
+    body << "    " << state_vars[i] << " = " << (valeurs_initiales[i] == 1 ? "!false" : "false")
+         << ";" << std::endl;
+  body << "  }" << std::endl;
+  body << "  elsif ( clk.event()){ " << std::endl;
+  if (nb_equ_def() > 0) {
+    body << " //internal definitions" << std::endl;
+    wood->Put_systemc(body, sop_method);
+    body << std::endl << std::flush;
+  }
+  for (int i = 0; i < S; i++)
+    body << "    " << state_vars[i] << " = " << next_state_vars[i] << std::endl;
+  body << "  }" << std::endl;
+  body << "};" << std::endl;
+}
