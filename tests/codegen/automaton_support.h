@@ -86,6 +86,16 @@ inline std::unique_ptr<b_automaton> empty_automaton()
   return make_automaton({}, {}, {}, {}, {}, {}, nullptr);
 }
 
+// The text with its "#" (the node table's size in a golden text) replaced
+// by Bdd_total_size() of the automaton's manager.
+inline std::string with_table_size(std::string text, b_automaton& a)
+{
+  const size_t at = text.find('#');
+  if (at != std::string::npos)
+    text.replace(at, 1, std::to_string(a.manager_associe()->Bdd_total_size()));
+  return text;
+}
+
 // Reads a BLIF file with the system's own reader, as the command does, and
 // sorts the automaton; null (with the messages) when it is refused.
 inline std::unique_ptr<b_automaton> read_blif(const std::string& path, std::string& messages)

@@ -1,0 +1,168 @@
+// The Arduino grafcet sketch: extern functions, setup(), loop().
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/codegen/automaton_support.h"
+
+namespace {
+
+using namespace automaton_test;
+
+std::string ino_put(b_automaton& a, std::list<std::string> const& pulses)
+{
+  std::ostringstream os;
+  a.INO_put_grafcet(os, 4, "m", pulses);
+  return os.str();
+}
+
+// z is a pulse action (one extern line, one call), y is two-sided; the
+// pulse name "nothing" is no variable and changes nothing. The next values
+// are declared under the next-state variables' names; the sampled inputs
+// follow the locals in one declaration.
+TEST(InoPutGrafcet, SmallAutomaton)
+{
+  auto a = small_automaton();
+  EXPECT_EQ(ino_put(*a, {"z", "nothing"}), with_table_size(
+       "extern int a(void);\n"
+       "extern int b(void);\n"
+       "extern void y_true(void);\n"
+       "extern void y_false(void);\n"
+       "extern void z(void);\n"
+       "\n"
+       "int m_s0,\n"
+       "    m_s1;\n"
+       "\n"
+       "void setup()\n"
+       "{\n"
+       "  m_s0= !0;\n"
+       "  m_s1= 0;\n"
+       "}\n"
+       "\n"
+       "void loop()\n"
+       "{\n"
+       "  int m_n0,\n"
+       "      m_n1;\n"
+       "\n"
+       "  int m_l,\n"
+       "      m_a,\n"
+       "      m_b;\n"
+       "\n"
+       "  int m_def_node[#];\n"
+       "\n"
+       "  /* inputs reading */\n"
+       "  m_a=a();\n"
+       "  m_b=b();\n"
+       "\n"
+       "  /* internal definitions */\n"
+       "  m_def_node[3]= m_s1;\n"
+       "   m_n0= !m_def_node[3];\n"
+       "  if(m_s0)\n"
+       "  {\n"
+       "     y_true();\n"
+       "  }\n"
+       "  else\n"
+       "  {\n"
+       "     y_false();\n"
+       "  }\n"
+       "\n"
+       "  m_def_node[6]= m_a;\n"
+       "   m_def_node[1]= !0;\n"
+       "  m_def_node[11]= m_s0 && m_def_node[6] || !m_s0 && !m_def_node[1];\n"
+       "  if(!m_def_node[11])\n"
+       "  {\n"
+       "     z();\n"
+       "  }\n"
+       "\n"
+       "   m_l= m_def_node[11];\n"
+       "  m_def_node[10]= m_l;\n"
+       "  m_def_node[12]= m_b && m_def_node[1] || !m_b && m_def_node[10];\n"
+       "   m_n1= m_def_node[12];\n"
+       "\n"
+       "  /* internal transitions */\n"
+       "  m_s0= m_n0;\n"
+       "  m_s1= m_n1;\n"
+       "\n"
+       "}\n"
+       "\n", *a));
+  // Without pulse actions z gets the two-sided pair too.
+  const std::string two_sided = ino_put(*a, {});
+  EXPECT_NE(two_sided.find("extern void z_true(void);\nextern void z_false(void);\n"),
+            std::string::npos);
+  EXPECT_NE(two_sided.find("  if(!m_def_node[11])\n  {\n     z_true();\n  }\n  else\n  {\n"
+                           "     z_false();\n  }\n"),
+            std::string::npos)
+      << two_sided;
+}
+
+TEST(InoPutGrafcet, Frames)
+{
+  struct {
+    const char* what;
+    std::unique_ptr<b_automaton> automaton;
+    const char* text;
+  } cases[] = {
+      {"nothing at all", empty_automaton(),
+       "\n"
+       "void setup()\n"
+       "{\n"
+       "}\n"
+       "\n"
+       "void loop()\n"
+       "{\n"
+       "  int m_def_node[#];\n"
+       "\n"
+       "  /* inputs reading */\n"
+       "\n"
+       "}\n"
+       "\n"},
+      // The inputs are declared even without locals: they are assigned.
+      {"inputs without locals",
+       make_automaton({}, {}, {"a", "b"}, {"y"}, {}, {},
+                      [](builder& b) { b.eq("y", b.AND(b.v("a"), b.v("b"))); }),
+       "extern int a(void);\n"
+       "extern int b(void);\n"
+       "extern void y_true(void);\n"
+       "extern void y_false(void);\n"
+       "\n"
+       "void setup()\n"
+       "{\n"
+       "}\n"
+       "\n"
+       "void loop()\n"
+       "{\n"
+       "  int m_a,\n"
+       "      m_b;\n"
+       "\n"
+       "  int m_def_node[#];\n"
+       "\n"
+       "  /* inputs reading */\n"
+       "  m_a=a();\n"
+       "  m_b=b();\n"
+       "\n"
+       "  /* internal definitions */\n"
+       "  m_def_node[3]= m_b;\n"
+       "   m_def_node[1]= !0;\n"
+       "  m_def_node[5]= m_a && m_def_node[3] || !m_a && !m_def_node[1];\n"
+       "  if(m_def_node[5])\n"
+       "  {\n"
+       "     y_true();\n"
+       "  }\n"
+       "  else\n"
+       "  {\n"
+       "     y_false();\n"
+       "  }\n"
+       "\n"
+       "\n"
+       "}\n"
+       "\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ino_put(*c.automaton, {}), with_table_size(c.text, *c.automaton));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The SystemC automaton module, header and body. The text is kept as it is
+// known, and is not compilable SystemC: golden texts only.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/codegen/automaton_support.h"
+
+namespace {
+
+using namespace automaton_test;
+
+struct systemc_text {
+  std::string body, header;
+};
+
+systemc_text systemc_put(b_automaton& a, int method = 0)
+{
+  std::ostringstream body, header;
+  a.SYSTEMC_put(body, header, method, "m");
+  return {body.str(), header.str()};
+}
+
+TEST(SystemcPut, SmallAutomaton)
+{
+  auto a = small_automaton();
+  const systemc_text t = systemc_put(*a);
+  EXPECT_EQ(t.body,
+       "#include <systemc.h>\n"
+       "#include \"m.h\"\n"
+       "\n"
+       "// Processes\n"
+       "void m::m_thread()\n"
+       "{\n"
+       "  // state and output computation\n"
+       "  if (reset == !false){\n"
+       "    y = false;\n"
+       "    z = false;\n"
+       "\n"
+       "    s0 = !false;\n"
+       "    s1 = false;\n"
+       "  }\n"
+       "  elsif ( clk.event()){ \n"
+       " //internal definitions\n"
+       "    n0 <= ! s1;\n"
+       "    y <= s0;\n"
+       "    z <= s0 && ! a || ! s0;\n"
+       "    l <= s0 && a;\n"
+       "    n1 <= b || ! b && l;\n"
+       "\n"
+       "    s0 = n0\n"
+       "    s1 = n1\n"
+       "  }\n"
+       "};\n");
+  EXPECT_EQ(t.header,
+       "#ifndef m_H\n"
+       "#define m_H\n"
+       "\n"
+       "#include <systemc.h>\n"
+       "\n"
+       "SC_MODULE(m)\n"
+       "{\n"
+       "    // Port Declaration\n"
+       "    sc_in<bool> a;\n"
+       "    sc_in<bool> b;\n"
+       "    sc_in<bool> reset;\n"
+       "    sc_in<bool> clk;\n"
+       "    sc_out<bool> y;\n"
+       "    sc_out<bool> z;\n"
+       "\n"
+       "   // Data Members\n"
+       "    sc_signal<bool> s0;\n"
+       "    sc_signal<bool> s1;\n"
+       "    sc_signal<bool> l;\n"
+       "\n"
+       "    // Constructor\n"
+       "    SC_CTOR(m)\n"
+       "    {\n"
+       "      SC_METHOD(m_thread);\n"
+       "      sensitive(a);\n"
+       "      sensitive(b);\n"
+       "      sensitive(reset);\n"
+       "      sensitive << clk.pos();\n"
+       "    }\n"
+       "\n"
+       "    // Processes\n"
+       "    void m_thread();\n"
+       "};\n"
+       "\n"
+       "#endif\n");
+}
+
+// Without inputs the sensitivity list holds the reset and the clock edge;
+// without outputs the reset branch holds its empty line.
+TEST(SystemcPut, EmptyAutomaton)
+{
+  auto a = empty_automaton();
+  const systemc_text t = systemc_put(*a);
+  EXPECT_EQ(t.body,
+       "#include <systemc.h>\n"
+       "#include \"m.h\"\n"
+       "\n"
+       "// Processes\n"
+       "void m::m_thread()\n"
+       "{\n"
+       "  // state and output computation\n"
+       "  if (reset == !false){\n"
+       "\n"
+       "  }\n"
+       "  elsif ( clk.event()){ \n"
+       "  }\n"
+       "};\n");
+  EXPECT_EQ(t.header,
+       "#ifndef m_H\n"
+       "#define m_H\n"
+       "\n"
+       "#include <systemc.h>\n"
+       "\n"
+       "SC_MODULE(m)\n"
+       "{\n"
+       "    // Port Declaration\n"
+       "    sc_in<bool> reset;\n"
+       "    sc_in<bool> clk;\n"
+       "\n"
+       "   // Data Members\n"
+       "\n"
+       "    // Constructor\n"
+       "    SC_CTOR(m)\n"
+       "    {\n"
+       "      SC_METHOD(m_thread);\n"
+       "      sensitive(reset);\n"
+       "      sensitive << clk.pos();\n"
+       "    }\n"
+       "\n"
+       "    // Processes\n"
+       "    void m_thread();\n"
+       "};\n"
+       "\n"
+       "#endif\n");
+}
+
+// The SOP method changes the equations and nothing else.
+TEST(SystemcPut, SopMethodChangesOnlyTheEquations)
+{
+  auto a = small_automaton();
+  const systemc_text plain = systemc_put(*a, 0);
+  for (int method : {1, 2, 3}) {
+    const systemc_text other = systemc_put(*a, method);
+    EXPECT_EQ(other.header, plain.header);
+    auto frame = [](const std::string& body) {
+      return body.substr(0, body.find(" //internal definitions")) +
+             body.substr(body.find("\n\n    s0 = n0"));
+    };
+    EXPECT_EQ(frame(other.body), frame(plain.body)) << method;
+  }
+}
+
+}  // namespace
