@@ -180,6 +180,75 @@ class b_automaton {
   // name), looked up once: a name keeps its id for the manager's life.
   long next_state_id(int j);
   std::vector<std::pair<std::string, long>> next_state_ids;
+
+  // ==== Symbolic evaluation (b_automaton_eval.cpp), cleaning
+  // (b_automaton_clean.cpp), composition (b_automaton_compose.cpp) ====
+ public:
+  // Composition of n automata running side by side: state, next-state and
+  // local names take the instance name and "_" as prefix, unwired inputs and
+  // outputs are shared by name, each connector becomes one equation. The
+  // components are only read. A connector outside the components' counts
+  // ends the program with status 1.
+  b_automaton(int n, b_automaton** automata, std::string* names, int nc,
+              b_automaton_connector* connectors);
+
+  // The initial state as a cube (a value other than 1 gives the negative
+  // literal).
+  bdd bdd_etat_init();
+  // One step from c (state and inputs): returns the next-state cube and sets
+  // *outputs to the output cube; a literal only for an equation that takes
+  // one value on the whole of c.
+  bdd evaluation_etat_suivant(bdd& c, int unused, bdd* outputs);
+  // Every step of state s: disjoint input conditions covering the inputs,
+  // each with its next-state and output cubes, in order of completion.
+  // Returns their number. The vector form fills (after clearing) the three
+  // vectors; the array form needs arrays with room for every condition.
+  int evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions,
+                                std::vector<bdd>& nexts, std::vector<bdd>& outputs);
+  int evaluation_etats_suivants(bdd& s, bdd* conditions, bdd* nexts, bdd* outputs);
+
+  // Negates the equation of output k.
+  void reverse_output(int k);
+  // Quantifies every input out of every equation.
+  void forget_exist_inputs();
+  void forget_forall_inputs();
+  // Next-state, output and local variables without an equation.
+  std::list<std::string> identify_undef_variables();
+  // Forgets what no output reads, with a report; returns the use marks (one
+  // per variable of the wood, owned by the caller; null without variables).
+  int* useless_clean();
+
+  // f (of this automaton's manager) rebuilt in target, the variable of
+  // index v becoming the variable of index table[v] of target.
+  bdd bdd_isomorphe(bddpp_manager* target, bdd f, int* table);
+
+ private:
+  // Variable index of output k and of input i: the index of its name, which
+  // is 2S + I + k and 2S + i when the groups are disjoint.
+  long output_index(int k);
+  long input_index(int i);
+  // Next-state and output cubes from the values of the equations on a care
+  // set (value[i]: 0, 1, or 2 when not constant on it), with a message for
+  // each equation that is not constant.
+  bdd step_cubes(const std::vector<int>& value, bdd* outputs);
 };
+
+// Marks what the equation of index reads, directly or through other
+// equations (its own variable included); 1 when it marked anything.
+int internal_use_detection(Bddexpressionwood* wood, int* marks, int index);
+
+// Stateless observer of the outputs that both lists name: inputs
+// "equiv_observer_autom1_" + o and "equiv_observer_autom2_" + o per common
+// output o, and the output "equiv", 1 when each pair agrees. *connectors
+// gets a new array (owned by the caller) of one connector per output of
+// both lists, the first *nc of them wiring automata 0 and 1 to observer 2.
+b_automaton* equiv_observer(std::list<std::string>& outputs1,
+                            std::list<std::string>& outputs2, int* nc,
+                            b_automaton_connector** connectors);
+// a1, a2 and their observer composed; null when either is null.
+b_automaton* observateur_equivalence(b_automaton* a1, b_automaton* a2);
+// a1 and a2 composed, each input named like an output of the other driven
+// by it; null when either is null.
+b_automaton* merge(b_automaton* a1, b_automaton* a2);
 
 #endif
