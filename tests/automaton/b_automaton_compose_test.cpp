@@ -1,0 +1,376 @@
+#include "automaton/b_automaton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/automaton/automaton_support.h"
+
+namespace {
+
+using automaton_test::builder;
+using strings = std::vector<std::string>;
+
+strings taken(std::list<std::string>* l)
+{
+  strings v(l->begin(), l->end());
+  delete l;
+  return v;
+}
+
+// The composed automaton's groups, and each variable's index by name.
+struct layout {
+  strings states, nexts, inputs, outputs, locals;
+  std::map<std::string, int> index;
+};
+
+layout layout_of(b_automaton* a)
+{
+  layout l;
+  l.states = taken(a->state_vars_list());
+  l.nexts = taken(a->next_state_vars_list());
+  l.inputs = taken(a->inputs_list());
+  l.outputs = taken(a->outputs_list());
+  l.locals = taken(a->locals_list());
+  bddpp_manager* m = a->manager_associe();
+  for (int i = 0; i < m->var_number; i++) l.index[m->Name_var_by_index(i)] = i;
+  return l;
+}
+
+// Equations in index order as "variable usertype", for the usertypes.
+strings usertypes(b_automaton* a)
+{
+  strings v;
+  Bddexpressionwood* w = a->wood_associee();
+  for (long i = 0; i < w->Nb_bdd_vars(); i++)
+    if (Bddexpression* e = w->Exp_table()[i])
+      v.push_back(a->nom_associe(i) + " " + std::to_string(e->getUserType()));
+  return v;
+}
+
+b_automaton* compose(std::vector<b_automaton*> parts, std::vector<std::string> names,
+                     std::vector<b_automaton_connector> wires = {})
+{
+  return new b_automaton(static_cast<int>(parts.size()), parts.data(), names.data(),
+                         static_cast<int>(wires.size()), wires.data());
+}
+
+// ---- The composed layout and equations -------------------------------------------------
+
+TEST(Composition, WorkedExample)
+{
+  builder b0({"q"}, {"qn"}, {"i"}, {"o"}, {});
+  b0.eq("qn", b0.OR(b0.v("q"), b0.v("i")));
+  b0.eq("o", b0.v("q"));
+  std::unique_ptr<b_automaton> c0(b0.build({1}));
+  builder b1({"r"}, {"rn"}, {"k", "o"}, {"z"}, {});
+  b1.eq("rn", b1.v("o"));
+  b1.eq("z", b1.AND(b1.v("r"), b1.v("k")));
+  std::unique_ptr<b_automaton> c1(b1.build({0}));
+
+  std::unique_ptr<b_automaton> r(compose({c0.get(), c1.get()}, {"a", "b"},
+                                         {b_automaton_connector(0, 0, 1, 1)}));
+  // The result shares nothing with its components.
+  c0.reset();
+  c1.reset();
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.states, (strings{"a_q", "b_r"}));
+  EXPECT_EQ(l.nexts, (strings{"a_qn", "b_rn"}));
+  EXPECT_EQ(l.inputs, (strings{"i", "k"}));
+  EXPECT_EQ(l.outputs, (strings{"z"}));
+  EXPECT_EQ(l.locals, (strings{"b_o", "a_o"}));
+  EXPECT_EQ(l.index, (std::map<std::string, int>{{"a_q", 0}, {"b_r", 1}, {"a_qn", 2},
+                                                 {"b_rn", 3}, {"i", 4}, {"k", 5},
+                                                 {"z", 6}, {"b_o", 7}, {"a_o", 8}}));
+
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->nb_equ_def(), 5);
+  EXPECT_EQ(r->bdd_exp_ident_associe("a_qn"), m->Bdd_or(v("a_q"), v("i")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("a_o"), v("a_q"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("b_rn"), v("b_o"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("z"), m->Bdd_and(v("b_r"), v("k")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("b_o"), v("a_o"));
+  EXPECT_EQ(usertypes(r.get()),
+            (strings{"a_qn 1", "b_rn 1", "z 1", "b_o 0", "a_o 0"}));
+  EXPECT_EQ(r->valeur_initiale_state_var(0), 1);
+  EXPECT_EQ(r->valeur_initiale_state_var(1), 0);
+  EXPECT_EQ(r->nb_level, 0);
+}
+
+TEST(Composition, SingleComponentKeepsItsSignals)
+{
+  builder b({"q"}, {"d"}, {"a", "b"}, {"o"}, {"l"});
+  b.eq("l", b.AND(b.v("a"), b.v("b")));
+  b.eq("d", b.XOR(b.v("q"), b.v("l")));
+  b.eq("o", b.v("l"));
+  std::unique_ptr<b_automaton> c(b.build({1}));
+  std::unique_ptr<b_automaton> r(compose({c.get()}, {"u"}));
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.states, (strings{"u_q"}));
+  EXPECT_EQ(l.nexts, (strings{"u_d"}));
+  EXPECT_EQ(l.inputs, (strings{"a", "b"}));
+  EXPECT_EQ(l.outputs, (strings{"o"}));
+  EXPECT_EQ(l.locals, (strings{"u_l"}));
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_l"), m->Bdd_and(v("a"), v("b")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_d"), m->Bdd_xor(v("u_q"), v("u_l")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("o"), v("u_l"));
+  EXPECT_EQ(usertypes(r.get()), (strings{"u_d 1", "o 1", "u_l 0"}));
+  EXPECT_EQ(r->valeur_initiale_state_var(0), 1);
+  // The builder's automata carry the assertion 1 and the invariant 0.
+  EXPECT_EQ(r->assertion, m->Bdd_one());
+  EXPECT_EQ(r->invariant, m->Bdd_zero());
+}
+
+// Unwired inputs and outputs are shared by name; two definitions of one
+// output are joined by OR and the joined equation is kept as an output's.
+TEST(Composition, SharedInputsAndOutputs)
+{
+  builder b0({}, {}, {"a", "x"}, {"o0", "y"}, {});
+  b0.eq("o0", b0.v("x"));
+  b0.eq("y", b0.v("a"));
+  std::unique_ptr<b_automaton> c0(b0.build());
+  builder b1({}, {}, {"b", "x"}, {"o1", "y"}, {});
+  b1.eq("o1", b1.NOT(b1.v("x")));
+  b1.eq("y", b1.AND(b1.v("b"), b1.v("x")));
+  std::unique_ptr<b_automaton> c1(b1.build());
+  std::unique_ptr<b_automaton> r(compose({c0.get(), c1.get()}, {"m", "n"}));
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.inputs, (strings{"a", "x", "b"}));
+  EXPECT_EQ(l.outputs, (strings{"o0", "y", "o1"}));
+  EXPECT_EQ(l.locals, strings{});
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("o0"), v("x"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("o1"), m->Bdd_not(v("x")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("y"), m->Bdd_or(v("a"), m->Bdd_and(v("b"), v("x"))));
+  EXPECT_EQ(usertypes(r.get()), (strings{"o0 1", "y 1", "o1 1"}));
+}
+
+TEST(Composition, OneOutputDrivesTwoInputs)
+{
+  builder b0({}, {}, {"a"}, {"w"}, {});
+  b0.eq("w", b0.NOT(b0.v("a")));
+  std::unique_ptr<b_automaton> c0(b0.build());
+  builder b1({}, {}, {"p", "q"}, {"z"}, {});
+  b1.eq("z", b1.AND(b1.v("p"), b1.v("q")));
+  std::unique_ptr<b_automaton> c1(b1.build());
+  std::unique_ptr<b_automaton> r(
+      compose({c0.get(), c1.get()}, {"s", "t"},
+              {b_automaton_connector(0, 0, 1, 0), b_automaton_connector(0, 0, 1, 1)}));
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.inputs, (strings{"a"}));
+  EXPECT_EQ(l.outputs, (strings{"z"}));
+  EXPECT_EQ(l.locals, (strings{"t_p", "t_q", "s_w"}));
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("s_w"), m->Bdd_not(v("a")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("t_p"), v("s_w"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("t_q"), v("s_w"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("z"), m->Bdd_and(v("t_p"), v("t_q")));
+  // The wired output is a local now: not kept as an output.
+  EXPECT_EQ(usertypes(r.get()), (strings{"z 1", "t_p 0", "t_q 0", "s_w 0"}));
+}
+
+// An input of one component named like an output of the other: the two
+// composed names are one variable, declared once as an input; the output's
+// equation defines it and the reader reads it.
+TEST(Composition, InputNamedLikeAnotherComponentsOutput)
+{
+  builder b0({}, {}, {"y"}, {"o"}, {});
+  b0.eq("o", b0.NOT(b0.v("y")));
+  std::unique_ptr<b_automaton> c0(b0.build());
+  builder b1({}, {}, {"a"}, {"y"}, {});
+  b1.eq("y", b1.v("a"));
+  std::unique_ptr<b_automaton> c1(b1.build());
+  std::unique_ptr<b_automaton> r(compose({c0.get(), c1.get()}, {"c0", "c1"}));
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.inputs, (strings{"y", "a"}));
+  EXPECT_EQ(l.outputs, (strings{"o", "y"}));
+  EXPECT_EQ(l.index, (std::map<std::string, int>{{"y", 0}, {"a", 1}, {"o", 2}}));
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("o"), m->Bdd_not(v("y")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("y"), v("a"));
+
+  r->sort();
+  std::vector<int> cur(m->var_number, 2), next(m->var_number, 2);
+  cur[1] = 1;
+  ASSERT_EQ(r->evaluation_etat_suivant(cur.data(), 0, next.data()), 1);
+  EXPECT_EQ(next[0], 1);
+  EXPECT_EQ(next[2], 0);
+}
+
+TEST(Composition, AssertionsAndInvariantsAreConjoined)
+{
+  enum kind { none, one, zero, state };
+  struct row {
+    kind first, second;
+    const char* expected;  // SOP text, or "" for an empty handle
+  };
+  const row rows[] = {
+      {none, one, "1"}, {one, zero, "0"}, {none, none, ""},
+      {state, one, "u_q"}, {state, state, "u_q.v_q"},
+  };
+  for (const row& r : rows) {
+    for (bool invariant : {false, true}) {
+      std::vector<std::unique_ptr<b_automaton>> parts;
+      for (kind k : {r.first, r.second}) {
+        builder b({"q"}, {"d"}, {}, {}, {});
+        b.eq("d", b.v("q"));
+        parts.emplace_back(b.build({0}));
+        bddpp_manager* m = parts.back()->manager_associe();
+        bdd f = k == none ? bdd() : k == one ? m->Bdd_one() : k == zero ? m->Bdd_zero()
+                                                                      : b.v("q");
+        (invariant ? parts.back()->invariant : parts.back()->assertion) = f;
+      }
+      std::unique_ptr<b_automaton> c(compose({parts[0].get(), parts[1].get()}, {"u", "v"}));
+      bdd got = invariant ? c->invariant : c->assertion;
+      std::string text = got.node() == nullptr
+                             ? ""
+                             : c->manager_associe()->Print_sop_to_String("+", ".", "!", "",
+                                                                         got, 2);
+      EXPECT_EQ(text, r.expected) << r.first << " " << r.second << " " << invariant;
+    }
+  }
+}
+
+// ---- The copy between managers -------------------------------------------------------------
+
+// Every function of three variables, copied into a manager whose order is the
+// reverse: the copy is the same function of the mapped variables.
+TEST(BddIsomorphe, EveryFunctionOfThreeVariablesUnderAReversedOrder)
+{
+  builder b({}, {}, {"a", "b", "c"}, {}, {});
+  std::unique_ptr<b_automaton> a(b.build());
+  bddpp_manager* m = a->manager_associe();
+  bddpp_manager target;
+  bdd t2 = target.New_var_last("z2");
+  bdd t1 = target.New_var_last("z1");
+  bdd t0 = target.New_var_last("z0");
+  int table[] = {2, 1, 0};  // a -> z0, b -> z1, c -> z2
+  auto by_minterms = [](bddpp_manager* mm, int bits, bdd x0, bdd x1, bdd x2) {
+    bdd f = mm->Bdd_zero();
+    for (int p = 0; p < 8; p++) {
+      if (!((bits >> p) & 1)) continue;
+      bdd term = mm->Bdd_one();
+      term = mm->Bdd_and(term, (p & 1) ? x0 : mm->Bdd_not(x0));
+      term = mm->Bdd_and(term, (p & 2) ? x1 : mm->Bdd_not(x1));
+      term = mm->Bdd_and(term, (p & 4) ? x2 : mm->Bdd_not(x2));
+      f = mm->Bdd_or(f, term);
+    }
+    return f;
+  };
+  for (int bits = 0; bits < 256; bits++) {
+    bdd f = by_minterms(m, bits, b.v("a"), b.v("b"), b.v("c"));
+    bdd copied = a->bdd_isomorphe(&target, f, table);
+    EXPECT_EQ(copied, by_minterms(&target, bits, t0, t1, t2)) << bits;
+    EXPECT_EQ(a->bdd_isomorphe(&target, m->Bdd_not(f), table), target.Bdd_not(copied)) << bits;
+  }
+  EXPECT_EQ(a->bdd_isomorphe(&target, bdd(), table).node(), nullptr);
+}
+
+// ---- Refused connectors --------------------------------------------------------------------
+
+TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
+{
+  builder b0({}, {}, {"a"}, {"o"}, {});
+  b0.eq("o", b0.v("a"));
+  std::unique_ptr<b_automaton> c0(b0.build());
+  builder b1({}, {}, {"x", "y"}, {"z"}, {});
+  b1.eq("z", b1.v("x"));
+  std::unique_ptr<b_automaton> c1(b1.build());
+  struct row {
+    b_automaton_connector wire;
+    const char* text;
+  };
+  const row rows[] = {
+      {b_automaton_connector(2, 0, 1, 0), "2:0 --> 1:0"},
+      {b_automaton_connector(-1, 0, 1, 0), "-1:0 --> 1:0"},
+      {b_automaton_connector(0, 1, 1, 0), "0:1 --> 1:0"},
+      {b_automaton_connector(0, 0, 3, 0), "0:0 --> 3:0"},
+      {b_automaton_connector(0, 0, 1, 2), "0:0 --> 1:2"},
+      {b_automaton_connector(1, 0, 0, -1), "1:0 --> 0:-1"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EXIT(compose({c0.get(), c1.get()}, {"p", "q"},
+                        {b_automaton_connector(0, 0, 1, 1), r.wire}),
+                testing::ExitedWithCode(1),
+                std::string("^ERROR in b_automaton::b_automaton\\(\\): connector ") + r.text)
+        << r.text;
+  }
+}
+
+// ---- Behaviour: the composition runs as its components do ------------------------------
+
+// One explicit step of an automaton from named values; the values of every
+// variable afterwards (the successor in the state slots), by name.
+std::map<std::string, int> step(b_automaton* a, const std::map<std::string, int>& given)
+{
+  bddpp_manager* m = a->manager_associe();
+  std::vector<int> cur(m->var_number, 2), next(m->var_number, 2);
+  for (const auto& g : given) cur[a->ident_associe(g.first)] = g.second;
+  EXPECT_EQ(a->evaluation_etat_suivant(cur.data(), 0, next.data()), 1);
+  std::map<std::string, int> values;
+  for (int i = 0; i < m->var_number; i++) values[m->Name_var_by_index(i)] = next[i];
+  return values;
+}
+
+TEST(Composition, RunsStepByStepAsItsComponentsWired)
+{
+  // p: s' = s XOR u, y = s OR u. r: t' = t XOR (y AND v), z = t XNOR y,
+  // w = u AND NOT v; u is shared, y wired from p to r.
+  builder bp({"s"}, {"ds"}, {"u"}, {"y"}, {});
+  bp.eq("ds", bp.XOR(bp.v("s"), bp.v("u")));
+  bp.eq("y", bp.OR(bp.v("s"), bp.v("u")));
+  std::unique_ptr<b_automaton> p(bp.build({0}));
+  builder br({"t"}, {"dt"}, {"y", "u", "v"}, {"z", "w"}, {"g"});
+  br.eq("g", br.AND(br.v("y"), br.v("v")));
+  br.eq("dt", br.XOR(br.v("t"), br.v("g")));
+  br.eq("z", br.NOT(br.XOR(br.v("t"), br.v("y"))));
+  br.eq("w", br.AND(br.v("u"), br.NOT(br.v("v"))));
+  std::unique_ptr<b_automaton> r(br.build({1}));
+  std::unique_ptr<b_automaton> c(
+      compose({p.get(), r.get()}, {"p", "r"}, {b_automaton_connector(0, 0, 1, 0)}));
+  p->sort();
+  r->sort();
+  c->sort();
+  EXPECT_EQ(taken(c->inputs_list()), (strings{"u", "v"}));
+  EXPECT_EQ(taken(c->outputs_list()), (strings{"z", "w"}));
+
+  std::mt19937 random(2024);
+  int s = 0, t = 1, cs = c->valeur_initiale_state_var(0), ct = c->valeur_initiale_state_var(1);
+  ASSERT_EQ(cs, 0);
+  ASSERT_EQ(ct, 1);
+  for (int n = 0; n < 200; n++) {
+    int u = random() & 1, v = random() & 1;
+    std::map<std::string, int> pv = step(p.get(), {{"s", s}, {"u", u}});
+    std::map<std::string, int> rv = step(r.get(), {{"t", t}, {"y", pv["y"]}, {"u", u}, {"v", v}});
+    std::map<std::string, int> cv = step(c.get(), {{"p_s", cs}, {"r_t", ct}, {"u", u}, {"v", v}});
+    ASSERT_EQ(cv["z"], rv["z"]) << "step " << n;
+    ASSERT_EQ(cv["w"], rv["w"]) << "step " << n;
+    ASSERT_EQ(cv["p_y"], pv["y"]) << "step " << n;
+    ASSERT_EQ(cv["r_y"], pv["y"]) << "step " << n;
+    ASSERT_EQ(cv["r_g"], rv["g"]) << "step " << n;
+    s = pv["s"];
+    t = rv["t"];
+    cs = cv["p_s"];
+    ct = cv["r_t"];
+    ASSERT_EQ(cs, s) << "step " << n;
+    ASSERT_EQ(ct, t) << "step " << n;
+  }
+}
+
+}  // namespace
