@@ -186,9 +186,10 @@ class b_automaton {
  public:
   // Composition of n automata running side by side: state, next-state and
   // local names take the instance name and "_" as prefix, unwired inputs and
-  // outputs are shared by name, each connector becomes one equation. The
-  // components are only read. A connector outside the components' counts
-  // ends the program with status 1.
+  // outputs are shared by name, each connector becomes one equation; a
+  // component's variables outside its five groups become locals after the
+  // others. The components are only read. A connector outside the
+  // components' counts ends the program with status 1.
   b_automaton(int n, b_automaton** automata, std::string* names, int nc,
               b_automaton_connector* connectors);
 
@@ -219,7 +220,8 @@ class b_automaton {
   int* useless_clean();
 
   // f (of this automaton's manager) rebuilt in target, the variable of
-  // index v becoming the variable of index table[v] of target.
+  // index v becoming the variable of index table[v] of target; an empty
+  // handle, with a message, when an entry names no variable of target.
   bdd bdd_isomorphe(bddpp_manager* target, bdd f, int* table);
 
  private:

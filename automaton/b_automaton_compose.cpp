@@ -3,7 +3,9 @@
 // the equivalence observer and the merge by names.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,13 @@ bdd rebuild(bddpp_manager* source, bddpp_manager* target, const bdd& f, int* tab
   if (known != done.end()) return known->second;
   long v = source->Bdd_if_index(f);
   if (v < 0) return bdd();  // a function of another manager
+  // Target's variable -1 is the constant 1: a missing entry would quietly
+  // take the variable for 1 instead of failing.
+  if (table[v] < 0 || table[v] >= target->var_number) {
+    diag_line("ERROR in b_automaton::bdd_isomorphe(): no variable of the target for index " +
+              std::to_string(v));
+    return bdd();
+  }
   bdd e = rebuild(source, target, source->Bdd_then(f), table, done);
   bdd d = rebuild(source, target, source->Bdd_else(f), table, done);
   if (!has_function(e) || !has_function(d)) return bdd();
@@ -55,6 +64,8 @@ void check_composition(int n, b_automaton** automata, int nc,
                        const b_automaton_connector* connectors)
 {
   const std::string where = "ERROR in b_automaton::b_automaton(): ";
+  if (nc > 0 && connectors == nullptr)
+    diag_fatal(where + std::to_string(nc) + " connectors announced and none given", 1);
   for (int i = 0; i < n; i++)
     if (automata == nullptr || automata[i] == nullptr)
       diag_fatal(where + "component " + std::to_string(i) + " is missing", 1);
@@ -132,6 +143,28 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
   for (int i = 0; i < n; i++)
     for (int l = 0; l < automata[i]->nb_locals(); l++)
       locs.push_back(inner(i, automata[i]->locals[l]));
+  // Variables that a component made after its declaration (loop breaking and
+  // instance inclusion in its wood) belong to none of its groups: they
+  // become locals too, after the others, so that every variable has a place.
+  std::vector<std::vector<long>> ungrouped(n);
+  for (int i = 0; i < n; i++) {
+    b_automaton* a = automata[i];
+    bddpp_manager* am = a->manager_associe();
+    std::set<long> grouped;
+    auto group = [&](std::string* names_of, int count) {
+      for (int j = 0; j < count; j++) grouped.insert(am->Index_var_by_name(names_of[j]));
+    };
+    group(a->state_vars, a->nb_state_vars());
+    group(a->next_state_vars, a->nb_state_vars());
+    group(a->inputs, a->nb_inputs());
+    group(a->outputs, a->nb_outputs());
+    group(a->locals, a->nb_locals());
+    for (long v = 0; v < am->var_number; v++) {
+      if (grouped.count(v)) continue;
+      ungrouped[i].push_back(v);
+      locs.push_back(inner(i, am->Name_var_by_index(v)));
+    }
+  }
 
   // A new manager and wood with every name declared in the layout's order.
   b_autom_dec* dec = new b_autom_dec(states, nexts, ins, outs, locs);
@@ -176,6 +209,10 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
     for (int j = 0; j < a->nb_outputs(); j++)
       place(a->outputs[j], output_wired(i, j) ? inner(i, a->outputs[j]) : a->outputs[j]);
     for (int l = 0; l < a->nb_locals(); l++) place(a->locals[l], inner(i, a->locals[l]));
+    for (long v : ungrouped[i]) {
+      std::string own = am->Name_var_by_index(v);
+      place(own, inner(i, own));
+    }
   }
 
   // The components' equations; definitions of one shared output are joined.

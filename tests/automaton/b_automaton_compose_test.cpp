@@ -247,6 +247,32 @@ TEST(Composition, AssertionsAndInvariantsAreConjoined)
   }
 }
 
+// Variables that a component's wood made after the declaration (here the
+// two cofactors of a Shannon expansion) belong to no group: they become
+// locals of the composition, after the others, and keep their equations.
+TEST(Composition, VariablesOutsideTheGroupsBecomeLocals)
+{
+  builder b({"q"}, {"d"}, {"a", "b"}, {"o"}, {"l"});
+  b.eq("l", b.v("q"));
+  b.eq("d", b.AND(b.v("l"), b.v("a")));
+  b.eq("o", b.XOR(b.v("a"), b.v("b")));
+  std::unique_ptr<b_automaton> c(b.build({1}));
+  long positive = -1, negative = -1;
+  Bddexpressionwood* w = c->wood_associee();
+  w->Exp_table()[c->ident_associe("o")]->Shannon_expand(c->ident_associe("a"), positive,
+                                                         negative);
+  ASSERT_GE(negative, 0);
+  std::unique_ptr<b_automaton> r(compose({c.get()}, {"u"}));
+
+  EXPECT_EQ(taken(r->locals_list()), (strings{"u_l", "u_o_a", "u_o_nota"}));
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_o_a"), m->Bdd_not(v("b")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_o_nota"), v("b"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("o"), m->Bdd_ite(v("a"), v("u_o_a"), v("u_o_nota")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_d"), m->Bdd_and(v("u_l"), v("a")));
+}
+
 // ---- The copy between managers -------------------------------------------------------------
 
 // Every function of three variables, copied into a manager whose order is the
@@ -280,6 +306,18 @@ TEST(BddIsomorphe, EveryFunctionOfThreeVariablesUnderAReversedOrder)
     EXPECT_EQ(a->bdd_isomorphe(&target, m->Bdd_not(f), table), target.Bdd_not(copied)) << bits;
   }
   EXPECT_EQ(a->bdd_isomorphe(&target, bdd(), table).node(), nullptr);
+
+  // An entry naming no variable of the target fails rather than reading the
+  // target's "variable -1", the constant 1.
+  for (int missing : {-1, 3}) {
+    int partial[] = {2, missing, 0};
+    testing::internal::CaptureStderr();
+    bdd copied = a->bdd_isomorphe(&target, m->Bdd_and(b.v("a"), b.v("b")), partial);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR in b_automaton::bdd_isomorphe(): no variable of the target for index 1\n")
+        << missing;
+    EXPECT_EQ(copied.node(), nullptr) << missing;
+  }
 }
 
 // ---- Refused connectors --------------------------------------------------------------------
@@ -310,7 +348,10 @@ TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
                 testing::ExitedWithCode(1),
                 std::string("^ERROR in b_automaton::b_automaton\\(\\): connector ") + r.text)
         << r.text;
-  }
+  }  b_automaton* parts[] = {c0.get(), c1.get()};
+  std::string names[] = {"p", "q"};
+  EXPECT_EXIT(b_automaton(2, parts, names, 1, nullptr), testing::ExitedWithCode(1),
+              "^ERROR in b_automaton::b_automaton\\(\\): 1 connectors announced and none given");
 }
 
 // ---- Behaviour: the composition runs as its components do ------------------------------
