@@ -320,6 +320,28 @@ TEST(BddIsomorphe, EveryFunctionOfThreeVariablesUnderAReversedOrder)
   }
 }
 
+// The parity of 64 variables has 65 nodes and 2^64 paths: the copy meets
+// each node once.
+TEST(BddIsomorphe, NodesReachedByManyPathsAreCopiedOnce)
+{
+  automaton_test::names inputs;
+  for (int i = 0; i < 64; i++) inputs.push_back("x" + std::to_string(i));
+  builder b({}, {}, inputs, {}, {});
+  std::unique_ptr<b_automaton> a(b.build());
+  bddpp_manager* m = a->manager_associe();
+  bddpp_manager target;
+  std::vector<bdd> y;
+  std::vector<int> table;
+  bdd f = m->Bdd_zero(), expected = target.Bdd_zero();
+  for (int i = 0; i < 64; i++) {
+    y.push_back(target.New_var_last("y" + std::to_string(i)));
+    table.push_back(i);
+    f = m->Bdd_xor(f, m->Bdd_var_by_index(i));
+    expected = target.Bdd_xor(expected, y.back());
+  }
+  EXPECT_EQ(a->bdd_isomorphe(&target, f, table.data()), expected);
+}
+
 // ---- Refused connectors --------------------------------------------------------------------
 
 TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
