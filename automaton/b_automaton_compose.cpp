@@ -190,53 +190,79 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
   // index of the composed name in the new manager: a name given twice is
   // declared once, so counted positions would miss every later variable.
   std::vector<std::vector<int>> tables(n);
+  // A variable that stands in two groups of a component (a latch output
+  // listed as an output, a latch input listed as an output, a latch fed
+  // straight by an input) takes two composed names, made equal by one
+  // equation: the later name follows the first, except that a next-state
+  // variable follows the input that feeds it. (The composed functions read
+  // the first name.)
+  enum role { state_role, next_role, input_role, other_role };
+  std::vector<std::pair<long, long>> aliases;  // (defined, definition)
   for (int i = 0; i < n; i++) {
     b_automaton* a = automata[i];
     bddpp_manager* am = a->manager_associe();
     std::vector<int>& t = tables[i];
     t.assign(std::max<int>(am->var_number, 1), -1);
+    std::vector<role> first(t.size(), other_role);
     // A variable of two groups keeps its first role, as its declaration did.
-    auto place = [&](const std::string& own, const std::string& composed) {
+    auto place = [&](const std::string& own, const std::string& composed, role r) {
       long from = am->Index_var_by_name(own);
-      if (from < 0 || from >= static_cast<long>(t.size()) || t[from] >= 0) return;
-      t[from] = static_cast<int>(m->Index_var_by_name(composed));
+      if (from < 0 || from >= static_cast<long>(t.size())) return;
+      long to = m->Index_var_by_name(composed);
+      if (t[from] < 0) {
+        t[from] = static_cast<int>(to);
+        first[from] = r;
+      } else if (to >= 0 && to != t[from]) {
+        if (r != input_role)
+          aliases.emplace_back(to, t[from]);
+        else if (first[from] == next_role)
+          aliases.emplace_back(t[from], to);
+        // A state variable read as an input has no sound second name.
+      }
     };
-    for (int j = 0; j < a->nb_state_vars(); j++) place(a->state_vars[j], inner(i, a->state_vars[j]));
     for (int j = 0; j < a->nb_state_vars(); j++)
-      place(a->next_state_vars[j], inner(i, a->next_state_vars[j]));
+      place(a->state_vars[j], inner(i, a->state_vars[j]), state_role);
+    for (int j = 0; j < a->nb_state_vars(); j++)
+      place(a->next_state_vars[j], inner(i, a->next_state_vars[j]), next_role);
     for (int j = 0; j < a->nb_inputs(); j++)
-      place(a->inputs[j], input_wired(i, j) ? inner(i, a->inputs[j]) : a->inputs[j]);
+      place(a->inputs[j], input_wired(i, j) ? inner(i, a->inputs[j]) : a->inputs[j], input_role);
     for (int j = 0; j < a->nb_outputs(); j++)
-      place(a->outputs[j], output_wired(i, j) ? inner(i, a->outputs[j]) : a->outputs[j]);
-    for (int l = 0; l < a->nb_locals(); l++) place(a->locals[l], inner(i, a->locals[l]));
+      place(a->outputs[j], output_wired(i, j) ? inner(i, a->outputs[j]) : a->outputs[j],
+            other_role);
+    for (int l = 0; l < a->nb_locals(); l++)
+      place(a->locals[l], inner(i, a->locals[l]), other_role);
     for (long v : ungrouped[i]) {
       std::string own = am->Name_var_by_index(v);
-      place(own, inner(i, own));
+      place(own, inner(i, own), other_role);
     }
   }
 
   // The components' equations; definitions of one shared output are joined.
   Bddexpression** table = nullptr;
+  auto define = [&](const bdd& v, const bdd& f) {
+    long slot = has_function(v) ? m->Bdd_if_index(v) : -1;
+    if (slot < 0) return;
+    table = wood->Exp_table();
+    Bddexpression* known = slot < wood->Nb_bdd_vars() ? table[slot] : nullptr;
+    if (known != nullptr) {
+      if (has_function(known->bddexp) && has_function(f))
+        known->setBddExp(m->Bdd_or(known->bddexp, f));
+      return;
+    }
+    new Bddexpression(wood, v, f, 0, 0);
+  };
   for (int i = 0; i < n; i++) {
     b_automaton* a = automata[i];
     Bddexpressionwood* from = a->wood_associee();
     for (long k : from->exp_ids) {
       Bddexpression* e = k < from->Nb_bdd_vars() ? from->Exp_table()[k] : nullptr;
       if (e == nullptr) continue;
-      bdd v = a->bdd_isomorphe(m, e->bddvar, tables[i].data());
-      bdd f = a->bdd_isomorphe(m, e->bddexp, tables[i].data());
-      long slot = has_function(v) ? m->Bdd_if_index(v) : -1;
-      if (slot < 0) continue;
-      table = wood->Exp_table();
-      Bddexpression* known = slot < wood->Nb_bdd_vars() ? table[slot] : nullptr;
-      if (known != nullptr) {
-        if (has_function(known->bddexp) && has_function(f))
-          known->setBddExp(m->Bdd_or(known->bddexp, f));
-        continue;
-      }
-      new Bddexpression(wood, v, f, 0, 0);
+      define(a->bdd_isomorphe(m, e->bddvar, tables[i].data()),
+             a->bdd_isomorphe(m, e->bddexp, tables[i].data()));
     }
   }
+  for (const auto& alias : aliases)
+    define(m->Bdd_var_by_index(alias.first), m->Bdd_var_by_index(alias.second));
 
   // One equation per connector: the wired input's local equals the wired
   // output's local in the same cycle.

@@ -436,4 +436,50 @@ TEST(Composition, RunsStepByStepAsItsComponentsWired)
   }
 }
 
+// A latch output listed as an output (q), a latch input listed as an output
+// (d) and a latch fed straight by an input (r from in): in the component each
+// pair is one variable, in the composition two names made equal.
+TEST(Composition, GroupsSharingAVariableKeepOneSignal)
+{
+  builder b({"q", "r"}, {"d", "in"}, {"in", "a"}, {"q", "d", "z"}, {});
+  b.eq("d", b.XOR(b.v("q"), b.v("a")));
+  b.eq("z", b.AND(b.v("r"), b.v("a")));
+  std::unique_ptr<b_automaton> c(b.build({0, 1}));
+  std::unique_ptr<b_automaton> r(compose({c.get()}, {"u"}));
+
+  layout l = layout_of(r.get());
+  EXPECT_EQ(l.states, (strings{"u_q", "u_r"}));
+  EXPECT_EQ(l.nexts, (strings{"u_d", "u_in"}));
+  EXPECT_EQ(l.inputs, (strings{"in", "a"}));
+  EXPECT_EQ(l.outputs, (strings{"q", "d", "z"}));
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_d"), m->Bdd_xor(v("u_q"), v("a")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("u_in"), v("in"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("q"), v("u_q"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("d"), v("u_d"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("z"), m->Bdd_and(v("u_r"), v("a")));
+  EXPECT_EQ(usertypes(r.get()), (strings{"u_d 1", "u_in 1", "q 1", "d 1", "z 1"}));
+
+  c->sort();
+  r->sort();
+  std::mt19937 random(7);
+  int q = 0, rr = 1;
+  for (int n = 0; n < 64; n++) {
+    int in = random() & 1, a = random() & 1;
+    std::map<std::string, int> cv = step(c.get(), {{"q", q}, {"r", rr}, {"in", in}, {"a", a}});
+    std::map<std::string, int> rv = step(r.get(), {{"u_q", q}, {"u_r", rr}, {"in", in}, {"a", a}});
+    // The component's slot q holds the successor after the step; the
+    // composed output q is the current state, as an output is.
+    ASSERT_EQ(rv["q"], q) << "step " << n;
+    ASSERT_EQ(rv["d"], cv["d"]) << "step " << n;
+    ASSERT_EQ(rv["z"], cv["z"]) << "step " << n;
+    ASSERT_EQ(rv["u_q"], cv["q"]) << "step " << n;
+    ASSERT_EQ(rv["u_r"], cv["r"]) << "step " << n;
+    ASSERT_EQ(cv["r"], in) << "step " << n;
+    q = cv["q"];
+    rr = cv["r"];
+  }
+}
+
 }  // namespace
