@@ -26,6 +26,7 @@ namespace {
 const fs::path kSource = TRELLEX_SOURCE_DIR;
 const fs::path kExamples = kSource / "examples";
 const fs::path kCircuits = TRELLEX_CIRCUITS_DIR;
+const fs::path kCmd = kSource / "tests" / "data" / "cmd";
 
 // Parses a circuit into its automaton (owned by the caller).
 b_automaton* parse_circuit(const fs::path& file)
@@ -71,6 +72,8 @@ const circuit_case kCircuitCases[] = {
     {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
     {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
     {"s298", kCircuits / "s298.blif"},
+    // A latch fed straight by an input, whose output is also an output.
+    {"latch_input", kCmd / "latch_input.blif"},
 };
 
 // ---- Symbolic steps against the explored transitions ---------------------------------
@@ -184,6 +187,32 @@ TEST_P(ObserverOfItself, EquivIsOneOnEveryTransition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, ObserverOfItself, ::testing::ValuesIn(kCircuitCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---- A composition of one circuit, explored -------------------------------------------
+
+class CompositionOfOne : public ::testing::TestWithParam<circuit_case> {};
+
+// The circuit alone under an instance name reaches as many states, with as
+// many transitions, as the circuit itself.
+TEST_P(CompositionOfOne, ExploresAsTheCircuit)
+{
+  std::unique_ptr<b_automaton> a(parse_circuit(GetParam().file));
+  ASSERT_NE(a, nullptr);
+  exploration alone;
+  ASSERT_TRUE(explore_quietly(*a, alone));
+  b_automaton* parts[] = {a.get()};
+  std::string names[] = {"u"};
+  std::unique_ptr<b_automaton> c(new b_automaton(1, parts, names, 0, nullptr));
+  exploration run;
+  ASSERT_TRUE(explore_quietly(*c, run));
+  EXPECT_EQ(run.states.size(), alone.states.size());
+  EXPECT_EQ(run.transitions.size(), alone.transitions.size());
+  run = exploration();
+  alone = exploration();
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, CompositionOfOne, ::testing::ValuesIn(kCircuitCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Two circuits that differ in output o alone: q stays 0, so o is 0 in the
