@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <queue>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -409,6 +412,202 @@ TEST(SymbolicSteps, CombinationalCycleEnds)
             "no possible evaluation for output index 0\n"
             "no possible evaluation for output index 0\n");
   EXPECT_EQ(check_steps(a.get(), s, c, n, o, false), "");
+}
+
+// ---- Where every condition is a cube: the steps of successive reductions -----------------
+
+// The steps as successive reductions of shared-manager copies of the wood
+// compute them, with their messages: the reference wherever every care set
+// is a cube. Stops (cubes = false) at the first condition that is not one.
+struct reduced_steps {
+  std::vector<bdd> conditions, nexts, outs;
+  std::string messages;
+  bool cubes = true;
+};
+
+// Next-state and output cubes of a reduced copy, with their messages.
+bdd cubes_of(b_automaton* a, Bddexpressionwood* w, bdd* out, std::ostream& messages)
+{
+  bddpp_manager* m = a->manager_associe();
+  int S = a->nb_state_vars(), I = a->nb_inputs();
+  auto at = [&](long i) { return i < w->Nb_bdd_vars() ? w->Exp_table()[i] : nullptr; };
+  bdd next = m->Bdd_one();
+  for (int j = 0; j < S; j++) {
+    Bddexpression* e = at(S + j);
+    if (e == nullptr) continue;
+    bdd x = m->Bdd_var_by_index(j);
+    if (m->Bdd_is_zero_tautologic(e->bddexp))
+      next = m->Bdd_and(next, m->Bdd_not(x));
+    else if (m->Bdd_is_one_tautologic(e->bddexp))
+      next = m->Bdd_and(next, x);
+    else
+      messages << "no possible evaluation for index " << j << "\n";
+  }
+  *out = m->Bdd_one();
+  for (int k = 0; k < a->nb_outputs(); k++) {
+    Bddexpression* e = at(2 * S + I + k);
+    if (e == nullptr) continue;
+    bdd y = m->Bdd_var_by_index(2 * S + I + k);
+    if (m->Bdd_is_zero_tautologic(e->bddexp))
+      *out = m->Bdd_and(*out, m->Bdd_not(y));
+    else if (m->Bdd_is_one_tautologic(e->bddexp))
+      *out = m->Bdd_and(*out, y);
+    else
+      messages << "no possible evaluation for output index " << k << "\n";
+  }
+  return next;
+}
+
+reduced_steps by_reductions(b_automaton* a, bdd s)
+{
+  reduced_steps r;
+  bddpp_manager* m = a->manager_associe();
+  Bddexpressionwood* wood = a->wood_associee();
+  int saved = wood->common_bdd_manager;
+  wood->common_bdd_manager = 1;
+  std::list<int> kept{1};
+  std::ostringstream messages;
+  std::queue<Bddexpressionwood*> woods;
+  std::queue<bdd> conditions;
+  woods.push(new Bddexpressionwood(*wood));
+  woods.front()->reduce_expressions(s, kept);
+  conditions.push(m->Bdd_one());
+  while (!woods.empty()) {
+    Bddexpressionwood* w = woods.front();
+    bdd c = conditions.front();
+    woods.pop();
+    conditions.pop();
+    bdd split = w->reduce_proposition_by_assertion();
+    if (!is_one(m, split)) {
+      bdd yes = m->Bdd_and(c, split), no = m->Bdd_and(c, m->Bdd_not(split));
+      if (!m->Bdd_is_cube(m->Bdd_and(s, yes)) || !m->Bdd_is_cube(m->Bdd_and(s, no))) {
+        r.cubes = false;
+        delete w;
+        continue;
+      }
+      Bddexpressionwood* w2 = new Bddexpressionwood(*w);
+      w->reduce_expressions(split, kept);
+      w2->reduce_expressions(m->Bdd_not(split), kept);
+      woods.push(w);
+      conditions.push(yes);
+      woods.push(w2);
+      conditions.push(no);
+      continue;
+    }
+    bdd out;
+    r.nexts.push_back(cubes_of(a, w, &out, messages));
+    r.outs.push_back(out);
+    r.conditions.push_back(c);
+    delete w;
+  }
+  wood->common_bdd_manager = saved;
+  r.messages = messages.str();
+  return r;
+}
+
+// Random automata whose equations, once the state is fixed, reduce to
+// literals or disjunctions of two literals: every split is on one literal,
+// so every care set is a cube.
+b_automaton* random_cube_automaton(std::mt19937& random)
+{
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int S = 1 + pick(2), I = 2 + pick(3), O = 1 + pick(3), L = pick(3);
+  automaton_test::names states, nexts, inputs, outputs, locals;
+  for (int j = 0; j < S; j++) {
+    states.push_back("q" + std::to_string(j));
+    nexts.push_back("d" + std::to_string(j));
+  }
+  for (int i = 0; i < I; i++) inputs.push_back("x" + std::to_string(i));
+  for (int k = 0; k < O; k++) outputs.push_back("o" + std::to_string(k));
+  for (int l = 0; l < L; l++) locals.push_back("l" + std::to_string(l));
+  builder b(states, nexts, inputs, outputs, locals);
+  std::vector<std::string> readable(inputs.begin(), inputs.end());
+  std::vector<std::string> state_names(states.begin(), states.end());
+  auto literal = [&]() {
+    bdd x = b.v(readable[pick(static_cast<int>(readable.size()))]);
+    return pick(2) ? x : b.NOT(x);
+  };
+  auto function = [&]() {
+    bdd q = b.v(state_names[pick(S)]);
+    switch (pick(5)) {
+      case 0: return literal();
+      case 1: return b.OR(literal(), literal());
+      case 2: return b.XOR(q, literal());
+      case 3: return b.OR(b.AND(q, literal()), b.AND(b.NOT(q), literal()));
+      default: return pick(2) ? b.m->Bdd_one() : b.m->Bdd_zero();
+    }
+  };
+  // Locals read the inputs and the locals before them; the rest read all.
+  for (const std::string& l : locals) {
+    b.eq(l, function());
+    readable.push_back(l);
+  }
+  for (const std::string& o : outputs) b.eq(o, function());
+  for (const std::string& d : nexts)
+    if (pick(4)) b.eq(d, function());
+  std::vector<int> init;
+  for (int j = 0; j < S; j++) init.push_back(pick(2));
+  return b.build(init);
+}
+
+TEST(SymbolicSteps, SameStepsAsSuccessiveReductionsWhereEveryCareSetIsACube)
+{
+  std::mt19937 random(1789);
+  int compared = 0, splits = 0;
+  for (int n = 0; n < 150; n++) {
+    std::unique_ptr<b_automaton> a(random_cube_automaton(random));
+    a->sort();
+    bddpp_manager* m = a->manager_associe();
+    int S = a->nb_state_vars(), I = a->nb_inputs();
+    for (int bits = 0; bits < (1 << S); bits++) {
+      bdd s = m->Bdd_one();
+      for (int j = 0; j < S; j++) {
+        bdd x = m->Bdd_var_by_index(j);
+        s = m->Bdd_and(s, (bits >> j) & 1 ? x : m->Bdd_not(x));
+      }
+      std::string label = "automaton " + std::to_string(n) + " state " + std::to_string(bits);
+
+      reduced_steps want = by_reductions(a.get(), s);
+      ASSERT_TRUE(want.cubes) << label;
+      std::vector<bdd> c, nx, o;
+      testing::internal::CaptureStderr();
+      a->evaluation_etats_suivants(s, c, nx, o);
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(c, want.conditions) << label;
+      EXPECT_EQ(nx, want.nexts) << label;
+      EXPECT_EQ(o, want.outs) << label;
+      EXPECT_EQ(err, want.messages) << label;
+      compared++;
+      splits += static_cast<int>(c.size()) - 1;
+
+      // One step on the state and a part of the inputs.
+      bdd care = s;
+      for (int i = 0; i < I; i++) {
+        int v = static_cast<int>(random() % 3);
+        bdd x = m->Bdd_var_by_index(2 * S + i);
+        if (v < 2) care = m->Bdd_and(care, v ? x : m->Bdd_not(x));
+      }
+      Bddexpressionwood* wood = a->wood_associee();
+      wood->common_bdd_manager = 1;
+      std::unique_ptr<Bddexpressionwood> w(new Bddexpressionwood(*wood));
+      wood->common_bdd_manager = 0;
+      std::list<int> kept{1};
+      w->reduce_expressions(care, kept);
+      std::ostringstream messages;
+      bdd want_out;
+      bdd want_next = cubes_of(a.get(), w.get(), &want_out, messages);
+      bdd out;
+      testing::internal::CaptureStderr();
+      bdd next = a->evaluation_etat_suivant(care, 0, &out);
+      err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(next, want_next) << label;
+      EXPECT_EQ(out, want_out) << label;
+      EXPECT_EQ(err, messages.str()) << label;
+    }
+  }
+  // The automata split their inputs often enough to be worth comparing.
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(splits, 1000);
 }
 
 }  // namespace
