@@ -588,9 +588,10 @@ TEST(SymbolicSteps, SameStepsAsSuccessiveReductionsWhereEveryCareSetIsACube)
         if (v < 2) care = m->Bdd_and(care, v ? x : m->Bdd_not(x));
       }
       Bddexpressionwood* wood = a->wood_associee();
+      int saved = wood->common_bdd_manager;
       wood->common_bdd_manager = 1;
       std::unique_ptr<Bddexpressionwood> w(new Bddexpressionwood(*wood));
-      wood->common_bdd_manager = 0;
+      wood->common_bdd_manager = saved;
       std::list<int> kept{1};
       w->reduce_expressions(care, kept);
       std::ostringstream messages;
