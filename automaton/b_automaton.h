@@ -188,8 +188,9 @@ class b_automaton {
   // local names take the instance name and "_" as prefix, unwired inputs and
   // outputs are shared by name, each connector becomes one equation; a
   // component's variables outside its five groups become locals after the
-  // others, and a variable of two of its groups gets two names made equal. The components are only read. A connector outside the
-  // components' counts ends the program with status 1.
+  // others, and a variable of two of its groups gets two names made equal.
+  // The components are only read. A connector outside the components'
+  // counts ends the program with status 1.
   b_automaton(int n, b_automaton** automata, std::string* names, int nc,
               b_automaton_connector* connectors);
 
