@@ -195,11 +195,12 @@ TEST(UndefinedVariables, NextStateOutputAndLocalWithoutEquation)
 TEST(ReverseOutput, TwiceGivesTheFunctionBack)
 {
   builder b({}, {}, {"a", "b"}, {"o", "p"}, {"l"});
-  bdd ab = b.AND(b.v("a"), b.v("b"));
-  b.eq("o", ab);
+  b.eq("o", b.AND(b.v("a"), b.v("b")));
   b.eq("p", b.v("a"));
   b.eq("l", b.v("b"));
   std::unique_ptr<b_automaton> a(b.build());
+  // Handles go before the automaton that deletes their manager.
+  bdd ab = b.AND(b.v("a"), b.v("b"));
   a->reverse_output(0);
   EXPECT_EQ(a->bdd_exp_ident_associe("o"), b.NOT(ab));
   EXPECT_EQ(a->bdd_exp_ident_associe("p"), b.v("a"));
