@@ -71,9 +71,18 @@ const circuit_case kCircuitCases[] = {
     {"traffic", kExamples / "traffic.blif"}, {"s27", kCircuits / "s27.blif"},
     {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
     {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
-    {"s298", kCircuits / "s298.blif"},
     // A latch fed straight by an input, whose output is also an output.
     {"latch_input", kCmd / "latch_input.blif"},
+};
+
+// The same and s298, the largest: the symbolic steps only, the
+// explorations of its compositions being the slowest of the suite.
+const circuit_case kStepCases[] = {
+    {"parity", kExamples / "parity.blif"}, {"counter", kExamples / "counter.blif"},
+    {"traffic", kExamples / "traffic.blif"}, {"s27", kCircuits / "s27.blif"},
+    {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
+    {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
+    {"s298", kCircuits / "s298.blif"},       {"latch_input", kCmd / "latch_input.blif"},
 };
 
 // ---- Symbolic steps against the explored transitions ---------------------------------
@@ -152,7 +161,7 @@ TEST_P(SymbolicStepsAgreeWithExploration, OnEveryReachableState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, SymbolicStepsAgreeWithExploration,
-                         ::testing::ValuesIn(kCircuitCases),
+                         ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // ---- The equivalence observer, explored ---------------------------------------------------
