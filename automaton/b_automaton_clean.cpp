@@ -109,7 +109,8 @@ int* b_automaton::useless_clean()
   }
   diag_stream().flush();
 
-  std::cout << "useless_clean report:" << "\n";
+  std::cout << "useless_clean report:"
+            << "\n";
   long useless = 0;
   long latches = 0;
   for (long i = 0; i < n; i++) {
@@ -121,8 +122,10 @@ int* b_automaton::useless_clean()
     if (i >= nb_state_vars_ && i < 2L * nb_state_vars_) latches++;
   }
   std::cout << "\n"
-            << useless - latches << " useless variables identified ... cancelling" << "\n"
-            << latches << " useless latches identified ... cancelling" << "\n";
+            << useless - latches << " useless variables identified ... cancelling"
+            << "\n"
+            << latches << " useless latches identified ... cancelling"
+            << "\n";
   std::cout.flush();
   return marks;
 }

@@ -17,7 +17,10 @@
 
 namespace {
 
-bool has_function(const bdd& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_function(const bdd& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
 // Translated nodes of one call, by global id (never reused) and link type.
 using rebuilt_nodes = std::map<std::pair<long, int>, bdd>;
@@ -53,8 +56,7 @@ bdd rebuild(bddpp_manager* source, bddpp_manager* target, const bdd& f, int* tab
 std::string connector_text(const b_automaton_connector& c)
 {
   std::ostringstream os;
-  os << c.source_autom << ":" << c.source_output << " --> " << c.dest_autom << ":"
-     << c.dest_input;
+  os << c.source_autom << ":" << c.source_output << " --> " << c.dest_autom << ":" << c.dest_input;
   return os.str();
 }
 
@@ -71,10 +73,9 @@ void check_composition(int n, b_automaton** automata, int nc,
       diag_fatal(where + "component " + std::to_string(i) + " is missing", 1);
   for (int k = 0; k < nc; k++) {
     const b_automaton_connector& c = connectors[k];
-    bool ok = c.source_autom >= 0 && c.source_autom < n && c.dest_autom >= 0 &&
-              c.dest_autom < n && c.source_output >= 0 &&
-              c.source_output < automata[c.source_autom]->nb_outputs() && c.dest_input >= 0 &&
-              c.dest_input < automata[c.dest_autom]->nb_inputs();
+    bool ok = c.source_autom >= 0 && c.source_autom < n && c.dest_autom >= 0 && c.dest_autom < n &&
+              c.source_output >= 0 && c.source_output < automata[c.source_autom]->nb_outputs() &&
+              c.dest_input >= 0 && c.dest_input < automata[c.dest_autom]->nb_inputs();
     if (!ok)
       diag_fatal(where + "connector " + connector_text(c) +
                      " names no existing component, output or input",
@@ -92,9 +93,18 @@ bdd b_automaton::bdd_isomorphe(bddpp_manager* target, bdd f, int* table)
 
 b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int nc,
                          b_automaton_connector* connectors)
-    : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr), outputs(nullptr),
-      locals(nullptr), nb_state_vars_(0), nb_inputs_(0), nb_outputs_(0), nb_locals_(0),
-      nb_level(0), wood(nullptr), valeurs_initiales(nullptr)
+    : state_vars(nullptr),
+      next_state_vars(nullptr),
+      inputs(nullptr),
+      outputs(nullptr),
+      locals(nullptr),
+      nb_state_vars_(0),
+      nb_inputs_(0),
+      nb_outputs_(0),
+      nb_locals_(0),
+      nb_level(0),
+      wood(nullptr),
+      valeurs_initiales(nullptr)
 {
   check_composition(n, automata, nc, connectors);
   auto input_wired = [&](int i, int j) {
@@ -274,8 +284,7 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
     bdd right = m->Bdd_var_by_name(inner(c.source_autom, s->outputs[c.source_output]));
     long slot = m->Bdd_if_index(left);
     table = wood->Exp_table();
-    Bddexpression* displaced =
-        slot >= 0 && slot < wood->Nb_bdd_vars() ? table[slot] : nullptr;
+    Bddexpression* displaced = slot >= 0 && slot < wood->Nb_bdd_vars() ? table[slot] : nullptr;
     new Bddexpression(wood, left, right, 0, 0);
     // The wood keeps the last equation of a slot; the one it let go is ours.
     if (displaced != nullptr && wood->Exp_table()[slot] != displaced) delete displaced;
@@ -298,8 +307,7 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
 b_automaton* equiv_observer(std::list<std::string>& outputs1, std::list<std::string>& outputs2,
                             int* nc, b_automaton_connector** connectors)
 {
-  b_automaton_connector* wires =
-      new b_automaton_connector[outputs1.size() + outputs2.size()];
+  b_automaton_connector* wires = new b_automaton_connector[outputs1.size() + outputs2.size()];
   *connectors = wires;
   int c = 0;
   int pos = 0;

@@ -20,8 +20,14 @@
 
 namespace {
 
-bool is_zero(bddpp_manager* m, const bdd& f) { return m->Bdd_is_zero_tautologic(f) != 0; }
-bool is_one(bddpp_manager* m, const bdd& f) { return m->Bdd_is_one_tautologic(f) != 0; }
+bool is_zero(bddpp_manager* m, const bdd& f)
+{
+  return m->Bdd_is_zero_tautologic(f) != 0;
+}
+bool is_one(bddpp_manager* m, const bdd& f)
+{
+  return m->Bdd_is_one_tautologic(f) != 0;
+}
 
 bool has_function(const Bddexpression* e)
 {

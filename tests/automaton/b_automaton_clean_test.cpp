@@ -241,8 +241,7 @@ TEST(ForgetInputs, ExistentialAndUniversalQuantification)
     EXPECT_EQ(a->bdd_exp_ident_associe("d"), r.exist ? m->Bdd_one() : m->Bdd_zero()) << r.exist;
     EXPECT_EQ(a->bdd_exp_ident_associe("l").node() != nullptr, r.local_kept) << r.exist;
     // The 0 of l is put into its reader p, and l, a local, goes.
-    EXPECT_EQ(a->bdd_exp_ident_associe("p"), r.exist ? b.NOT(b.v("l")) : m->Bdd_one())
-        << r.exist;
+    EXPECT_EQ(a->bdd_exp_ident_associe("p"), r.exist ? b.NOT(b.v("l")) : m->Bdd_one()) << r.exist;
   }
 }
 

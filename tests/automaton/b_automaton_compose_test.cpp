@@ -73,8 +73,8 @@ TEST(Composition, WorkedExample)
   b1.eq("z", b1.AND(b1.v("r"), b1.v("k")));
   std::unique_ptr<b_automaton> c1(b1.build({0}));
 
-  std::unique_ptr<b_automaton> r(compose({c0.get(), c1.get()}, {"a", "b"},
-                                         {b_automaton_connector(0, 0, 1, 1)}));
+  std::unique_ptr<b_automaton> r(
+      compose({c0.get(), c1.get()}, {"a", "b"}, {b_automaton_connector(0, 0, 1, 1)}));
   // The result shares nothing with its components.
   c0.reset();
   c1.reset();
@@ -85,9 +85,15 @@ TEST(Composition, WorkedExample)
   EXPECT_EQ(l.inputs, (strings{"i", "k"}));
   EXPECT_EQ(l.outputs, (strings{"z"}));
   EXPECT_EQ(l.locals, (strings{"b_o", "a_o"}));
-  EXPECT_EQ(l.index, (std::map<std::string, int>{{"a_q", 0}, {"b_r", 1}, {"a_qn", 2},
-                                                 {"b_rn", 3}, {"i", 4}, {"k", 5},
-                                                 {"z", 6}, {"b_o", 7}, {"a_o", 8}}));
+  EXPECT_EQ(l.index, (std::map<std::string, int>{{"a_q", 0},
+                                                 {"b_r", 1},
+                                                 {"a_qn", 2},
+                                                 {"b_rn", 3},
+                                                 {"i", 4},
+                                                 {"k", 5},
+                                                 {"z", 6},
+                                                 {"b_o", 7},
+                                                 {"a_o", 8}}));
 
   bddpp_manager* m = r->manager_associe();
   auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
@@ -97,8 +103,7 @@ TEST(Composition, WorkedExample)
   EXPECT_EQ(r->bdd_exp_ident_associe("b_rn"), v("b_o"));
   EXPECT_EQ(r->bdd_exp_ident_associe("z"), m->Bdd_and(v("b_r"), v("k")));
   EXPECT_EQ(r->bdd_exp_ident_associe("b_o"), v("a_o"));
-  EXPECT_EQ(usertypes(r.get()),
-            (strings{"a_qn 1", "b_rn 1", "z 1", "b_o 0", "a_o 0"}));
+  EXPECT_EQ(usertypes(r.get()), (strings{"a_qn 1", "b_rn 1", "z 1", "b_o 0", "a_o 0"}));
   EXPECT_EQ(r->valeur_initiale_state_var(0), 1);
   EXPECT_EQ(r->valeur_initiale_state_var(1), 0);
   EXPECT_EQ(r->nb_level, 0);
@@ -221,7 +226,7 @@ TEST(Composition, AssertionsAndInvariantsAreConjoined)
     const char* expected;  // SOP text, or "" for an empty handle
   };
   const row rows[] = {
-      {none, one, "1"}, {one, zero, "0"}, {none, none, ""},
+      {none, one, "1"},    {one, zero, "0"},          {none, none, ""},
       {state, one, "u_q"}, {state, state, "u_q.v_q"},
   };
   for (const row& r : rows) {
@@ -232,16 +237,14 @@ TEST(Composition, AssertionsAndInvariantsAreConjoined)
         b.eq("d", b.v("q"));
         parts.emplace_back(b.build({0}));
         bddpp_manager* m = parts.back()->manager_associe();
-        bdd f = k == none ? bdd() : k == one ? m->Bdd_one() : k == zero ? m->Bdd_zero()
-                                                                      : b.v("q");
+        bdd f = k == none ? bdd() : k == one ? m->Bdd_one() : k == zero ? m->Bdd_zero() : b.v("q");
         (invariant ? parts.back()->invariant : parts.back()->assertion) = f;
       }
       std::unique_ptr<b_automaton> c(compose({parts[0].get(), parts[1].get()}, {"u", "v"}));
       bdd got = invariant ? c->invariant : c->assertion;
       std::string text = got.node() == nullptr
                              ? ""
-                             : c->manager_associe()->Print_sop_to_String("+", ".", "!", "",
-                                                                         got, 2);
+                             : c->manager_associe()->Print_sop_to_String("+", ".", "!", "", got, 2);
       EXPECT_EQ(text, r.expected) << r.first << " " << r.second << " " << invariant;
     }
   }
@@ -259,8 +262,7 @@ TEST(Composition, VariablesOutsideTheGroupsBecomeLocals)
   std::unique_ptr<b_automaton> c(b.build({1}));
   long positive = -1, negative = -1;
   Bddexpressionwood* w = c->wood_associee();
-  w->Exp_table()[c->ident_associe("o")]->Shannon_expand(c->ident_associe("a"), positive,
-                                                         negative);
+  w->Exp_table()[c->ident_associe("o")]->Shannon_expand(c->ident_associe("a"), positive, negative);
   ASSERT_GE(negative, 0);
   std::unique_ptr<b_automaton> r(compose({c.get()}, {"u"}));
 
@@ -365,12 +367,13 @@ TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
       {b_automaton_connector(1, 0, 0, -1), "1:0 --> 0:-1"},
   };
   for (const row& r : rows) {
-    EXPECT_EXIT(compose({c0.get(), c1.get()}, {"p", "q"},
-                        {b_automaton_connector(0, 0, 1, 1), r.wire}),
-                testing::ExitedWithCode(1),
-                std::string("^ERROR in b_automaton::b_automaton\\(\\): connector ") + r.text)
+    EXPECT_EXIT(
+        compose({c0.get(), c1.get()}, {"p", "q"}, {b_automaton_connector(0, 0, 1, 1), r.wire}),
+        testing::ExitedWithCode(1),
+        std::string("^ERROR in b_automaton::b_automaton\\(\\): connector ") + r.text)
         << r.text;
-  }  b_automaton* parts[] = {c0.get(), c1.get()};
+  }
+  b_automaton* parts[] = {c0.get(), c1.get()};
   std::string names[] = {"p", "q"};
   EXPECT_EXIT(b_automaton(2, parts, names, 1, nullptr), testing::ExitedWithCode(1),
               "^ERROR in b_automaton::b_automaton\\(\\): 1 connectors announced and none given");

@@ -41,8 +41,7 @@ std::vector<int> literals(bddpp_manager* m, bdd cube)
 // literal for every next-state and output equation.
 // Returns the first violation, or the empty string.
 std::string check_steps(b_automaton* a, bdd s, const std::vector<bdd>& conditions,
-                        const std::vector<bdd>& nexts, const std::vector<bdd>& outs,
-                        bool complete)
+                        const std::vector<bdd>& nexts, const std::vector<bdd>& outs, bool complete)
 {
   bddpp_manager* m = a->manager_associe();
   int n = m->var_number;
@@ -62,7 +61,8 @@ std::string check_steps(b_automaton* a, bdd s, const std::vector<bdd>& condition
     std::vector<int> next_lits = literals(m, nexts[c]);
     std::vector<int> out_lits = literals(m, outs[c]);
     for (int j = 0; j < S; j++)
-      if (complete && next_lits[j] == 2) return where + ": no literal for state " + std::to_string(j);
+      if (complete && next_lits[j] == 2)
+        return where + ": no literal for state " + std::to_string(j);
     for (int k = 0; k < a->nb_outputs(); k++)
       if (complete && out_lits[2 * S + I + k] == 2)
         return where + ": no literal for output " + std::to_string(k);
@@ -105,8 +105,8 @@ TEST(SymbolicInitialState, CubeOfTheInitialValues)
   };
   for (const row& r : rows) {
     builder b(r.init.empty() ? automaton_test::names{} : automaton_test::names{"q0", "q1"},
-              r.init.empty() ? automaton_test::names{} : automaton_test::names{"d0", "d1"},
-              {"a"}, {"o"}, {});
+              r.init.empty() ? automaton_test::names{} : automaton_test::names{"d0", "d1"}, {"a"},
+              {"o"}, {});
     b.eq("o", b.v("a"));
     std::unique_ptr<b_automaton> a(b.build(r.init));
     EXPECT_EQ(sop(a->manager_associe(), a->bdd_etat_init()), r.cube) << r.cube;
@@ -148,35 +148,45 @@ TEST(SymbolicStep, CubesAndMessagesUnderCareSets)
     const char* messages;
   };
   const row rows[] = {
-      {"state and every input", [](step_fixture& f) {
+      {"state and every input",
+       [](step_fixture& f) {
          return f.cube({{"q0", 1}, {"q1", 0}, {"a", 1}, {"b", 0}});
-       }, "!q0.!q1", "o.p", ""},
-      {"b left open", [](step_fixture& f) {
+       },
+       "!q0.!q1", "o.p", ""},
+      {"b left open",
+       [](step_fixture& f) {
          return f.cube({{"q0", 1}, {"q1", 0}, {"a", 0}});
-       }, "q0", "!o",
+       },
+       "q0", "!o",
        "no possible evaluation for index 1\nno possible evaluation for output index 1\n"},
       {"nothing fixed", [](step_fixture& f) { return f.m->Bdd_one(); }, "1", "1",
        "no possible evaluation for index 0\nno possible evaluation for index 1\n"
        "no possible evaluation for output index 0\nno possible evaluation for output index 1\n"},
       // Not a cube: a XOR q0 holds on all of it, so d0 is 1 and l = a.q0 is 0,
       // which with !q1 makes o 0; b stays open.
-      {"xor care set", [](step_fixture& f) {
+      {"xor care set",
+       [](step_fixture& f) {
          return f.b.AND(f.b.XOR(f.b.v("a"), f.b.v("q0")), f.b.NOT(f.b.v("q1")));
-       }, "q0", "!o",
+       },
+       "q0", "!o",
        "no possible evaluation for index 1\nno possible evaluation for output index 1\n"},
       // Not a cube: l = a.q0 is 0 throughout, o follows the open q1.
-      {"open state under a non-cube", [](step_fixture& f) {
+      {"open state under a non-cube",
+       [](step_fixture& f) {
          return f.b.AND(f.b.OR(f.b.NOT(f.b.v("q0")), f.b.NOT(f.b.v("a"))), f.b.v("b"));
-       }, "1", "!p",
+       },
+       "1", "!p",
        "no possible evaluation for index 0\nno possible evaluation for index 1\n"
        "no possible evaluation for output index 0\n"},
       // Not a cube whose first cube q0.!q1.a makes d0 = q0 XOR a look 0, while
       // on !q0.!q1.b it still follows a: nothing is constant on the whole.
-      {"first cube misleads", [](step_fixture& f) {
+      {"first cube misleads",
+       [](step_fixture& f) {
          bdd left = f.b.AND(f.b.v("q0"), f.b.v("a"));
          bdd right = f.b.AND(f.b.NOT(f.b.v("q0")), f.b.v("b"));
          return f.b.AND(f.b.NOT(f.b.v("q1")), f.b.OR(left, right));
-       }, "1", "1",
+       },
+       "1", "1",
        "no possible evaluation for index 0\nno possible evaluation for index 1\n"
        "no possible evaluation for output index 0\nno possible evaluation for output index 1\n"},
   };
@@ -406,8 +416,8 @@ TEST(SymbolicSteps, CombinationalCycleEnds)
   std::vector<std::string> got;
   for (size_t i = 0; i < c.size(); i++) got.push_back(sop(m, c[i]) + " / " + sop(m, o[i]));
   std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"!a.!c / !o.!p", "!a.c / !o.p", "a.!c / !p",
-                                           "a.c / p"}));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"!a.!c / !o.!p", "!a.c / !o.p", "a.!c / !p", "a.c / p"}));
   EXPECT_EQ(err,
             "no possible evaluation for output index 0\n"
             "no possible evaluation for output index 0\n");
@@ -530,11 +540,16 @@ b_automaton* random_cube_automaton(std::mt19937& random)
   auto function = [&]() {
     bdd q = b.v(state_names[pick(S)]);
     switch (pick(5)) {
-      case 0: return literal();
-      case 1: return b.OR(literal(), literal());
-      case 2: return b.XOR(q, literal());
-      case 3: return b.OR(b.AND(q, literal()), b.AND(b.NOT(q), literal()));
-      default: return pick(2) ? b.m->Bdd_one() : b.m->Bdd_zero();
+      case 0:
+        return literal();
+      case 1:
+        return b.OR(literal(), literal());
+      case 2:
+        return b.XOR(q, literal());
+      case 3:
+        return b.OR(b.AND(q, literal()), b.AND(b.NOT(q), literal()));
+      default:
+        return pick(2) ? b.m->Bdd_one() : b.m->Bdd_zero();
     }
   };
   // Locals read the inputs and the locals before them; the rest read all.

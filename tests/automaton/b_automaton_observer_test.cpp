@@ -37,19 +37,31 @@ TEST(EquivObserver, InputsConnectorsAndVerdict)
   struct row {
     const char* name;
     strings outputs1, outputs2;
-    strings common;            // the compared names, in order
-    std::vector<wire> wires;   // every entry of the array
+    strings common;           // the compared names, in order
+    std::vector<wire> wires;  // every entry of the array
     int nc;
   };
   const row rows[] = {
-      {"one common output", {"x", "y"}, {"y", "z"}, {"y"},
-       {{0, 1, 2, 0}, {1, 0, 2, 1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}, 2},
+      {"one common output",
+       {"x", "y"},
+       {"y", "z"},
+       {"y"},
+       {{0, 1, 2, 0}, {1, 0, 2, 1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+       2},
       {"no common output", {"x"}, {"z"}, {}, {{-1, -1, -1, -1}, {-1, -1, -1, -1}}, 0},
       // The first position of a repeated name is wired.
-      {"name twice in the second list", {"y"}, {"z", "y", "y"}, {"y"},
-       {{0, 0, 2, 0}, {1, 1, 2, 1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}, 2},
-      {"two common outputs", {"b", "a", "c"}, {"a", "b"}, {"b", "a"},
-       {{0, 0, 2, 0}, {1, 1, 2, 1}, {0, 1, 2, 2}, {1, 0, 2, 3}, {-1, -1, -1, -1}}, 4},
+      {"name twice in the second list",
+       {"y"},
+       {"z", "y", "y"},
+       {"y"},
+       {{0, 0, 2, 0}, {1, 1, 2, 1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+       2},
+      {"two common outputs",
+       {"b", "a", "c"},
+       {"a", "b"},
+       {"b", "a"},
+       {{0, 0, 2, 0}, {1, 1, 2, 1}, {0, 1, 2, 2}, {1, 0, 2, 3}, {-1, -1, -1, -1}},
+       4},
   };
   for (const row& r : rows) {
     std::list<std::string> o1(r.outputs1.begin(), r.outputs1.end());

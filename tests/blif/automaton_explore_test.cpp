@@ -64,13 +64,20 @@ struct circuit_case {
   fs::path file;
 };
 
-void PrintTo(const circuit_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const circuit_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const circuit_case kCircuitCases[] = {
-    {"parity", kExamples / "parity.blif"}, {"counter", kExamples / "counter.blif"},
-    {"traffic", kExamples / "traffic.blif"}, {"s27", kCircuits / "s27.blif"},
-    {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
-    {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
+    {"parity", kExamples / "parity.blif"},
+    {"counter", kExamples / "counter.blif"},
+    {"traffic", kExamples / "traffic.blif"},
+    {"s27", kCircuits / "s27.blif"},
+    {"lion", kCircuits / "lion.blif"},
+    {"dk15", kCircuits / "dk15.blif"},
+    {"tav", kCircuits / "tav.blif"},
+    {"train4", kCircuits / "train4.blif"},
     // A latch fed straight by an input, whose output is also an output.
     {"latch_input", kCmd / "latch_input.blif"},
 };
@@ -78,7 +85,7 @@ const circuit_case kCircuitCases[] = {
 // The same and s298, the largest: the symbolic steps only, the
 // explorations of its compositions being the slowest of the suite.
 const circuit_case kStepCases[] = {
-    {"parity", kExamples / "parity.blif"}, {"counter", kExamples / "counter.blif"},
+    {"parity", kExamples / "parity.blif"},   {"counter", kExamples / "counter.blif"},
     {"traffic", kExamples / "traffic.blif"}, {"s27", kCircuits / "s27.blif"},
     {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
     {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
@@ -231,7 +238,8 @@ TEST(ObserverOfTwoCircuits, ReachesATransitionWhereTheyDiffer)
   const std::string common =
       ".model m\n.inputs x y\n.outputs o p\n.latch n q 0\n"
       ".names x q n\n11 1\n.names x p\n1 1\n";
-  const std::string first = write_file("observer_first.blif", common + ".names q y o\n11 1\n.end\n");
+  const std::string first =
+      write_file("observer_first.blif", common + ".names q y o\n11 1\n.end\n");
   const std::string second =
       write_file("observer_second.blif", common + ".names q y o\n1- 1\n-1 1\n.end\n");
   std::unique_ptr<b_automaton> a1(parse_circuit(first));
