@@ -408,13 +408,17 @@ struct memo_frame {
   long best, h;
 };
 
-// Downstream: value(x) = largest w(r) + value(r) over readers r with an
-// equation, 0 when there is none.
-void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
+// The memoised walk both directions share. `neighbours(x)` is the set the
+// walk follows from x, `first(x)` the value of x before any neighbour counts
+// and `step(x, y)` what a done neighbour y with an equation offers x.
+template <class Neighbours, class First, class Step>
+void memo_walk(Bddexpressionwood& w, long start, path_memo& m, Neighbours neighbours, First first,
+               Step step) {
   std::vector<memo_frame> stack;
   auto enter = [&](long x) {
     m.colour[x] = 1;
-    stack.push_back({x, w.down_var_dependances[x].begin(), w.down_var_dependances[x].end(), 0, 0});
+    const std::set<long>& n = neighbours(x);
+    stack.push_back({x, n.begin(), n.end(), first(x), 0});
   };
   enter(start);
   while (!stack.empty()) {
@@ -426,61 +430,41 @@ void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
       stack.pop_back();
       continue;
     }
-    const long r = *f.next;
-    if (!has_eq(w, r)) {
+    const long y = *f.next;
+    if (!has_eq(w, y)) {
       ++f.next;
       continue;
     }
-    if (m.colour[r] == 1) {
+    if (m.colour[y] == 1) {
       m.cyclic = true;
       return;
     }
-    if (m.colour[r] == 0) {
-      enter(r);  // f is taken up again once r is done
+    if (m.colour[y] == 0) {
+      enter(y);  // f is taken up again once y is done
       continue;
     }
-    f.best = std::max(f.best, w.exp_table[r]->w + m.value[r]);
-    f.h = std::max(f.h, m.height[r] + 1);
+    f.best = std::max(f.best, step(f.x, y));
+    f.h = std::max(f.h, m.height[y] + 1);
     ++f.next;
   }
+}
+
+// Downstream: value(x) = largest w(r) + value(r) over readers r with an
+// equation, 0 when there is none.
+void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
+  memo_walk(
+      w, start, m, [&](long x) -> const std::set<long>& { return w.down_var_dependances[x]; },
+      [](long) { return 0L; }, [&](long, long r) { return w.exp_table[r]->w + m.value[r]; });
 }
 
 // Upstream: value(x) = the larger of w(x) and w(x) + value(v) over the
 // dependences v with an equation.
 void up_walk(Bddexpressionwood& w, long start, path_memo& m) {
-  std::vector<memo_frame> stack;
-  auto enter = [&](long x) {
-    m.colour[x] = 1;
-    Bddexpression const* e = w.exp_table[x];
-    stack.push_back({x, e->var_dependances.begin(), e->var_dependances.end(), e->w, 0});
-  };
-  enter(start);
-  while (!stack.empty()) {
-    memo_frame& f = stack.back();
-    if (f.next == f.end) {
-      m.value[f.x] = f.best;
-      m.height[f.x] = f.h;
-      m.colour[f.x] = 2;
-      stack.pop_back();
-      continue;
-    }
-    const long v = *f.next;
-    if (!has_eq(w, v)) {
-      ++f.next;
-      continue;
-    }
-    if (m.colour[v] == 1) {
-      m.cyclic = true;
-      return;
-    }
-    if (m.colour[v] == 0) {
-      enter(v);
-      continue;
-    }
-    f.best = std::max(f.best, w.exp_table[f.x]->w + m.value[v]);
-    f.h = std::max(f.h, m.height[v] + 1);
-    ++f.next;
-  }
+  memo_walk(
+      w, start, m,
+      [&](long x) -> const std::set<long>& { return w.exp_table[x]->var_dependances; },
+      [&](long x) { return w.exp_table[x]->w; },
+      [&](long x, long v) { return w.exp_table[x]->w + m.value[v]; });
 }
 
 }  // namespace
