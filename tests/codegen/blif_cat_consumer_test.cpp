@@ -177,17 +177,9 @@ TEST(CatConsumer, GxxAgreesWithTheBddsOnEveryPoint)
   EXPECT_NE(all_text.find("]= 1;"), std::string::npos);
   EXPECT_NE(all_text.find("!ctx["), std::string::npos);
 
-  const std::string source = scratch_path("cat_harness.cpp");
-  const std::string binary = scratch_path("cat_harness");
-  write_file(source, program.str());
-  int status = 0;
-  const std::string compiler =
-      run_command("g++ -w -o '" + binary + "' '" + source + "' 2>&1", status);
-  ASSERT_EQ(status, 0) << compiler;
-  const std::string got = run_command("'" + binary + "'", status);
-  ASSERT_EQ(status, 0);
-  std::remove(source.c_str());
-  std::remove(binary.c_str());
+  std::string got;
+  compile_and_run("g++ -w", "cat_harness.cpp", program.str(), got);
+  if (::testing::Test::HasFatalFailure()) return;
   expect_same_lines(expected.str(), got);
 }
 

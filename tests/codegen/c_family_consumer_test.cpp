@@ -77,17 +77,9 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
   EXPECT_NE(all_text.find("  *v_o"), std::string::npos);         // a pointer output
   EXPECT_NE(all_text.find("= v_"), std::string::npos);           // a plain variable
 
-  const std::string source = scratch_path("harness.c");
-  const std::string binary = scratch_path("harness");
-  write_file(source, program.str());
-  int status = 0;
-  const std::string compiler =
-      run_command("gcc -std=c99 -o '" + binary + "' '" + source + "' 2>&1", status);
-  ASSERT_EQ(status, 0) << compiler;
-  const std::string got = run_command("'" + binary + "'", status);
-  ASSERT_EQ(status, 0);
-  std::remove(source.c_str());
-  std::remove(binary.c_str());
+  std::string got;
+  compile_and_run("gcc -std=c99", "harness.c", program.str(), got);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // the first differing line, with its neighbours' seed
   std::istringstream want(expected.str()), have(got);
@@ -182,17 +174,9 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
   EXPECT_NE(all_text.find("_false();"), std::string::npos);
   EXPECT_NE(all_text.find("  else\n"), std::string::npos);
 
-  const std::string source = scratch_path("ino_harness.cpp");
-  const std::string binary = scratch_path("ino_harness");
-  write_file(source, program.str());
-  int status = 0;
-  const std::string compiler =
-      run_command("g++ -w -o '" + binary + "' '" + source + "' 2>&1", status);
-  ASSERT_EQ(status, 0) << compiler;
-  const std::string got = run_command("'" + binary + "'", status);
-  ASSERT_EQ(status, 0);
-  std::remove(source.c_str());
-  std::remove(binary.c_str());
+  std::string got;
+  compile_and_run("g++ -w", "ino_harness.cpp", program.str(), got);
+  if (::testing::Test::HasFatalFailure()) return;
   expect_same_lines(expected.str(), got);
 }
 

@@ -230,6 +230,25 @@ inline std::string run_command(const std::string& command, int& status)
   return out;
 }
 
+// Compiles a harness with `compiler` (a command such as "g++ -w"), runs it
+// and gives its standard output; the scratch files go afterwards. A failed
+// compilation or run is a fatal failure of the caller's test.
+inline void compile_and_run(const std::string& compiler, const std::string& name,
+                            const std::string& text, std::string& output)
+{
+  const std::string source = scratch_path(name);
+  const std::string binary = scratch_path(name.substr(0, name.rfind('.')));
+  write_file(source, text);
+  int status = 0;
+  const std::string messages =
+      run_command(compiler + " -o '" + binary + "' '" + source + "' 2>&1", status);
+  std::remove(source.c_str());
+  ASSERT_EQ(status, 0) << messages;
+  output = run_command("'" + binary + "'", status);
+  std::remove(binary.c_str());
+  ASSERT_EQ(status, 0);
+}
+
 // The first line where a program's output leaves the expected text.
 inline void expect_same_lines(const std::string& expected, const std::string& got)
 {
