@@ -27,12 +27,13 @@ class bddpp_cube_memo;
 // ---------------------------------------------------------------------------
 // The support of a node: the set of variable ids its function depends on,
 // read like a const std::set<long>. It is computed on first use and kept;
-// equal sets are stored once per manager. Computing it eagerly for every
-// node would cost memory quadratic in the depth of chain-like graphs.
+// equal sets are stored once per manager, and the node keeps the set's
+// number in that store (0 while not computed). Computing it eagerly for
+// every node would cost memory quadratic in the depth of chain-like graphs.
 // ---------------------------------------------------------------------------
 class bdd_support {
  public:
-  bdd_support() : computed(nullptr) {}
+  bdd_support() : computed(0) {}
   bdd_support(const bdd_support&) = delete;
   bdd_support& operator=(const bdd_support&) = delete;
 
@@ -44,11 +45,12 @@ class bdd_support {
   std::set<long>::const_iterator find(long id) const { return set().find(id); }
   std::set<long>::const_iterator begin() const { return set().begin(); }
   std::set<long>::const_iterator end() const { return set().end(); }
-  bool known() const { return computed != nullptr; }
+  bool known() const { return computed != 0; }
+  std::uint32_t store_number() const { return computed; }
 
  private:
   const bdd_node* owner() const;  // the node that holds this member
-  mutable const std::set<long>* computed;
+  mutable std::uint32_t computed;
 };
 
 // ---------------------------------------------------------------------------
@@ -79,7 +81,7 @@ class bdd_node {
   bddpp_manager* manager;
   g_longlong signature;
   // Variable ids the function depends on (see bdd_support). Declared before
-  // var_id so that the six 32-bit fields pack without padding (64 bytes).
+  // var_id so that the 32-bit fields pack without padding (64 bytes).
   bdd_support support;
   std::int32_t var_id;
   std::int32_t incremental_id;
@@ -87,6 +89,10 @@ class bdd_node {
   std::int32_t mark;
   std::int32_t refs;
   std::int32_t else_link_type;
+  // The number of bdd handles on the node, exactly: refs also counts
+  // parents and the engine's own bookkeeping, so only this one tells which
+  // nodes the program still holds (the roots of Bdd_gc).
+  std::int32_t handles;
   bdd_node* then_node;
   bdd_node* else_node;
 };
@@ -132,14 +138,28 @@ inline void bdd_node_ref_down(bdd_node* n)
   n->refs = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->refs) - 1u);
 }
 
+// A handle taking or dropping its node: the reference count and the
+// handle count move together.
+inline void bdd_node_handle_up(bdd_node* n)
+{
+  bdd_node_ref_up(n);
+  n->handles = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->handles) + 1u);
+}
+
+inline void bdd_node_handle_down(bdd_node* n)
+{
+  bdd_node_ref_down(n);
+  n->handles = static_cast<std::int32_t>(static_cast<std::uint32_t>(n->handles) - 1u);
+}
+
 inline bdd::bdd(bddpp_manager* m, int l, bdd_node* n) : manager(m), link(l), node_ptr(n)
 {
-  if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+  if (node_ptr != nullptr) bdd_node_handle_up(node_ptr);
 }
 
 inline bdd::bdd(const bdd& o) : manager(o.manager), link(o.link), node_ptr(o.node_ptr)
 {
-  if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+  if (node_ptr != nullptr) bdd_node_handle_up(node_ptr);
 }
 
 inline bdd& bdd::operator=(const bdd& o)
@@ -147,16 +167,16 @@ inline bdd& bdd::operator=(const bdd& o)
   manager = o.manager;
   link = o.link;
   if (node_ptr != o.node_ptr) {
-    if (node_ptr != nullptr) bdd_node_ref_down(node_ptr);
+    if (node_ptr != nullptr) bdd_node_handle_down(node_ptr);
     node_ptr = o.node_ptr;
-    if (node_ptr != nullptr) bdd_node_ref_up(node_ptr);
+    if (node_ptr != nullptr) bdd_node_handle_up(node_ptr);
   }
   return *this;
 }
 
 inline bdd::~bdd()
 {
-  if (node_ptr != nullptr) bdd_node_ref_down(node_ptr);
+  if (node_ptr != nullptr) bdd_node_handle_down(node_ptr);
 }
 
 bool operator==(const bdd& a, const bdd& b);
@@ -472,6 +492,13 @@ class bddpp_manager {
   // Forgets every cached result; needed whenever nodes are deleted or the
   // variable order changes.
   void Computed_clear();
+
+  // --- garbage collection ---
+  // Bdd_gc (declared above) frees every node that no handle reaches, apart
+  // from the terminal, the variable nodes and the nodes of the association
+  // table; handles still held stay valid. Global ids are never reused.
+  // Nodes freed by every collection of this manager so far:
+  std::uint64_t gc_freed_nodes = 0;
 
   // --- fields ---
   std::int32_t var_number;

@@ -63,6 +63,8 @@ class bddpp_cube_memo {
   int cube_link = 0;
   std::int32_t var_number = -1;
   std::vector<int> values;
+  // the entries of values that the last cube set (the others are 2)
+  std::vector<long> touched;
 };
 
 #endif

@@ -74,12 +74,12 @@ const bdd_node* bdd_support::owner() const
 
 const std::set<long>& bdd_support::set() const
 {
-  if (computed != nullptr) return *computed;
   const bdd_node* owner = this->owner();
   bddpp_support_store& store = supports_of(owner);
+  if (computed != 0) return store.get(computed);
   if (owner->var_id < 0) {
-    computed = &store.empty_set();
-    return *computed;
+    computed = store.empty_number();
+    return store.get(computed);
   }
   std::vector<long> ids;
   // Children whose supports are known (the usual case: supports are asked
@@ -96,7 +96,7 @@ const std::set<long>& bdd_support::set() const
     auto at = std::lower_bound(ids.begin(), ids.end(), static_cast<long>(owner->var_id));
     if (at == ids.end() || *at != owner->var_id) ids.insert(at, owner->var_id);
     computed = store.intern(ids);
-    return *computed;
+    return store.get(computed);
   }
   node_set seen;
   std::vector<const bdd_node*> stack{owner};
@@ -105,7 +105,8 @@ const std::set<long>& bdd_support::set() const
     stack.pop_back();
     if (n == nullptr || n->var_id < 0 || !seen.insert(n)) continue;
     if (n != owner && n->support.known()) {
-      ids.insert(ids.end(), n->support.begin(), n->support.end());
+      const std::set<long>& known = n->support.set();
+      ids.insert(ids.end(), known.begin(), known.end());
       continue;
     }
     ids.push_back(n->var_id);
@@ -115,7 +116,7 @@ const std::set<long>& bdd_support::set() const
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   computed = store.intern(ids);
-  return *computed;
+  return store.get(computed);
 }
 
 // ---------------------------------------------------------------------------
@@ -131,6 +132,7 @@ bdd_node::bdd_node(bddpp_manager* m, long gid, long vid, int r, int elt, bdd_nod
       mark(0),
       refs(r),
       else_link_type(elt),
+      handles(0),
       then_node(t),
       else_node(e)
 {
@@ -152,6 +154,7 @@ bdd_node::bdd_node()
       mark(0),
       refs(0),
       else_link_type(1),
+      handles(0),
       then_node(nullptr),
       else_node(nullptr)
 {

@@ -126,8 +126,32 @@ bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link
   bddpp_cube_memo& m = *cube_memo;
   if (cube_node != m.cube || cube_node->global_id != m.cube_global_id ||
       cube_link != m.cube_link || var_number != m.var_number) {
-    m.values.assign(static_cast<size_t>(var_number) + 1, 2);
-    Bdd_node_to_literals(cube_link, cube_node, m.values.data());
+    // Only the entries of the last cube go back to 2: a reset of every
+    // variable per cube would cost more than the restriction on wide
+    // circuits.
+    if (var_number != m.var_number) {
+      m.values.assign(static_cast<size_t>(var_number) + 1, 2);
+    } else {
+      for (long k : m.touched) m.values[static_cast<size_t>(k)] = 2;
+    }
+    m.touched.clear();
+    // the literals of one path, as Bdd_node_to_literals writes them
+    int l = cube_link;
+    for (bdd_node* n = cube_node; n != node_one;) {
+      const long k = n->var_index();
+      m.touched.push_back(k);
+      if (n->then_node != node_one) {
+        m.values[static_cast<size_t>(k)] = 1;
+        n = n->then_node;
+      } else if (n->else_node != node_one) {
+        m.values[static_cast<size_t>(k)] = 0;
+        l *= n->else_link_type;
+        n = n->else_node;
+      } else {
+        m.values[static_cast<size_t>(k)] = l == 1 ? 1 : 0;
+        break;
+      }
+    }
     m.cube = cube_node;
     m.cube_global_id = cube_node->global_id;
     m.cube_link = cube_link;

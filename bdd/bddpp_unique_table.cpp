@@ -184,6 +184,27 @@ void bdd_node_map::grow()
   bdd_table_free(old);
 }
 
+bdd_node_map::slot* bdd_node_map::begin_rebuild(std::size_t n)
+{
+  slot* old = slots;
+  rebuild_old_size = mask + 1;
+  // at most half full after a collection, never larger than before
+  std::size_t size = 256;
+  while (size < rebuild_old_size && 2 * n > size) size *= 2;
+  slots = new_table<slot>(size);
+  mask = size - 1;
+  count = 0;
+  sorted.reset();
+  has_hint = false;
+  return old;
+}
+
+void bdd_node_map::end_rebuild(slot* old)
+{
+  bdd_table_free(old);
+  rebuild_old_size = 0;
+}
+
 void bdd_node_map::insert(bdd_node* node, std::size_t at, bool has_slot)
 {
   sorted.reset();

@@ -102,6 +102,33 @@ class bdd_node_map {
   // removes node itself, found by its signature and address
   void erase(bdd_node* node);
 
+  // --- used by the collection only ---
+  // f(node) for every node, in table order (not key order)
+  template <class F>
+  void for_each_node(F f) const
+  {
+    for (std::size_t i = 0; i <= mask; ++i)
+      if (slots[i].node != nullptr) f(slots[i].node);
+  }
+  // Keeps only the nodes for which keep(node) is true, in a table rebuilt
+  // to their number (it may shrink). The others are only taken out.
+  template <class F>
+  void retain(F keep)
+  {
+    std::size_t kept = 0;
+    for_each_node([&](bdd_node* n) {
+      if (keep(n)) ++kept;
+    });
+    slot* old = begin_rebuild(kept);
+    const std::size_t old_size = rebuild_old_size;
+    for (std::size_t i = 0; i < old_size; ++i)
+      if (old[i].node != nullptr && keep(old[i].node)) {
+        place(old[i].node, old[i].hash);
+        ++count;
+      }
+    end_rebuild(old);
+  }
+
  private:
   // A node with the hash of its signature: the hash is checked before the
   // node is read, and the table grows and closes gaps without reading nodes.
@@ -111,6 +138,10 @@ class bdd_node_map {
   };
   void grow();
   void place(bdd_node* node, std::uint64_t hash);  // first free slot of its run
+  // a fresh empty table sized for n nodes; returns the old slots
+  slot* begin_rebuild(std::size_t n);
+  void end_rebuild(slot* old);
+  std::size_t rebuild_old_size = 0;
 
   slot* slots;  // mask + 1 of them
   std::size_t mask;
