@@ -499,6 +499,8 @@ class bddpp_manager {
   // table; handles still held stay valid. Global ids are never reused.
   // Nodes freed by every collection of this manager so far:
   std::uint64_t gc_freed_nodes = 0;
+  // The nodes the manager holds now (the unique table's size).
+  std::size_t Bdd_nodes_number() const;
 
   // --- fields ---
   std::int32_t var_number;

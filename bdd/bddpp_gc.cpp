@@ -23,6 +23,11 @@ bool kept(const bdd_node* n) { return (n->mark & kept_bit) != 0; }
 
 }  // namespace
 
+std::size_t bddpp_manager::Bdd_nodes_number() const
+{
+  return node_map == nullptr ? 0 : node_map->size();
+}
+
 void bddpp_manager::Bdd_gc()
 {
   if (node_map == nullptr) return;

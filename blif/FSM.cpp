@@ -1,5 +1,6 @@
 #include "blif/FSM.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "util/diagnostics.h"
@@ -143,69 +144,101 @@ std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node) {
 
 namespace {
 
-typedef std::list<long>::const_iterator order_iterator;
+// One tree of one state. Conditions that are 0 under the path so far can
+// neither hold nor depend on a variable, so only the others go down: the
+// live ones, by their position in the caller's arrays.
+class tree_builder {
+ public:
+  tree_builder(int state, const std::list<long>& order_list, bddpp_manager* manager,
+               int* targets, bdd* action_cubes)
+      : state(state), order(order_list.begin(), order_list.end()), manager(manager),
+        targets(targets), action_cubes(action_cubes),
+        place_of(static_cast<std::size_t>(std::max<long>(manager->var_number, 0)), -1)
+  {
+    for (std::size_t p = 0; p < order.size(); ++p)
+      if (order[p] >= 0 && order[p] < manager->var_number && place_of[order[p]] < 0)
+        place_of[order[p]] = static_cast<long>(p);
+  }
 
-BTree<FSM_dec_node>* leaf_construction(int state, bddpp_manager* manager, int count,
-                                       bdd* conditions, int* targets, bdd* action_cubes) {
-  int next_state = 0;
-  bdd actions;
-  int found = -1;
-  for (int i = 0; i < count; ++i) {
-    if (!manager->Bdd_is_tautology(conditions[i], 1)) continue;
-    if (found >= 0) {
-      std::ostream& err = diag_stream();
-      err << "ERREUR DANS 'decision_tree_construction:" << std::endl
-          << "   BDDS NON DISJONCTIFS !" << std::endl
-          << "transition (" << state << "," << targets[i] << ")"
-          << " vis a vis de la transition (" << state << "," << targets[found] << ")"
-          << std::endl
-          << std::endl;
+  BTree<FSM_dec_node>* build(std::size_t from, const std::vector<int>& live,
+                             const std::vector<bdd>& restricted)
+  {
+    // The first variable of the order, from `from` on, that a live
+    // condition depends on (none before it can: those were tested or no
+    // condition depended on them, and a restriction adds no variable).
+    std::size_t best = order.size();
+    for (const bdd& c : restricted) {
+      if (c.node() == manager->node_one) continue;
+      for (long id : c.node()->support.set()) {
+        const long p = place_of[manager->index_of_id[id]];
+        if (p >= static_cast<long>(from) && static_cast<std::size_t>(p) < best)
+          best = static_cast<std::size_t>(p);
+      }
     }
-    next_state = targets[i];
-    actions = action_cubes[i];
-    found = i;
+    if (best == order.size()) return leaf(live, restricted);
+
+    const long v = order[best];
+    const long v_id = manager->id_of_index[v];
+    BTree<FSM_dec_node>* tree =
+        new BTree<FSM_dec_node>(FSM_dec_node(manager, static_cast<int>(v), 0));
+    const bdd x = manager->Bdd_var_by_index(v);
+    for (int side = 1; side >= 0; --side) {
+      const bdd literal = side == 1 ? x : manager->Bdd_not(x);
+      std::vector<int> below;
+      std::vector<bdd> below_restricted;
+      for (std::size_t k = 0; k < live.size(); ++k) {
+        const bdd& c = restricted[k];
+        bdd r = c;
+        if (c.node() != manager->node_one && c.node()->support.count(v_id) != 0)
+          r = manager->Bdd_cube_reduce(c, literal);
+        if (manager->Bdd_is_tautology(r, 0)) continue;
+        below.push_back(live[k]);
+        below_restricted.push_back(r);
+      }
+      BTree<FSM_dec_node>* sub = build(best + 1, below, below_restricted);
+      if (side == 1)
+        tree->link_right(*sub);
+      else
+        tree->link_left(*sub);
+      delete sub;
+    }
+    return tree;
   }
-  return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, next_state, actions));
-}
 
-BTree<FSM_dec_node>* construction(int state, order_iterator first, order_iterator last,
-                                  bddpp_manager* manager, int count, bdd* conditions,
-                                  int* targets, bdd* action_cubes) {
-  // Variables on which no remaining condition depends make no node.
-  for (; first != last; ++first) {
-    long v = *first;
-    bool awaited = false;
-    for (int i = 0; i < count && !awaited; ++i)
-      awaited = !empty_handle(conditions[i]) && manager->Variable_awaited(conditions[i], v);
-    if (awaited) break;
+ private:
+  // The condition that holds on the whole of what is left; the last one
+  // when several do (with a message), none (state 0, no action) when none.
+  BTree<FSM_dec_node>* leaf(const std::vector<int>& live, const std::vector<bdd>& restricted)
+  {
+    int next_state = 0;
+    bdd actions;
+    int found = -1;
+    for (std::size_t k = 0; k < live.size(); ++k) {
+      if (!manager->Bdd_is_tautology(restricted[k], 1)) continue;
+      const int i = live[k];
+      if (found >= 0) {
+        std::ostream& err = diag_stream();
+        err << "ERREUR DANS 'decision_tree_construction:" << std::endl
+            << "   BDDS NON DISJONCTIFS !" << std::endl
+            << "transition (" << state << "," << targets[i] << ")"
+            << " vis a vis de la transition (" << state << "," << targets[found] << ")"
+            << std::endl
+            << std::endl;
+      }
+      next_state = targets[i];
+      actions = action_cubes[i];
+      found = i;
+    }
+    return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, next_state, actions));
   }
-  if (first == last)
-    return leaf_construction(state, manager, count, conditions, targets, action_cubes);
 
-  long v = *first;
-  order_iterator rest = first;
-  ++rest;
-  BTree<FSM_dec_node>* tree = new BTree<FSM_dec_node>(FSM_dec_node(manager, static_cast<int>(v), 0));
-  bdd x = manager->Bdd_var_by_index(v);
-  bdd not_x = manager->Bdd_not(x);
-
-  // An unset condition never holds: it stays unset on both branches.
-  std::vector<bdd> branch(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i)
-    if (!empty_handle(conditions[i])) branch[i] = manager->Bdd_reduce(conditions[i], x);
-  BTree<FSM_dec_node>* right = construction(state, rest, last, manager, count, branch.data(),
-                                            targets, action_cubes);
-  tree->link_right(*right);
-  delete right;
-
-  for (int i = 0; i < count; ++i)
-    if (!empty_handle(conditions[i])) branch[i] = manager->Bdd_reduce(conditions[i], not_x);
-  BTree<FSM_dec_node>* left = construction(state, rest, last, manager, count, branch.data(),
-                                           targets, action_cubes);
-  tree->link_left(*left);
-  delete left;
-  return tree;
-}
+  int state;
+  std::vector<long> order;
+  bddpp_manager* manager;
+  int* targets;
+  bdd* action_cubes;
+  std::vector<long> place_of;  // position in the order, by variable index
+};
 
 }  // namespace
 
@@ -213,8 +246,16 @@ BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>
                                                 bddpp_manager* manager, int count,
                                                 int /*variables_number*/, bdd* conditions,
                                                 int* targets, bdd* action_cubes) {
-  return construction(state, order.begin(), order.end(), manager, count, conditions, targets,
-                      action_cubes);
+  // An unset condition never holds, and neither does the constant 0.
+  std::vector<int> live;
+  std::vector<bdd> restricted;
+  for (int i = 0; i < count; ++i) {
+    if (empty_handle(conditions[i]) || manager->Bdd_is_tautology(conditions[i], 0)) continue;
+    live.push_back(i);
+    restricted.push_back(conditions[i]);
+  }
+  tree_builder builder(state, order, manager, targets, action_cubes);
+  return builder.build(0, live, restricted);
 }
 
 // ---- FSM ---------------------------------------------------------------------------
@@ -271,33 +312,27 @@ void FSM::build_decision_trees() {
   }
 
   std::vector<int> counts(variables_number);
-  std::vector<int> flags(variables_number > 0 ? variables_number : 1);
   for (int j = 0; j < states_number; ++j) {
     const std::vector<int>& own = by_state[j];
     int count = static_cast<int>(own.size());
 
-    for (int v = 0; v < variables_number; ++v) counts[v] = 0;
+    // How many conditions depend on each variable, read from their supports.
+    std::vector<long> used;
     for (int i : own) {
-      if (empty_handle(conditions[i])) continue;
-      manager->Present_variables(conditions[i], flags.data());
-      for (int v = 0; v < variables_number; ++v)
-        if (flags[v] == 1) ++counts[v];
+      if (empty_handle(conditions[i]) || conditions[i].node() == manager->node_one) continue;
+      for (long id : conditions[i].node()->support.set()) {
+        const long v = manager->index_of_id[id];
+        if (v < 0 || v >= variables_number) continue;
+        if (counts[v]++ == 0) used.push_back(v);
+      }
     }
 
     // Decreasing count, ties by increasing index.
-    std::list<long> order;
-    for (;;) {
-      int best = -1;
-      int best_count = 0;
-      for (int v = 0; v < variables_number; ++v)
-        if (counts[v] > best_count) {
-          best = v;
-          best_count = counts[v];
-        }
-      if (best < 0) break;
-      order.push_back(best);
-      counts[best] = 0;
-    }
+    std::sort(used.begin(), used.end(), [&counts](long a, long b) {
+      return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
+    std::list<long> order(used.begin(), used.end());
+    for (long v : used) counts[v] = 0;
 
     std::vector<bdd> state_conditions(count);
     std::vector<int> targets(count);

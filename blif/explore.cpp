@@ -5,11 +5,13 @@
 #include <deque>
 #include <functional>
 #include <queue>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "blif/explore_classes.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/list_templates.h"
 
@@ -77,6 +79,7 @@ class action_filter {
     for (long i = 0; i < m->var_number; i++)
       is_output[i] = item_where<std::string>(outputs, m->Name_var_by_index(i)) > 0 ? 1 : 0;
   }
+  bool is_output_index(long i) const { return is_output[static_cast<std::size_t>(i)] != 0; }
   // Built from the last index up, each literal lands above the cube so far:
   // from the first, every step would walk the whole cube again.
   bdd operator()(const int* values) const
@@ -95,32 +98,61 @@ class action_filter {
 
 }  // namespace
 
-int explore_reachable_states(b_automaton& automaton, exploration& result,
-                             std::ostream& progress)
+namespace {
+
+// The common start of both partitions: sizes, lists and literal vectors.
+struct exploration_setup {
+  int I, O, S, L;
+  bddpp_manager* m;
+  std::vector<int> current;
+  std::vector<int> next;
+
+  exploration_setup(b_automaton& automaton, exploration& result)
+  {
+    // The returned cycles are of no use here: the sort is for the dates that
+    // fix the evaluation orders.
+    automaton.sort();
+    I = automaton.nb_inputs();
+    O = automaton.nb_outputs();
+    S = automaton.nb_state_vars();
+    L = automaton.nb_locals();
+    m = automaton.manager_associe();
+    // The literal-vector operations read and write var_number entries; the
+    // layout gives 2S + I + O + L, and both are covered.
+    std::size_t width = static_cast<std::size_t>(2 * S + I + O + L);
+    width = std::max(width, static_cast<std::size_t>(m->var_number));
+    width = std::max(width, static_cast<std::size_t>(automaton.wood_associee()->Nb_bdd_vars()));
+    current.assign(width, 2);
+    next.assign(width, 2);
+    for (int i = 0; i < I; i++)
+      result.inputs.push_back(FSM_input(FSM_type_pure, automaton.nom_input(i)));
+    for (int i = 0; i < O; i++) result.output_names.push_back(automaton.nom_output(i));
+    automaton.etat_init(current.data());
+  }
+};
+
+void progress_line(std::ostream& progress, std::size_t found, std::size_t remain)
 {
-  // The returned cycles are of no use here: the sort is for the dates that
-  // fix the evaluation orders.
-  automaton.sort();
+  progress << "FINDING STATES: " << static_cast<unsigned long>(found)
+           << "  REMAIN STATES: " << static_cast<unsigned long>(remain) << "   \r";
+  progress.flush();
+}
 
-  const int I = automaton.nb_inputs();
-  const int O = automaton.nb_outputs();
-  const int S = automaton.nb_state_vars();
-  const int L = automaton.nb_locals();
-  bddpp_manager* m = automaton.manager_associe();
+void completion_line(std::ostream& progress)
+{
+  progress << "EXPLORATION TERMINATED ..." << std::string(17, ' ') << std::endl;
+  progress.flush();
+}
 
-  // The literal-vector operations read and write var_number entries; the
-  // layout gives 2S + I + O + L, and both are covered.
-  std::size_t width = static_cast<std::size_t>(2 * S + I + O + L);
-  width = std::max(width, static_cast<std::size_t>(m->var_number));
-  width = std::max(width, static_cast<std::size_t>(automaton.wood_associee()->Nb_bdd_vars()));
-  std::vector<int> current(width, 2);
-  std::vector<int> next(width, 2);
-
-  for (int i = 0; i < I; i++)
-    result.inputs.push_back(FSM_input(FSM_type_pure, automaton.nom_input(i)));
-  for (int i = 0; i < O; i++) result.output_names.push_back(automaton.nom_output(i));
-
-  automaton.etat_init(current.data());
+// One transition per condition of the input sensitivity, each evaluated at
+// one point of it.
+int explore_literal(b_automaton& automaton, exploration& result, std::ostream& progress,
+                    exploration_setup& setup)
+{
+  bddpp_manager* m = setup.m;
+  const int S = setup.S;
+  std::vector<int>& current = setup.current;
+  std::vector<int>& next = setup.next;
   bdd initial = state_cube(m, current.data(), S);
 
   // The list numbers the states; the index answers "which number" without
@@ -134,10 +166,7 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
   const action_filter actions(m, result.output_names);
   std::list<bdd> conditions;
   while (!to_visit.empty()) {
-    progress << "FINDING STATES: " << static_cast<unsigned long>(result.states.size())
-             << "  REMAIN STATES: " << static_cast<unsigned long>(to_visit.size()) << "   \r";
-    progress.flush();
-
+    progress_line(progress, result.states.size(), to_visit.size());
     bdd s = to_visit.front();
     to_visit.pop();
     const int pre = number_of.at(key_of(s));
@@ -170,8 +199,116 @@ int explore_reachable_states(b_automaton& automaton, exploration& result,
       result.transitions.push_back(FSM_transition(m, pre, post, c, a));
     }
   }
-
-  progress << "EXPLORATION TERMINATED ..." << std::string(17, ' ') << std::endl;
-  progress.flush();
+  completion_line(progress);
   return 1;
+}
+
+// Nodes are collected between two states once the store has doubled since
+// the last collection (and holds at least this many): the work of the
+// collections stays proportional to what the run keeps.
+const std::size_t kCollectFrom = std::size_t(1) << 20;
+// The classes' sub-results kept between states (each names a node).
+const std::size_t kForgetFrom = std::size_t(1) << 22;
+
+// One transition per class of input points with the same successor and
+// action cube.
+void explore_coarse(exploration& result, std::ostream& progress, exploration_setup& setup,
+                    explore_classes& classes)
+{
+  bddpp_manager* m = setup.m;
+  const int S = setup.S;
+  const action_filter actions(m, result.output_names);
+
+  // A state is named by its state slots, one character each.
+  auto name_of = [S](const int* values) {
+    std::string key(static_cast<std::size_t>(S), '2');
+    for (int j = 0; j < S; j++)
+      if (values[j] == 0 || values[j] == 1) key[j] = static_cast<char>('0' + values[j]);
+    return key;
+  };
+  std::unordered_map<std::string, int> number_of;
+  std::vector<std::string> names;  // by state number - 1
+  std::queue<int, std::deque<int>> to_visit;
+  auto add_state = [&](const std::string& name) {
+    std::vector<int> values(static_cast<std::size_t>(S));
+    for (int j = 0; j < S; j++) values[j] = name[j] - '0';
+    result.states.push_back(state_cube(m, values.data(), S));
+    names.push_back(name);
+    const int number = static_cast<int>(names.size());
+    number_of.emplace(name, number);
+    to_visit.push(number);
+    return number;
+  };
+  add_state(name_of(setup.current.data()));
+
+  // The outputs in the state slots show the successor's value; the others
+  // come with the classes. The action cube of each distinct vector of
+  // output values is made once.
+  std::vector<long> low_outputs;
+  for (long i = 0; i < S && i < m->var_number; i++)
+    if (actions.is_output_index(i)) low_outputs.push_back(i);
+  const std::vector<long>& high_outputs = classes.output_indices();
+  std::unordered_map<std::string, bdd> action_of;
+  std::vector<int> values(setup.current.size(), 2);
+
+  std::size_t collect_at = kCollectFrom;
+  state_classes found;
+  std::vector<int> state_values(static_cast<std::size_t>(S));
+  std::string successor(static_cast<std::size_t>(S), '2');
+  std::string output_key;
+  while (!to_visit.empty()) {
+    progress_line(progress, names.size(), to_visit.size());
+    const int pre = to_visit.front();
+    to_visit.pop();
+    for (int j = 0; j < S; j++) state_values[j] = names[pre - 1][j] - '0';
+    classes.of_state(state_values.data(), found);
+
+    for (std::size_t c = 0; c < found.size(); c++) {
+      const char* v = found.values_of(c);
+      for (int j = 0; j < S; j++) successor[j] = static_cast<char>('0' + v[j]);
+      auto known = number_of.find(successor);
+      const int post = known != number_of.end() ? known->second : add_state(successor);
+
+      output_key.clear();
+      for (long i : low_outputs) output_key.push_back(static_cast<char>('0' + v[i]));
+      for (std::size_t o = 0; o < high_outputs.size(); o++)
+        output_key.push_back(static_cast<char>('0' + v[S + o]));
+      auto cube = action_of.find(output_key);
+      if (cube == action_of.end()) {
+        for (std::size_t k = 0; k < low_outputs.size(); k++)
+          values[low_outputs[k]] = output_key[k] - '0';
+        for (std::size_t o = 0; o < high_outputs.size(); o++)
+          values[high_outputs[o]] = output_key[low_outputs.size() + o] - '0';
+        cube = action_of.emplace(output_key, actions(values.data())).first;
+        for (long i : low_outputs) values[i] = 2;
+        for (long i : high_outputs) values[i] = 2;
+      }
+      result.transitions.push_back(FSM_transition(m, pre, post, found.conditions[c], cube->second));
+    }
+
+    if (classes.kept_results() > kForgetFrom) classes.forget();
+    if (m->Bdd_nodes_number() > collect_at) {
+      found = state_classes();
+      classes.forget();
+      m->Bdd_gc();
+      collect_at = std::max(kCollectFrom, 2 * m->Bdd_nodes_number());
+    }
+  }
+  completion_line(progress);
+}
+
+}  // namespace
+
+int explore_reachable_states(b_automaton& automaton, exploration& result,
+                             std::ostream& progress, exploration_partition partition)
+{
+  exploration_setup setup(automaton, result);
+  if (partition == exploration_partition::coarse) {
+    explore_classes classes(automaton);
+    if (classes.ready()) {
+      explore_coarse(result, progress, setup, classes);
+      return 1;
+    }
+  }
+  return explore_literal(automaton, result, progress, setup);
 }

@@ -24,8 +24,19 @@ struct exploration {
   std::list<std::string> output_names;
   // State cubes in order of discovery; state number = 1-based position.
   std::list<bdd> states;
-  // One transition per input condition, grouped by pre state.
+  // Transitions grouped by pre state, in the order of its conditions.
   std::list<FSM_transition> transitions;
+};
+
+// How the input space of a state is split into transitions.
+enum class exploration_partition {
+  // One transition per class of input points with the same successor and
+  // the same action cube, and no other split (explore_classes.h). A network
+  // with a combinational cycle is explored with the literal partition.
+  coarse,
+  // One transition per condition of the automaton's input sensitivity
+  // (b_automaton::old_sensibilite_entrees), with its trace.
+  literal
 };
 
 // Sorts the automaton's equations, then visits every state reachable from
@@ -33,7 +44,8 @@ struct exploration {
 // completion line go to progress. Returns 1, or 0 when a next-state
 // evaluation failed (the lists then hold what was found up to that step).
 int explore_reachable_states(b_automaton& automaton, exploration& result,
-                             std::ostream& progress = std::cout);
+                             std::ostream& progress = std::cout,
+                             exploration_partition partition = exploration_partition::coarse);
 
 // Action cube of a literal vector: the conjunction of the variables at 1
 // whose name is in outputs, or the constant 0 when there is none.

@@ -1,0 +1,374 @@
+#include "blif/explore_classes.h"
+
+#include <algorithm>
+#include <list>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+#include "automaton/b_automaton.h"
+#include "expression/Bddexpressionwood.h"
+#include "util/list_templates.h"
+
+namespace {
+
+inline std::uint64_t mix(std::uint64_t x)
+{
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+// Every equation of a wood composed into its readers: the function of each
+// variable over the variables without equation.
+class network_composer {
+ public:
+  network_composer(bddpp_manager* m, long n) : m(m), value(n), has_equation(n, 0) {}
+
+  bdd value_of(long index) const
+  {
+    if (index >= 0 && index < static_cast<long>(value.size()) && has_equation[index])
+      return value[index];
+    return m->Bdd_var_by_index(index);
+  }
+
+  // The function f with every variable that has an equation replaced by its
+  // composed function; false when f reads an equation not composed yet.
+  bool compose(const bdd& f, bdd& out)
+  {
+    memo.clear();
+    bdd r;
+    if (!compose_node(f.node_ptr, r)) return false;
+    out = f.link == 1 ? r : m->Bdd_not(r);
+    return true;
+  }
+
+  bddpp_manager* m;
+  std::vector<bdd> value;
+  std::vector<char> has_equation;
+  std::vector<char> composed;
+
+ private:
+  bool compose_node(bdd_node* n, bdd& out)
+  {
+    if (n == m->node_one) {
+      out = m->Bdd_one();
+      return true;
+    }
+    auto hit = memo.find(n);
+    if (hit != memo.end()) {
+      out = hit->second;
+      return true;
+    }
+    const long k = n->var_index();
+    bdd g;
+    if (k < static_cast<long>(has_equation.size()) && has_equation[k]) {
+      if (!composed[k]) return false;
+      g = value[k];
+    } else {
+      g = m->Bdd_var_by_index(k);
+    }
+    bdd t, e;
+    if (!compose_node(n->then_node, t) || !compose_node(n->else_node, e)) return false;
+    if (n->else_link_type == -1) e = m->Bdd_not(e);
+    out = m->Bdd_or(m->Bdd_and(g, t), m->Bdd_and(m->Bdd_not(g), e));
+    memo.emplace(n, out);
+    return true;
+  }
+
+  std::unordered_map<const bdd_node*, bdd> memo;
+};
+
+}  // namespace
+
+explore_classes::explore_classes(b_automaton& automaton)
+    : m(automaton.manager_associe()), S(automaton.nb_state_vars()), is_ready(false)
+{
+  is_ready = compose_network(automaton);
+  memo.resize(1024);
+}
+
+bool explore_classes::compose_network(b_automaton& automaton)
+{
+  Bddexpressionwood* wood = automaton.wood_associee();
+  const long slots = std::min<long>(wood->Nb_bdd_vars(), m->var_number);
+  Bddexpression** table = wood->Exp_table();
+  network_composer c(m, m->var_number);
+  c.composed.assign(m->var_number, 0);
+  long equations = 0;
+  for (long i = 0; i < slots; i++) {
+    if (table[i] == nullptr) continue;
+    if (table[i]->abstraction) return false;
+    c.has_equation[i] = 1;
+    ++equations;
+  }
+  // Equations in a combinational cycle have no place in the order, or read
+  // one that comes later.
+  long done = 0;
+  for (long k : wood->earliest_order()) {
+    if (k < 0 || k >= slots || table[k] == nullptr || c.composed[k]) continue;
+    if (!c.compose(table[k]->bddexp, c.value[k])) return false;
+    c.composed[k] = 1;
+    ++done;
+  }
+  if (done != equations) return false;
+
+  // The successor's slot j holds the value of the next-state variable j,
+  // found by name as the next-state evaluation finds it.
+  for (int j = 0; j < S; j++) {
+    long index = m->Index_var_by_name(automaton.next_state_vars[j]);
+    if (index < 0 || index >= m->var_number) index = S + j;
+    functions.push_back(c.value_of(index));
+  }
+  std::list<std::string> names;
+  for (int i = 0; i < automaton.nb_outputs(); i++) names.push_back(automaton.nom_output(i));
+  for (long i = S; i < m->var_number; i++) {
+    if (item_where<std::string>(names, m->Name_var_by_index(i)) <= 0) continue;
+    outputs.push_back(i);
+    functions.push_back(c.value_of(i));
+  }
+  return true;
+}
+
+explore_classes::edge explore_classes::restrict_to_state(const bdd& f, const int* state_values,
+                                                         bool complete, const bdd& cube)
+{
+  bdd_node* n = f.node_ptr;
+  int link = f.link;
+  if (complete) {
+    // state variables sit at the top of the order: follow the state's path
+    while (n != m->node_one) {
+      const long k = n->var_index();
+      if (k >= S) break;
+      if (state_values[k] == 1) {
+        n = n->then_node;
+      } else {
+        link *= n->else_link_type;
+        n = n->else_node;
+      }
+    }
+    return reinterpret_cast<edge>(n) | (link == -1 ? 1u : 0u);
+  }
+  bdd r = m->Bdd_cube_reduce(f, cube);
+  // the node stays below the manager's own bookkeeping count until the
+  // state's classes are made (no collection runs meanwhile)
+  return reinterpret_cast<edge>(r.node_ptr) | (r.link == -1 ? 1u : 0u);
+}
+
+explore_classes::memo_slot* explore_classes::find_slot(const edge* tuple, std::uint32_t k,
+                                                       std::uint64_t hash)
+{
+  const std::size_t mask = memo.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    memo_slot& s = memo[i];
+    if (s.result_count == 0) return &s;
+    if (s.hash == hash && s.k == k && std::equal(tuple, tuple + k, keys.begin() + s.key_at))
+      return &s;
+  }
+}
+
+void explore_classes::grow_memo()
+{
+  std::vector<memo_slot> old(memo.size() * 2);
+  old.swap(memo);
+  const std::size_t mask = memo.size() - 1;
+  for (const memo_slot& s : old) {
+    if (s.result_count == 0) continue;
+    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+    while (memo[i].result_count != 0) i = (i + 1) & mask;
+    memo[i] = s;
+  }
+}
+
+void explore_classes::forget()
+{
+  keys.clear();
+  keys.shrink_to_fit();
+  results.clear();
+  results.shrink_to_fit();
+  leaf_keys.clear();
+  leaf_keys.shrink_to_fit();
+  memo.assign(1024, memo_slot());
+  memo_used = 0;
+}
+
+void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& first,
+                               std::uint32_t& count)
+{
+  const edge one = reinterpret_cast<edge>(m->node_one);
+  std::uint64_t hash = k;
+  bool leaf = true;
+  long x = -1;
+  for (std::uint32_t i = 0; i < k; i++) {
+    const edge w = stack[at + i];
+    hash = mix(hash ^ w);
+    const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
+    if (w - (w & 1) == one) continue;
+    leaf = false;
+    const long v = n->var_index();
+    if (x < 0 || v < x) x = v;
+  }
+  if (memo_slot* s = find_slot(&stack[at], k, hash); s->result_count != 0) {
+    first = s->result_at;
+    count = s->result_count;
+    return;
+  }
+
+  if (leaf) {
+    const std::size_t key_at = keys.size();
+    keys.insert(keys.end(), stack.begin() + at, stack.begin() + at + k);
+    const std::uint32_t number = static_cast<std::uint32_t>(leaf_keys.size());
+    leaf_keys.push_back(key_at);
+    first = results.size();
+    count = 1;
+    results.push_back(result{number, one});
+  } else {
+    // the two halves on x, one after the other in the same scratch place
+    const std::size_t child = at + k;
+    if (stack.size() < child + 2 * static_cast<std::size_t>(k)) stack.resize(child + 2 * k);
+    std::size_t part_first[2];
+    std::uint32_t part_count[2];
+    for (int side = 1; side >= 0; side--) {
+      for (std::uint32_t i = 0; i < k; i++) {
+        const edge w = stack[at + i];
+        const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
+        if (w - (w & 1) == one || n->var_index() != x) {
+          stack[child + i] = w;
+        } else if (side == 1) {
+          stack[child + i] = reinterpret_cast<edge>(n->then_node) | (w & 1);
+        } else {
+          stack[child + i] =
+              reinterpret_cast<edge>(n->else_node) | ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
+        }
+      }
+      classify(child, k, part_first[side], part_count[side]);
+    }
+
+    // one node per value vector: x then its condition below on the 1 side,
+    // else its condition on the 0 side (0 where it has none)
+    const edge zero = one | 1;
+    auto make = [&](edge t, edge e) -> edge {
+      if (t == e) return t;
+      int out = 1;
+      bdd_node* r = m->Find_or_create_bdd_node(
+          x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(t & ~edge(1)),
+          reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
+      return reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
+    };
+    merged.clear();
+    std::size_t i = part_first[1], iend = part_first[1] + part_count[1];
+    std::size_t j = part_first[0], jend = part_first[0] + part_count[0];
+    while (i < iend || j < jend) {
+      if (j == jend || (i < iend && results[i].leaf < results[j].leaf)) {
+        merged.push_back(result{results[i].leaf, make(results[i].condition, zero)});
+        ++i;
+      } else if (i == iend || results[j].leaf < results[i].leaf) {
+        merged.push_back(result{results[j].leaf, make(zero, results[j].condition)});
+        ++j;
+      } else {
+        merged.push_back(result{results[i].leaf, make(results[i].condition, results[j].condition)});
+        ++i;
+        ++j;
+      }
+    }
+    first = results.size();
+    count = static_cast<std::uint32_t>(merged.size());
+    results.insert(results.end(), merged.begin(), merged.end());
+    const std::size_t key_at = keys.size();
+    keys.insert(keys.end(), stack.begin() + at, stack.begin() + at + k);
+    memo_slot* s = find_slot(&stack[at], k, hash);
+    *s = memo_slot{hash, key_at, first, k, count};
+    if (2 * ++memo_used > memo.size()) grow_memo();
+    return;
+  }
+  memo_slot* s = find_slot(&stack[at], k, hash);
+  *s = memo_slot{hash, keys.size() - k, first, k, count};
+  if (2 * ++memo_used > memo.size()) grow_memo();
+}
+
+void explore_classes::of_state(const int* state_values, state_classes& out)
+{
+  const std::size_t width = functions.size();
+  out.conditions.clear();
+  out.values.clear();
+  out.width = width;
+
+  bool complete = true;
+  for (int j = 0; j < S; j++)
+    if (state_values[j] != 0 && state_values[j] != 1) complete = false;
+  bdd cube = m->Bdd_one();
+  if (!complete)
+    for (int j = S - 1; j >= 0; j--) {
+      if (state_values[j] == 1) cube = m->Bdd_and(m->Bdd_var_by_index(j), cube);
+      if (state_values[j] == 0) cube = m->Bdd_and(m->Bdd_not(m->Bdd_var_by_index(j)), cube);
+    }
+  std::vector<bdd> held;  // restrictions by a partial cube, alive until the end
+  std::vector<edge> restricted(width);
+  const edge one = reinterpret_cast<edge>(m->node_one);
+  for (std::size_t i = 0; i < width; i++) {
+    restricted[i] = restrict_to_state(functions[i], state_values, complete, cube);
+    if (!complete) held.push_back(bdd(m, (restricted[i] & 1) ? -1 : 1,
+                                      reinterpret_cast<bdd_node*>(restricted[i] & ~edge(1))));
+  }
+
+  // The distinct nodes among the functions: the classes depend only on them.
+  std::vector<edge> distinct;
+  for (edge w : restricted)
+    if (w - (w & 1) != one) distinct.push_back(w & ~edge(1));
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const std::uint32_t k = static_cast<std::uint32_t>(distinct.size());
+  std::vector<std::uint32_t> position(width, 0);
+  for (std::size_t i = 0; i < width; i++) {
+    const edge node = restricted[i] & ~edge(1);
+    if (node != one)
+      position[i] = static_cast<std::uint32_t>(
+          std::lower_bound(distinct.begin(), distinct.end(), node) - distinct.begin());
+  }
+
+  std::vector<edge> conditions;
+  std::vector<char> values;
+  if (k == 0) {
+    conditions.push_back(one);
+    for (std::size_t i = 0; i < width; i++) values.push_back((restricted[i] & 1) ? 0 : 1);
+  } else {
+    if (stack.size() < 2 * static_cast<std::size_t>(k)) stack.resize(2 * k);
+    std::copy(distinct.begin(), distinct.end(), stack.begin());
+    std::size_t first;
+    std::uint32_t count;
+    classify(0, k, first, count);
+    for (std::uint32_t c = 0; c < count; c++) {
+      const result& r = results[first + c];
+      const edge* leaf = &keys[leaf_keys[r.leaf]];
+      conditions.push_back(r.condition);
+      for (std::size_t i = 0; i < width; i++) {
+        const edge w = restricted[i];
+        if (w - (w & 1) == one)
+          values.push_back((w & 1) ? 0 : 1);
+        else
+          values.push_back(static_cast<char>(((leaf[position[i]] & 1) ? 0 : 1) ^ (w & 1)));
+      }
+    }
+  }
+
+  // the fixed order: value vectors compared place by place, 1 first
+  std::vector<std::size_t> order(conditions.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const char* va = values.data() + a * width;
+    const char* vb = values.data() + b * width;
+    for (std::size_t i = 0; i < width; i++)
+      if (va[i] != vb[i]) return va[i] > vb[i];
+    return false;
+  });
+  out.conditions.reserve(order.size());
+  out.values.reserve(order.size() * width);
+  for (std::size_t c : order) {
+    const edge w = conditions[c];
+    out.conditions.push_back(bdd(m, (w & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(w & ~edge(1))));
+    out.values.insert(out.values.end(), values.begin() + c * width, values.begin() + (c + 1) * width);
+  }
+}
