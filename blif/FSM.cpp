@@ -160,9 +160,11 @@ class tree_builder {
         place_of[order[p]] = static_cast<long>(p);
   }
 
-  BTree<FSM_dec_node>* build(std::size_t from, const std::vector<int>& live,
-                             const std::vector<bdd>& restricted)
+  // The tree below a node whose live conditions are the level's lists.
+  BTree<FSM_dec_node>* build(std::size_t from, std::size_t level)
   {
+    const std::vector<int>& live = live_at[level];
+    const std::vector<bdd>& restricted = restricted_at[level];
     // The first variable of the order, from `from` on, that a live
     // condition depends on (none before it can: those were tested or no
     // condition depended on them, and a restriction adds no variable).
@@ -182,20 +184,31 @@ class tree_builder {
     BTree<FSM_dec_node>* tree =
         new BTree<FSM_dec_node>(FSM_dec_node(manager, static_cast<int>(v), 0));
     const bdd x = manager->Bdd_var_by_index(v);
+    if (live_at.size() < level + 2) {
+      live_at.resize(level + 2);
+      restricted_at.resize(level + 2);
+    }
     for (int side = 1; side >= 0; --side) {
       const bdd literal = side == 1 ? x : manager->Bdd_not(x);
-      std::vector<int> below;
-      std::vector<bdd> below_restricted;
-      for (std::size_t k = 0; k < live.size(); ++k) {
-        const bdd& c = restricted[k];
-        bdd r = c;
-        if (c.node() != manager->node_one && c.node()->support.count(v_id) != 0)
-          r = manager->Bdd_cube_reduce(c, literal);
-        if (manager->Bdd_is_tautology(r, 0)) continue;
-        below.push_back(live[k]);
-        below_restricted.push_back(r);
+      // the lists of this level stay put: the next level's are other vectors
+      std::vector<int>& below = live_at[level + 1];
+      std::vector<bdd>& below_restricted = restricted_at[level + 1];
+      below.clear();
+      below_restricted.clear();
+      const std::vector<int>& here = live_at[level];
+      const std::vector<bdd>& here_restricted = restricted_at[level];
+      for (std::size_t k = 0; k < here.size(); ++k) {
+        const bdd& c = here_restricted[k];
+        if (c.node() != manager->node_one && c.node()->support.count(v_id) != 0) {
+          bdd r = manager->Bdd_cube_reduce(c, literal);
+          if (manager->Bdd_is_tautology(r, 0)) continue;
+          below_restricted.push_back(r);
+        } else {
+          below_restricted.push_back(c);
+        }
+        below.push_back(here[k]);
       }
-      BTree<FSM_dec_node>* sub = build(best + 1, below, below_restricted);
+      BTree<FSM_dec_node>* sub = build(best + 1, level + 1);
       if (side == 1)
         tree->link_right(*sub);
       else
@@ -204,6 +217,11 @@ class tree_builder {
     }
     return tree;
   }
+
+  // per level of the tree: the live conditions (positions in the caller's
+  // arrays) and their restrictions by the path
+  std::vector<std::vector<int>> live_at;
+  std::vector<std::vector<bdd>> restricted_at;
 
  private:
   // The condition that holds on the whole of what is left; the last one
@@ -247,15 +265,16 @@ BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>
                                                 int /*variables_number*/, bdd* conditions,
                                                 int* targets, bdd* action_cubes) {
   // An unset condition never holds, and neither does the constant 0.
-  std::vector<int> live;
-  std::vector<bdd> restricted;
+  tree_builder builder(state, order, manager, targets, action_cubes);
+  // one pair of lists per level: the tree is at most as deep as the order
+  builder.live_at.resize(order.size() + 2);
+  builder.restricted_at.resize(order.size() + 2);
   for (int i = 0; i < count; ++i) {
     if (empty_handle(conditions[i]) || manager->Bdd_is_tautology(conditions[i], 0)) continue;
-    live.push_back(i);
-    restricted.push_back(conditions[i]);
+    builder.live_at[0].push_back(i);
+    builder.restricted_at[0].push_back(conditions[i]);
   }
-  tree_builder builder(state, order, manager, targets, action_cubes);
-  return builder.build(0, live, restricted);
+  return builder.build(0, 0);
 }
 
 // ---- FSM ---------------------------------------------------------------------------

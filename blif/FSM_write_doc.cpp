@@ -20,60 +20,60 @@ void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,
     os << "goto " << item.get_next_state();
     return;
   }
-  os << "if " << manager.Name_var_by_index(item.get_test_variable()) << " then" << std::endl;
+  os << "if " << manager.Name_var_by_index(item.get_test_variable()) << " then" << '\n';
   indentation_rec(os, depth);
-  os << "(" << std::endl;
+  os << "(" << '\n';
   tree.right_soon();
   decision_tree_put_debug(os, manager, tree, depth + 1);
-  os << std::endl;
+  os << '\n';
   indentation_rec(os, depth);
-  os << ")" << std::endl;
+  os << ")" << '\n';
   indentation_rec(os, depth);
-  os << "else" << std::endl;
+  os << "else" << '\n';
   indentation_rec(os, depth);
-  os << "(" << std::endl;
+  os << "(" << '\n';
   tree.father();
   tree.left_soon();
   decision_tree_put_debug(os, manager, tree, depth + 1);
-  os << std::endl;
+  os << '\n';
   indentation_rec(os, depth);
   os << ")";
   tree.father();
 }
 
 std::ostream& operator<<(std::ostream& os, const FSM& fsm) {
-  os << "NOM: " << fsm.name << std::endl << std::endl;
+  os << "NOM: " << fsm.name << "\n\n";
 
-  os << "nombre d'entrees: " << fsm.inputs_number << std::endl << std::endl;
-  os << "table des entrees" << std::endl;
+  os << "nombre d'entrees: " << fsm.inputs_number << "\n\n";
+  os << "table des entrees" << '\n';
   for (int i = 0; i < fsm.inputs_number; ++i)
     os << i << " " << fsm.inputs[i].my_name() << ": "
-       << FSM_type_input_word(fsm.inputs[i].my_type()) << std::endl;
-  os << std::endl;
+       << FSM_type_input_word(fsm.inputs[i].my_type()) << '\n';
+  os << '\n';
 
-  os << "nombre de sorties: " << fsm.actions_number << std::endl;
-  for (int k = 0; k < fsm.actions_number; ++k) os << k << " " << fsm.actions[k] << std::endl;
-  os << std::endl;
+  os << "nombre de sorties: " << fsm.actions_number << '\n';
+  for (int k = 0; k < fsm.actions_number; ++k) os << k << " " << fsm.actions[k] << '\n';
+  os << '\n';
 
-  os << "table des BDDs de base" << std::endl;
+  os << "table des BDDs de base" << '\n';
   for (int j = 0; j < fsm.variables_number; ++j)
-    os << j << " " << fsm.manager->Name_var_by_index(j) << std::endl;
-  os << std::endl;
+    os << j << " " << fsm.manager->Name_var_by_index(j) << '\n';
+  os << '\n';
 
-  os << "nombre de transitions: " << fsm.transitions_number << std::endl;
-  os << "table des transitions" << std::endl;
+  os << "nombre de transitions: " << fsm.transitions_number << '\n';
+  os << "table des transitions" << '\n';
   for (int j = 0; j < fsm.transitions_number; ++j)
-    os << j << " " << fsm.transitions[j] << std::endl;
-  os << std::endl;
+    os << j << " " << fsm.transitions[j] << '\n';
+  os << '\n';
 
   os << "nombre d'etats: " << fsm.states_number << " initial: " << fsm.initial_state
-     << " final: " << fsm.final_state << std::endl;
+     << " final: " << fsm.final_state << '\n';
   for (int j = 0; j < fsm.states_number; ++j) {
-    os << "etat: " << j << std::endl;
+    os << "etat: " << j << '\n';
     decision_tree_put_debug(os, *fsm.manager, *fsm.decision_trees[j], 0);
-    os << std::endl << std::endl;
+    os << "\n\n";
   }
-  os << std::endl;
+  os << '\n';
   os.flush();
   return os;
 }

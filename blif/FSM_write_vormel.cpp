@@ -7,30 +7,30 @@
 namespace {
 
 void empty_section(std::ostream& os, const char* title) {
-  os << title << std::endl << ";" << std::endl << std::endl;
+  os << title << '\n' << ";" << "\n\n";
 }
 
 }  // namespace
 
 void FSM::ZVL_put(std::ostream& os) const {
-  os << "Name: " << name << " : 0;" << std::endl;
-  os << "Type: " << std::endl << "bool" << std::endl << ";" << std::endl << std::endl;
+  os << "Name: " << name << " : 0;" << '\n';
+  os << "Type: " << '\n' << "bool" << '\n' << ";" << "\n\n";
 
   os << "Input: ";
   for (int i = 0; i < inputs_number; ++i) {
-    if (i > 0) os << "," << std::endl;
+    if (i > 0) os << "," << '\n';
     os << inputs[i].my_name() << ": bool";
   }
-  os << ";" << std::endl << std::endl;
+  os << ";" << "\n\n";
 
   empty_section(os, "Sensor: ");
 
   os << "Output: ";
   for (int k = 0; k < actions_number; ++k) {
     os << actions[k] << ": bool";
-    if (k + 1 < actions_number) os << ", " << std::endl;
+    if (k + 1 < actions_number) os << ", " << '\n';
   }
-  os << ";" << std::endl;
+  os << ";" << '\n';
 
   empty_section(os, "Local: ");
   empty_section(os, "Variable: ");
@@ -38,15 +38,15 @@ void FSM::ZVL_put(std::ostream& os) const {
   empty_section(os, "Function: ");
   empty_section(os, "Constant: ");
 
-  os << "Star: " << std::endl;
+  os << "Star: " << '\n';
   for (int i = 0; i < states_number; ++i)
     os << "NS: \"state" << i << "\" 1 1 : -1 : " << (i + 1 == states_number ? ";" : ",")
-       << std::endl;
-  os << std::endl;
+       << '\n';
+  os << '\n';
 
-  os << "Transition:" << std::endl;
+  os << "Transition:" << '\n';
   os << "From: -1  To: " << static_cast<long>(initial_state) - 1
-     << " By: 0.0, 0.0 : 0.0 0.0 \"\" / ," << std::endl;
+     << " By: 0.0, 0.0 : 0.0 0.0 \"\" / ," << '\n';
   for (int t = 0; t < transitions_number; ++t) {
     const FSM_transition& transition = transitions[t];
     os << "From: " << static_cast<long>(transition.get_pre_state()) - 1
@@ -64,8 +64,8 @@ void FSM::ZVL_put(std::ostream& os) const {
     os << " / ";
     std::list<long> positions = transition.get_ident_actions_list(actions_number, actions);
     for (long p : positions) os << p << " ";
-    os << (t + 1 == transitions_number ? ";" : ",") << std::endl;
+    os << (t + 1 == transitions_number ? ";" : ",") << '\n';
   }
-  os << std::endl;
+  os << '\n';
   os.flush();
 }

@@ -36,19 +36,22 @@ cube_key key_of(const bdd& f) { return cube_key{f.node(), f.link_type()}; }
 
 // The cube of the state slots [0, S) of a literal vector, the same function
 // as Bdd_keep_first_variables(Literals_to_bdd(values), S). Built from the
-// last slot up, each literal lands above the cube so far and costs one node;
-// a cube of every slot, built from the first, would leave a fresh path of
-// nodes over all the variables behind at every step.
+// last slot up, each literal lands above the cube so far: one node each,
+// made directly.
 bdd state_cube(bddpp_manager* m, const int* values, int S)
 {
-  bdd r = m->Bdd_one();
+  bdd_node* n = m->node_one;
+  int link = 1;
   for (int i = S - 1; i >= 0; i--) {
-    if (values[i] == 1)
-      r = m->Bdd_and(m->Bdd_var_by_index(i), r);
-    else if (values[i] == 0)
-      r = m->Bdd_and(m->Bdd_not(m->Bdd_var_by_index(i)), r);
+    if (values[i] != 0 && values[i] != 1) continue;
+    // x AND r: then r, else 0; NOT x AND r: then 0, else r
+    const bool positive = values[i] == 1;
+    int out = 1;
+    n = m->Find_or_create_bdd_node(i, positive ? link : -1, positive ? -1 : link,
+                                   positive ? n : m->node_one, positive ? m->node_one : n, out);
+    link = out;
   }
-  return r;
+  return bdd(m, link, n);
 }
 
 }  // namespace
