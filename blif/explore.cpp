@@ -207,9 +207,8 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 }
 
 // Nodes are collected between two states once the store has doubled since
-// the last collection (and holds at least this many): the work of the
-// collections stays proportional to what the run keeps.
-const std::size_t kCollectFrom = std::size_t(1) << 20;
+// the last collection (and holds at least result.collect_from): the work of
+// the collections stays proportional to what the run keeps.
 // The classes' sub-results kept between states (each names a node).
 const std::size_t kForgetFrom = std::size_t(1) << 22;
 
@@ -254,7 +253,7 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   std::unordered_map<std::string, bdd> action_of;
   std::vector<int> values(setup.current.size(), 2);
 
-  std::size_t collect_at = kCollectFrom;
+  std::size_t collect_at = result.collect_from;
   state_classes found;
   std::vector<int> state_values(static_cast<std::size_t>(S));
   std::string successor(static_cast<std::size_t>(S), '2');
@@ -294,7 +293,8 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
       found = state_classes();
       classes.forget();
       m->Bdd_gc();
-      collect_at = std::max(kCollectFrom, 2 * m->Bdd_nodes_number());
+      ++result.collections;
+      collect_at = std::max(result.collect_from, 2 * m->Bdd_nodes_number());
     }
   }
   completion_line(progress);

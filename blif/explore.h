@@ -7,6 +7,7 @@
 #ifndef TRELLEX_BLIF_EXPLORE_H
 #define TRELLEX_BLIF_EXPLORE_H
 
+#include <cstddef>
 #include <iostream>
 #include <list>
 #include <string>
@@ -26,6 +27,12 @@ struct exploration {
   std::list<bdd> states;
   // Transitions grouped by pre state, in the order of its conditions.
   std::list<FSM_transition> transitions;
+
+  // The coarse partition collects the manager's nodes between two states
+  // once it holds this many (and twice as many as after the last one).
+  std::size_t collect_from = std::size_t(1) << 20;
+  // Collections made by the run.
+  int collections = 0;
 };
 
 // How the input space of a state is split into transitions.
