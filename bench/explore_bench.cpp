@@ -1,4 +1,6 @@
-// Whole exploration of two circuit families whose reachable-state count
+// Whole runs on the shipped benchmark circuits (states, transitions, nodes
+// created and freed, peak heap, time per transition), and the exploration of
+// three circuit families whose reachable-state count
 // doubles with each size: n-bit counters with an enable input (2^n states,
 // two transitions per state) and n-bit LFSRs (2^n - 1 states, one each),
 // whose circuits grow with n, and 17-bit registers of which only the n low
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iostream>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 
 #include "automaton/b_automaton.h"
 #include "blif/class_blif_parser.h"
+#include "blif/FSM.h"
 #include "blif/explore.h"
 
 // ---- heap accounting ----------------------------------------------------------------
@@ -157,12 +162,94 @@ void explore_family(benchmark::State& state, const char* family)
       static_cast<double>(peak) / std::max(transitions, 1.0);
 }
 
+// ---- the shipped benchmark circuits ------------------------------------------------------
+
+// What the command does with -oc: the exploration, the automaton with its
+// decision trees and the OC5 text (into a sink). Circuits whose automaton is
+// too large to make whole stop after `visits` states: their figures are per
+// transition.
+struct circuit_run {
+  const char* name;
+  std::size_t visits;  // 0: every state
+};
+
+const circuit_run kCircuitRuns[] = {
+    {"s27", 0},   {"s820", 0},  {"s298", 0},    {"s344", 0},      {"s382", 0},
+    {"s420", 0},  {"s1196", 0}, {"s641", 150},  {"mult16a", 15},  {"clma", 320},
+};
+
+void BM_explore_circuit(benchmark::State& state)
+{
+  const circuit_run& run_of = kCircuitRuns[state.range(0)];
+  std::string here = __FILE__;
+  const std::string base =
+      here.substr(0, here.find_last_of('/')) + "/../tests/data/circuits/" + run_of.name;
+  state.SetLabel(run_of.visits == 0 ? run_of.name
+                                    : std::string(run_of.name) + " (first " +
+                                          std::to_string(run_of.visits) + " states)");
+  null_buffer sink;
+  std::ostream progress(&sink);
+  std::ostream oc5(&sink);
+  std::streambuf* saved_err = std::cerr.rdbuf(&sink);
+
+  double states = 0, transitions = 0, created = 0, freed = 0, collections = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    long long before = heap_now.load();
+    heap_peak.store(before);
+    b_automaton* automaton = parse_circuit(base);
+    bddpp_manager* m = automaton->manager_associe();
+    const long before_nodes = m->next_global_id;
+    const std::uint64_t before_freed = m->gc_freed_nodes;
+    state.ResumeTiming();
+
+    exploration run;
+    run.visit_limit = run_of.visits;
+    int ok = explore_reachable_states(*automaton, run, progress);
+    benchmark::DoNotOptimize(ok);
+    {
+      FSM fsm(m, run_of.name, 1, 0, run.inputs, run.output_names, run.transitions);
+      fsm.OC5_put(oc5);
+    }
+
+    state.PauseTiming();
+    states = static_cast<double>(run.states.size());
+    transitions = static_cast<double>(run.transitions.size());
+    created = static_cast<double>(m->next_global_id - before_nodes);
+    freed = static_cast<double>(m->gc_freed_nodes - before_freed);
+    collections = run.collections;
+    peak = std::max(peak, heap_peak.load() - before);
+    {
+      exploration drop;
+      std::swap(drop, run);
+    }
+    delete automaton;
+    state.ResumeTiming();
+  }
+  std::cerr.rdbuf(saved_err);
+
+  state.counters["states"] = states;
+  state.counters["transitions"] = transitions;
+  state.counters["nodes_created"] = created;
+  state.counters["nodes_freed"] = freed;
+  state.counters["collections"] = collections;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["time_per_transition"] =
+      benchmark::Counter(transitions, benchmark::Counter::kIsIterationInvariantRate |
+                                          benchmark::Counter::kInvert);
+}
+
 void BM_explore_counter(benchmark::State& state) { explore_family(state, "counter"); }
 void BM_explore_lfsr(benchmark::State& state) { explore_family(state, "lfsr"); }
 void BM_explore_slice(benchmark::State& state) { explore_family(state, "slice"); }
 
 }  // namespace
 
+BENCHMARK(BM_explore_circuit)
+    ->DenseRange(0, static_cast<int>(sizeof(kCircuitRuns) / sizeof(kCircuitRuns[0])) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_explore_counter)
     ->DenseRange(kMinBits, kMaxBits)
     ->Iterations(1)

@@ -168,7 +168,8 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 
   const action_filter actions(m, result.output_names);
   std::list<bdd> conditions;
-  while (!to_visit.empty()) {
+  std::size_t visited = 0;
+  while (!to_visit.empty() && (result.visit_limit == 0 || visited++ < result.visit_limit)) {
     progress_line(progress, result.states.size(), to_visit.size());
     bdd s = to_visit.front();
     to_visit.pop();
@@ -209,8 +210,9 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 // Nodes are collected between two states once the store has doubled since
 // the last collection (and holds at least result.collect_from): the work of
 // the collections stays proportional to what the run keeps.
-// The classes' sub-results kept between states (each names a node).
-const std::size_t kForgetFrom = std::size_t(1) << 22;
+// The classes' sub-results and their keys kept between states, in entries
+// of 8 or 16 bytes (each result names a node).
+const std::size_t kForgetFrom = std::size_t(1) << 23;
 
 // One transition per class of input points with the same successor and
 // action cube.
@@ -258,7 +260,8 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   std::vector<int> state_values(static_cast<std::size_t>(S));
   std::string successor(static_cast<std::size_t>(S), '2');
   std::string output_key;
-  while (!to_visit.empty()) {
+  std::size_t visited = 0;
+  while (!to_visit.empty() && (result.visit_limit == 0 || visited++ < result.visit_limit)) {
     progress_line(progress, names.size(), to_visit.size());
     const int pre = to_visit.front();
     to_visit.pop();
@@ -288,7 +291,7 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
       result.transitions.push_back(FSM_transition(m, pre, post, found.conditions[c], cube->second));
     }
 
-    if (classes.kept_results() > kForgetFrom) classes.forget();
+    if (classes.kept_size() > kForgetFrom) classes.forget();
     if (m->Bdd_nodes_number() > collect_at) {
       found = state_classes();
       classes.forget();

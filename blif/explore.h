@@ -33,6 +33,10 @@ struct exploration {
   std::size_t collect_from = std::size_t(1) << 20;
   // Collections made by the run.
   int collections = 0;
+  // Visits at most this many states, 0 for all of them: measurements on
+  // circuits whose whole automaton is too large to make stop there (the
+  // lists then hold what was found so far).
+  std::size_t visit_limit = 0;
 };
 
 // How the input space of a state is split into transitions.

@@ -64,7 +64,8 @@ class explore_classes {
   // Forgets the sub-results kept between states (raw nodes): call it before
   // a collection of the manager, and it bounds the memory they take.
   void forget();
-  std::size_t kept_results() const { return results.size(); }
+  // entries of the kept sub-results and of their keys
+  std::size_t kept_size() const { return results.size() + keys.size(); }
 
  private:
   typedef std::uintptr_t edge;  // node address | 1 for a complemented edge
