@@ -274,6 +274,12 @@ std::size_t command_stack_size()
 
 int main(int argc, char** argv)
 {
+  // Many short writes go to both streams: buffer them (not shared with C
+  // stdio, standard error not flushed after every insertion). Lines that end
+  // with std::endl, the progress line and every exit still flush.
+  std::ios::sync_with_stdio(false);
+  std::cerr.unsetf(std::ios_base::unitbuf);
+
   command_args args{argc, argv};
   pthread_attr_t attr;
   pthread_t thread;
