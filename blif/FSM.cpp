@@ -367,6 +367,36 @@ void FSM::build_decision_trees() {
   }
 }
 
+void FSM::share_condition_covers(bool on) {
+  covers_shared = on;
+  covers.clear();
+  cover_made.clear();
+  if (on) {
+    covers.resize(static_cast<std::size_t>(transitions_number));
+    cover_made.assign(static_cast<std::size_t>(transitions_number), 0);
+  }
+}
+
+std::string FSM::condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
+                                const char* not_close) const {
+  const bdd& condition = conditions[t];
+  if (!covers_shared) return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
+  std::vector<bdd>& cover = covers[static_cast<std::size_t>(t)];
+  if (!cover_made[static_cast<std::size_t>(t)]) {
+    const int n = manager->Bdd_sop_list(condition, cover, 1);
+    cover.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+    cover_made[static_cast<std::size_t>(t)] = 1;
+  }
+  // as Print_sop_to_String writes a cover
+  if (cover.empty()) return "0";
+  std::string text = manager->Print_product_to_String(and_s, not_open, not_close, cover[0]);
+  for (std::size_t k = 1; k < cover.size(); ++k) {
+    text += or_s;
+    text += manager->Print_product_to_String(and_s, not_open, not_close, cover[k]);
+  }
+  return text;
+}
+
 FSM::~FSM() {
   for (int j = 0; j < states_number; ++j) delete decision_trees[j];
   delete[] decision_trees;

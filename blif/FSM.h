@@ -6,6 +6,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bdd/bddpp.h"
 #include "blif/FSM_input.h"
@@ -110,6 +111,15 @@ class FSM {
 
   friend std::ostream& operator<<(std::ostream& os, const FSM& fsm);
 
+  // When on, the cover of each transition's condition (SOP method 1) is made
+  // once and kept for every writer that prints it (the text dump and the
+  // vormel file); off (the default), each writer makes its own and keeps
+  // nothing.
+  void share_condition_covers(bool on);
+  // The SOP text of transition t's condition, from its cover.
+  std::string condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
+                             const char* not_close) const;
+
  private:
   void build_decision_trees();
 
@@ -127,6 +137,9 @@ class FSM {
   int final_state;
   int actions_number;
   std::string* actions;
+  bool covers_shared = false;
+  mutable std::vector<std::vector<bdd>> covers;  // by transition, when shared
+  mutable std::vector<char> cover_made;
 };
 
 // French documentation dump; flushes the stream.

@@ -62,8 +62,19 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm) {
 
   os << "nombre de transitions: " << fsm.transitions_number << '\n';
   os << "table des transitions" << '\n';
-  for (int j = 0; j < fsm.transitions_number; ++j)
-    os << j << " " << fsm.transitions[j] << '\n';
+  for (int j = 0; j < fsm.transitions_number; ++j) {
+    // as operator<< writes a transition, with the condition's cover shared
+    // with the vormel writer when the automaton keeps it
+    const FSM_transition& t = fsm.transitions[j];
+    os << j << " (" << t.get_pre_state() << "," << t.get_post_state() << ",";
+    if (t.get_manager() != nullptr && t.get_expression_trans().node() != nullptr)
+      os << fsm.condition_text(j, "+", ".", "!", "");
+    os << ",";
+    bdd acts = t.get_actions();
+    if (t.get_manager() != nullptr && acts.node() != nullptr)
+      os << fsm.manager->Print_sop_to_String("+", ".", "!", "", acts, 1);
+    os << ")" << '\n';
+  }
   os << '\n';
 
   os << "nombre d'etats: " << fsm.states_number << " initial: " << fsm.initial_state

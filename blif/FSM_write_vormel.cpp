@@ -58,7 +58,7 @@ void FSM::ZVL_put(std::ostream& os) const {
     } else {
       os << "\"";
       // A cover of an empty handle would end the program.
-      if (condition.node() != nullptr) manager->Print_sop(" or ", " and ", "not ", "", os, condition, 1);
+      if (condition.node() != nullptr) os << condition_text(t, " or ", " and ", "not ", "");
       os << "\"";
     }
     os << " / ";

@@ -211,6 +211,7 @@ int run_command(int argc, char** argv)
       {
         FSM fsm(automaton->manager_associe(), base, 1, 0, run.inputs, run.output_names,
                 run.transitions);
+        fsm.share_condition_covers(doc_wanted && vormel_wanted);
         auto write = [&status](std::fstream& file, const std::string& name, auto&& writer) {
           writer(file);
           file.close();

@@ -176,6 +176,11 @@ TEST_P(WriterGolden, MatchesExpectedText) {
   EXPECT_EQ(err, "");
   // The writers only read: a second run gives the same text.
   EXPECT_EQ(write(*x.fsm, GetParam().w), text);
+  // With the condition covers kept between writers: the same text when they
+  // are made, and when they are read back.
+  x.fsm->share_condition_covers(true);
+  EXPECT_EQ(write(*x.fsm, GetParam().w), text);
+  EXPECT_EQ(write(*x.fsm, GetParam().w), text);
 }
 
 std::string case_name(const ::testing::TestParamInfo<golden_case>& info) {
