@@ -22,6 +22,8 @@ bdd_node_key bdd_key_of(long var_id, int else_link_type, const bdd_node* t, cons
   k.then_global_id = t->global_id;
   k.else_global_id = e->global_id;
   k.else_bit = else_link_type == 1 ? 1 : 0;
+  k.then_node = t;
+  k.else_node = e;
   return k;
 }
 
@@ -34,17 +36,33 @@ namespace {
 
 bool has_key(const bdd_node* n, const bdd_node_key& k)
 {
-  return n->signature == k.signature && n->var_id == k.var_id &&
-         n->then_node->global_id == k.then_global_id &&
-         n->else_node->global_id == k.else_global_id &&
+  // children compared by address: within a manager a node is its global id
+  return n->then_node == k.then_node && n->else_node == k.else_node && n->var_id == k.var_id &&
          (n->else_link_type == 1 ? 1 : 0) == k.else_bit;
 }
 
 
-inline std::uint64_t signature_hash(const g_longlong& s)
+inline std::uint64_t tuple_hash(std::int32_t var_id, std::int32_t else_bit, const bdd_node* t,
+                                const bdd_node* e)
 {
-  return bdd_mix64((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.high_word)) << 32) |
-                   static_cast<std::uint64_t>(s.low_word));
+  std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) *
+                    0x9e3779b97f4a7c15ULL;
+  h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e)) + 0x632be59bd9b4e019ULL +
+       (h << 6) + (h >> 2);
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(var_id)) << 1) |
+       static_cast<std::uint64_t>(else_bit & 1);
+  return bdd_mix64(h);
+}
+
+inline std::uint64_t key_hash(const bdd_node_key& k)
+{
+  return tuple_hash(k.var_id, k.else_bit, k.then_node, k.else_node);
+}
+
+// reads only the node's own fields, never its children
+inline std::uint64_t node_hash(const bdd_node* n)
+{
+  return tuple_hash(n->var_id, n->else_link_type == 1 ? 1 : 0, n->then_node, n->else_node);
 }
 
 
@@ -152,7 +170,7 @@ bdd_node_map::~bdd_node_map() { bdd_table_free(slots); }
 
 bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& at) const
 {
-  const std::uint64_t h = signature_hash(key.signature);
+  const std::uint64_t h = key_hash(key);
   for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
     const slot& e = slots[i];
     if (e.node == nullptr) {
@@ -215,7 +233,7 @@ void bdd_node_map::insert(bdd_node* node, std::size_t at, bool has_slot)
     has_slot = false;
   }
   ++count;
-  const std::uint64_t h = signature_hash(node->signature);
+  const std::uint64_t h = node_hash(node);
   if (!has_slot) {
     place(node, h);
     return;
@@ -236,7 +254,7 @@ void bdd_node_map::assign(bdd_node* node)
 
 void bdd_node_map::erase(bdd_node* node)
 {
-  std::size_t i = static_cast<std::size_t>(signature_hash(node->signature)) & mask;
+  std::size_t i = static_cast<std::size_t>(node_hash(node)) & mask;
   while (slots[i].node != node) {
     if (slots[i].node == nullptr) return;
     i = (i + 1) & mask;

@@ -26,6 +26,10 @@ struct bdd_node_key {
   std::int32_t then_global_id;
   std::int32_t else_global_id;
   std::int32_t else_bit;  // 1 when the else link is regular
+  // the children themselves: the table hashes them, as the signature stops
+  // being distinct for large global ids
+  const bdd_node* then_node;
+  const bdd_node* else_node;
 
   operator const g_longlong&() const { return signature; }
 };
@@ -35,9 +39,11 @@ bool operator==(const bdd_node_key& a, const bdd_node_key& b);
 std::ostream& operator<<(std::ostream& os, const bdd_node_key& k);
 
 // ---------------------------------------------------------------------------
-// The unique table: a hash table on the signature whose entries are the
-// nodes themselves (a node's key is read back from its fields); a lookup
-// compares the signature, then the exact tuple. Walking it (begin/end)
+// The unique table: a hash table whose entries are the nodes themselves (a
+// node's key is read back from its fields). The hash is taken from the
+// variable, the else link and the children's addresses: all kept in the
+// node, and distinct where signatures collide (global ids of 2^20 and more).
+// A lookup compares the hash, then the exact tuple. Walking it (begin/end)
 // visits the nodes in key order, from a sorted snapshot of the entries taken
 // on demand (kept until the table changes), so a walk costs a sort: never
 // walk it on a hot path.
