@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <queue>
@@ -134,12 +135,28 @@ struct exploration_setup {
   }
 };
 
-void progress_line(std::ostream& progress, std::size_t found, std::size_t remain)
-{
-  progress << "FINDING STATES: " << static_cast<unsigned long>(found)
-           << "  REMAIN STATES: " << static_cast<unsigned long>(remain) << "   \r";
-  progress.flush();
-}
+// The line of every state is written, but pushed out at most every 50 ms:
+// a write to the terminal per state would cost more than the state itself.
+class progress_lines {
+ public:
+  explicit progress_lines(std::ostream& os) : os(os) {}
+  void state(std::size_t found, std::size_t remain)
+  {
+    os << "FINDING STATES: " << static_cast<unsigned long>(found)
+       << "  REMAIN STATES: " << static_cast<unsigned long>(remain) << "   \r";
+    const auto now = std::chrono::steady_clock::now();
+    if (!flushed || now - last_flush >= std::chrono::milliseconds(50)) {
+      os.flush();
+      last_flush = now;
+      flushed = true;
+    }
+  }
+
+ private:
+  std::ostream& os;
+  std::chrono::steady_clock::time_point last_flush;
+  bool flushed = false;
+};
 
 void completion_line(std::ostream& progress)
 {
@@ -169,8 +186,9 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
   const action_filter actions(m, result.output_names);
   std::list<bdd> conditions;
   std::size_t visited = 0;
+  progress_lines lines(progress);
   while (!to_visit.empty() && (result.visit_limit == 0 || visited++ < result.visit_limit)) {
-    progress_line(progress, result.states.size(), to_visit.size());
+    lines.state(result.states.size(), to_visit.size());
     bdd s = to_visit.front();
     to_visit.pop();
     const int pre = number_of.at(key_of(s));
@@ -223,27 +241,38 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   const int S = setup.S;
   const action_filter actions(m, result.output_names);
 
-  // A state is named by its state slots, one character each.
-  auto name_of = [S](const int* values) {
-    std::string key(static_cast<std::size_t>(S), '2');
-    for (int j = 0; j < S; j++)
-      if (values[j] == 0 || values[j] == 1) key[j] = static_cast<char>('0' + values[j]);
-    return key;
+  // A state is named by its state slots, two bits each (0, 1, or 2 for a
+  // slot the state leaves free): short names stay inside the string.
+  auto pack = [S](const auto& value_at, std::string& key) {
+    key.assign(static_cast<std::size_t>((S + 3) / 4), '\0');
+    for (int j = 0; j < S; j++) {
+      const int v = value_at(j);
+      const int code = v == 0 || v == 1 ? v : 2;
+      key[static_cast<std::size_t>(j / 4)] =
+          static_cast<char>(key[static_cast<std::size_t>(j / 4)] | (code << (2 * (j % 4))));
+    }
+  };
+  auto slot_of = [](const std::string& key, int j) {
+    return (static_cast<unsigned char>(key[static_cast<std::size_t>(j / 4)]) >> (2 * (j % 4))) & 3;
   };
   std::unordered_map<std::string, int> number_of;
   std::vector<std::string> names;  // by state number - 1
   std::queue<int, std::deque<int>> to_visit;
+  std::vector<int> cube_values(static_cast<std::size_t>(S));
   auto add_state = [&](const std::string& name) {
-    std::vector<int> values(static_cast<std::size_t>(S));
-    for (int j = 0; j < S; j++) values[j] = name[j] - '0';
-    result.states.push_back(state_cube(m, values.data(), S));
+    for (int j = 0; j < S; j++) cube_values[j] = slot_of(name, j);
+    result.states.push_back(state_cube(m, cube_values.data(), S));
     names.push_back(name);
     const int number = static_cast<int>(names.size());
     number_of.emplace(name, number);
     to_visit.push(number);
     return number;
   };
-  add_state(name_of(setup.current.data()));
+  {
+    std::string initial;
+    pack([&](int j) { return setup.current[static_cast<std::size_t>(j)]; }, initial);
+    add_state(initial);
+  }
 
   // The outputs in the state slots show the successor's value; the others
   // come with the classes. The action cube of each distinct vector of
@@ -258,19 +287,20 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   std::size_t collect_at = result.collect_from;
   state_classes found;
   std::vector<int> state_values(static_cast<std::size_t>(S));
-  std::string successor(static_cast<std::size_t>(S), '2');
+  std::string successor;
   std::string output_key;
   std::size_t visited = 0;
+  progress_lines lines(progress);
   while (!to_visit.empty() && (result.visit_limit == 0 || visited++ < result.visit_limit)) {
-    progress_line(progress, names.size(), to_visit.size());
+    lines.state(names.size(), to_visit.size());
     const int pre = to_visit.front();
     to_visit.pop();
-    for (int j = 0; j < S; j++) state_values[j] = names[pre - 1][j] - '0';
+    for (int j = 0; j < S; j++) state_values[j] = slot_of(names[pre - 1], j);
     classes.of_state(state_values.data(), found);
 
     for (std::size_t c = 0; c < found.size(); c++) {
       const char* v = found.values_of(c);
-      for (int j = 0; j < S; j++) successor[j] = static_cast<char>('0' + v[j]);
+      pack([v](int j) { return static_cast<int>(v[j]); }, successor);
       auto known = number_of.find(successor);
       const int post = known != number_of.end() ? known->second : add_state(successor);
 

@@ -185,13 +185,12 @@ void explore_classes::grow_memo()
 
 void explore_classes::forget()
 {
+  // The stores keep their capacity: they grow back to the same size at once,
+  // and each regrowth would copy them and fault their pages in again.
   keys.clear();
-  keys.shrink_to_fit();
   results.clear();
-  results.shrink_to_fit();
   leaf_keys.clear();
-  leaf_keys.shrink_to_fit();
-  memo.assign(1024, memo_slot());
+  std::fill(memo.begin(), memo.end(), memo_slot());
   memo_used = 0;
 }
 
