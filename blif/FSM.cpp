@@ -260,10 +260,10 @@ class tree_builder {
 
 }  // namespace
 
-BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
-                                                bddpp_manager* manager, int count,
-                                                int /*variables_number*/, bdd* conditions,
-                                                int* targets, bdd* action_cubes) {
+BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<long>& order,
+                                                   bddpp_manager* manager, int count,
+                                                   bdd* conditions, int* targets,
+                                                   bdd* action_cubes) {
   // An unset condition never holds, and neither does the constant 0.
   tree_builder builder(state, order, manager, targets, action_cubes);
   // one pair of lists per level: the tree is at most as deep as the order
@@ -277,6 +277,17 @@ BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>
   return builder.build(0, 0);
 }
 
+BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
+                                                bddpp_manager* manager, int count,
+                                                int /*variables_number*/, bdd* conditions,
+                                                int* targets, bdd* action_cubes) {
+  if (BTree<FSM_dec_node>* tree =
+          decision_tree_by_diagram(order, manager, count, conditions, targets, action_cubes))
+    return tree;
+  return decision_tree_by_restrictions(state, order, manager, count, conditions, targets,
+                                       action_cubes);
+}
+
 // ---- FSM ---------------------------------------------------------------------------
 
 FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
@@ -288,83 +299,120 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
       inputs(nullptr),
       variables_number(0),
       transitions_number(0),
-      transitions(nullptr),
-      conditions(nullptr),
+      transitions(transition_list.begin(), transition_list.end()),
+      trees_made(FSM_trees::built),
       decision_trees(nullptr),
       states_number(0),
       initial_state(initial),
       final_state(final),
       actions_number(0),
       actions(nullptr) {
-  variables_number = static_cast<int>(manager->var_number);
+  take_lists(input_list, action_names);
+  count_states();
+  build_decision_trees();
+}
 
+FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
+         const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
+         std::list<FSM_transition>&& transition_list, FSM_trees trees)
+    : manager(m),
+      name(automaton_name),
+      inputs_number(0),
+      inputs(nullptr),
+      variables_number(0),
+      transitions_number(0),
+      trees_made(trees),
+      decision_trees(nullptr),
+      states_number(0),
+      initial_state(initial),
+      final_state(final),
+      actions_number(0),
+      actions(nullptr) {
+  // The list's node is given back before the next element is made: the
+  // freed nodes take the new ones.
+  while (!transition_list.empty()) {
+    transitions.push_back(transition_list.front());
+    transition_list.pop_front();
+  }
+  take_lists(input_list, action_names);
+  count_states();
+  build_decision_trees();
+}
+
+void FSM::take_lists(const std::list<FSM_input>& input_list,
+                     const std::list<std::string>& action_names) {
+  variables_number = static_cast<int>(manager->var_number);
   inputs_number = static_cast<int>(input_list.size());
   inputs = array_convert(input_list);
-  transitions_number = static_cast<int>(transition_list.size());
-  transitions = array_convert(transition_list);
-
-  conditions = new bdd[transitions_number];
-  for (int i = 0; i < transitions_number; ++i)
-    conditions[i] = transitions[i].get_expression_trans();
-
+  transitions_number = static_cast<int>(transitions.size());
   actions_number = static_cast<int>(action_names.size());
   actions = array_convert(action_names);
+}
 
+void FSM::count_states() {
   for (int i = 0; i < transitions_number; ++i) {
     if (transitions[i].get_pre_state() >= states_number)
       states_number = transitions[i].get_pre_state() + 1;
     if (transitions[i].get_post_state() >= states_number)
       states_number = transitions[i].get_post_state() + 1;
   }
-
-  build_decision_trees();
+  // One pass: the transitions of every state, in array order.
+  state_transitions.assign(static_cast<std::size_t>(states_number), std::vector<int>());
+  for (int i = 0; i < transitions_number; ++i) {
+    int pre = transitions[i].get_pre_state();
+    if (pre >= 0) state_transitions[static_cast<std::size_t>(pre)].push_back(i);
+  }
 }
 
 void FSM::build_decision_trees() {
   decision_trees = new BTree<FSM_dec_node>*[states_number];
+  for (int j = 0; j < states_number; ++j) decision_trees[j] = nullptr;
+  if (trees_made == FSM_trees::on_demand) return;
+  for (int j = 0; j < states_number; ++j) decision_trees[j] = make_decision_tree(j);
+}
 
-  // One pass: the transitions of every state, in array order.
-  std::vector<std::vector<int>> by_state(states_number);
-  for (int i = 0; i < transitions_number; ++i) {
-    int pre = transitions[i].get_pre_state();
-    if (pre >= 0) by_state[pre].push_back(i);
+BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const {
+  const std::vector<int>& own = state_transitions[static_cast<std::size_t>(j)];
+  const int count = static_cast<int>(own.size());
+
+  std::vector<bdd> state_conditions(count);
+  std::vector<int> targets(count);
+  std::vector<bdd> action_cubes(count);
+  for (int k = 0; k < count; ++k) {
+    state_conditions[k] = transitions[own[k]].get_expression_trans();
+    targets[k] = transitions[own[k]].get_post_state();
+    action_cubes[k] = transitions[own[k]].get_actions();
   }
 
-  std::vector<int> counts(variables_number);
-  for (int j = 0; j < states_number; ++j) {
-    const std::vector<int>& own = by_state[j];
-    int count = static_cast<int>(own.size());
-
-    // How many conditions depend on each variable, read from their supports.
-    std::vector<long> used;
-    for (int i : own) {
-      if (empty_handle(conditions[i]) || conditions[i].node() == manager->node_one) continue;
-      for (long id : conditions[i].node()->support.set()) {
-        const long v = manager->index_of_id[id];
-        if (v < 0 || v >= variables_number) continue;
-        if (counts[v]++ == 0) used.push_back(v);
-      }
+  // How many conditions depend on each variable, read from their supports.
+  std::vector<int> counts(static_cast<std::size_t>(std::max(variables_number, 0)), 0);
+  std::vector<long> used;
+  for (const bdd& c : state_conditions) {
+    if (empty_handle(c) || c.node() == manager->node_one) continue;
+    for (long id : c.node()->support.set()) {
+      const long v = manager->index_of_id[id];
+      if (v < 0 || v >= variables_number) continue;
+      if (counts[v]++ == 0) used.push_back(v);
     }
-
-    // Decreasing count, ties by increasing index.
-    std::sort(used.begin(), used.end(), [&counts](long a, long b) {
-      return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
-    });
-    std::list<long> order(used.begin(), used.end());
-    for (long v : used) counts[v] = 0;
-
-    std::vector<bdd> state_conditions(count);
-    std::vector<int> targets(count);
-    std::vector<bdd> action_cubes(count);
-    for (int k = 0; k < count; ++k) {
-      state_conditions[k] = conditions[own[k]];
-      targets[k] = transitions[own[k]].get_post_state();
-      action_cubes[k] = transitions[own[k]].get_actions();
-    }
-    decision_trees[j] = decision_tree_construction(j, order, manager, count, variables_number,
-                                                   state_conditions.data(), targets.data(),
-                                                   action_cubes.data());
   }
+
+  // Decreasing count, ties by increasing index.
+  std::sort(used.begin(), used.end(), [&counts](long a, long b) {
+    return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+  });
+  std::list<long> order(used.begin(), used.end());
+
+  return decision_tree_construction(j, order, manager, count, variables_number,
+                                    state_conditions.data(), targets.data(),
+                                    action_cubes.data());
+}
+
+BTree<FSM_dec_node>* FSM::tree_to_write(int i,
+                                        std::unique_ptr<BTree<FSM_dec_node>>& made) const {
+  made.reset();
+  if (decision_trees[i] != nullptr) return decision_trees[i];
+  made.reset(make_decision_tree(i));
+  return made.get();
 }
 
 void FSM::share_condition_covers(bool on) {
@@ -379,7 +427,7 @@ void FSM::share_condition_covers(bool on) {
 
 std::string FSM::condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
                                 const char* not_close) const {
-  const bdd& condition = conditions[t];
+  const bdd condition = transitions[t].get_expression_trans();
   if (!covers_shared) return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
   std::vector<bdd>& cover = covers[static_cast<std::size_t>(t)];
   if (!cover_made[static_cast<std::size_t>(t)]) {
@@ -400,8 +448,6 @@ std::string FSM::condition_text(int t, const char* or_s, const char* and_s, cons
 FSM::~FSM() {
   for (int j = 0; j < states_number; ++j) delete decision_trees[j];
   delete[] decision_trees;
-  delete[] conditions;
-  delete[] transitions;
   delete[] inputs;
   delete[] actions;
 }
@@ -439,7 +485,8 @@ const FSM_transition& FSM::get_transition(int i) const { return transitions[i]; 
 BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const {
   if (i < 0 || i >= states_number) {
     diag_line("ERREUR D'ACCES DANS 'FSM::get_decision_tree_state()'");
-    return states_number > 0 ? decision_trees[0] : nullptr;
+    return states_number > 0 ? get_decision_tree_state(0) : nullptr;
   }
+  if (decision_trees[i] == nullptr) decision_trees[i] = make_decision_tree(i);
   return decision_trees[i];
 }

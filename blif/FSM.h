@@ -3,7 +3,9 @@
 #ifndef TRELLEX_BLIF_FSM_H
 #define TRELLEX_BLIF_FSM_H
 
+#include <deque>
 #include <list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,11 +78,26 @@ class FSM_dec_node {
 // "(" test_variable ", " next_state ", " actions ")"; no line end.
 std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node);
 
+// When the automaton makes the decision trees of its states.
+enum class FSM_trees {
+  // all of them in the constructor
+  built,
+  // one at a time, when asked: get_decision_tree_state keeps the tree it
+  // makes; a writer makes, prints and drops each tree it did not find made,
+  // so that the automaton never holds all its trees at once
+  on_demand
+};
+
 class FSM {
  public:
   FSM(bddpp_manager* manager, std::string name, int initial, int final,
       const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
       const std::list<FSM_transition>& transitions);
+  // Takes the transitions over, leaving the list empty: each is moved out of
+  // the list before the next, so that a large automaton is never held twice.
+  FSM(bddpp_manager* manager, std::string name, int initial, int final,
+      const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
+      std::list<FSM_transition>&& transitions, FSM_trees trees);
   ~FSM();
   FSM(const FSM&) = delete;
   FSM& operator=(const FSM&) = delete;
@@ -103,6 +120,9 @@ class FSM {
   // The tree of state i; out of range: a message, then the tree of state 0.
   // An automaton without states has no tree at all: the answer is null.
   BTree<FSM_dec_node>* get_decision_tree_state(int i) const;
+  // The tree of state i (in range) for a writer: the one kept, or else one
+  // made now into `made`, which the caller drops after use.
+  BTree<FSM_dec_node>* tree_to_write(int i, std::unique_ptr<BTree<FSM_dec_node>>& made) const;
 
   // OC5 automaton format.
   void OC5_put(std::ostream& os) const;
@@ -121,7 +141,11 @@ class FSM {
                              const char* not_close) const;
 
  private:
+  void take_lists(const std::list<FSM_input>& input_list,
+                  const std::list<std::string>& action_names);
+  void count_states();
   void build_decision_trees();
+  BTree<FSM_dec_node>* make_decision_tree(int j) const;
 
   bddpp_manager* manager;
   std::string name;
@@ -129,8 +153,12 @@ class FSM {
   FSM_input* inputs;
   int variables_number;
   int transitions_number;
-  FSM_transition* transitions;
-  bdd* conditions;
+  // by index; each transition's condition is read from here (no copy)
+  std::deque<FSM_transition> transitions;
+  // per state, the indices of its transitions, in increasing order
+  std::vector<std::vector<int>> state_transitions;
+  FSM_trees trees_made;
+  // null for a tree not made yet (on demand)
   BTree<FSM_dec_node>** decision_trees;
   int states_number;
   int initial_state;
@@ -147,11 +175,25 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm);
 
 // Builds the decision tree of one state from its transitions' conditions,
 // targets and action cubes (parallel arrays of `count` entries); the caller
-// owns the result.
+// owns the result. The tree is decision_tree_by_diagram's when that one
+// gives it, else decision_tree_by_restrictions's: the same tree.
 BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
                                                 bddpp_manager* manager, int count,
                                                 int variables_number, bdd* conditions,
                                                 int* targets, bdd* action_cubes);
+// The construction as a walk down the order that restricts every live
+// condition at every node; it reports overlapping conditions.
+BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<long>& order,
+                                                   bddpp_manager* manager, int count,
+                                                   bdd* conditions, int* targets,
+                                                   bdd* action_cubes);
+// The same tree from one diagram of all the conditions in the order, in time
+// proportional to the diagram and the tree. Null, having reported nothing,
+// when two conditions overlap or one depends on a variable outside the order.
+BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order,
+                                              bddpp_manager* manager, int count,
+                                              bdd* conditions, int* targets,
+                                              bdd* action_cubes);
 
 // Tree text of the documentation dump at the given depth; no final line end.
 void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,

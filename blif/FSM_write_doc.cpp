@@ -1,4 +1,5 @@
 // French documentation dump of the explicit automaton.
+#include <memory>
 #include <ostream>
 
 #include "blif/FSM.h"
@@ -81,7 +82,8 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm) {
      << " final: " << fsm.final_state << '\n';
   for (int j = 0; j < fsm.states_number; ++j) {
     os << "etat: " << j << '\n';
-    decision_tree_put_debug(os, *fsm.manager, *fsm.decision_trees[j], 0);
+    std::unique_ptr<BTree<FSM_dec_node>> made;
+    decision_tree_put_debug(os, *fsm.manager, *fsm.tree_to_write(j, made), 0);
     os << "\n\n";
   }
   os << '\n';

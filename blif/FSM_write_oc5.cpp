@@ -1,5 +1,6 @@
 // OC5 automaton format of the explicit automaton.
 #include <list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,7 +144,8 @@ void FSM::OC5_put(std::ostream& os) const {
   os << "calls: 0" << "\n\n";
   for (int k = 0; k < states_number; ++k) {
     os << k << ": ";
-    tree_code(os, *decision_trees[k], signal_table.data(), inputs_number);
+    std::unique_ptr<BTree<FSM_dec_node>> made;
+    tree_code(os, *tree_to_write(k, made), signal_table.data(), inputs_number);
     os << "\n\n";
   }
   os << "end:" << "\n\n";

@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automaton/b_automaton.h"
@@ -209,8 +210,11 @@ int run_command(int argc, char** argv)
       }
 
       {
+        // The automaton takes the transitions over and makes each state's
+        // tree as it is written: a large automaton is held once, without
+        // all its trees at a time.
         FSM fsm(automaton->manager_associe(), base, 1, 0, run.inputs, run.output_names,
-                run.transitions);
+                std::move(run.transitions), FSM_trees::on_demand);
         fsm.share_condition_covers(doc_wanted && vormel_wanted);
         auto write = [&status](std::fstream& file, const std::string& name, auto&& writer) {
           writer(file);
