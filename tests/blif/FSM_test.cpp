@@ -2,7 +2,9 @@
 // per-state decision trees and the list printers over inputs and transitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -398,6 +400,111 @@ TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(tree, "(0, 0, )[(-1, 3, p)][(-1, 0, )]");
   EXPECT_EQ(err, "");
+}
+
+// Random partitions of the points of seven variables into classes (some
+// points left to no class), built as sums of minterms: the diagram gives the
+// tree of the restricting walk, under the counted order and under random
+// orders of all the variables.
+TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk) {
+  bddpp_manager m;
+  const int n = 7;
+  std::vector<bdd> x;
+  for (int v = 0; v < n; ++v) x.push_back(m.New_var_last("x" + std::to_string(v)));
+  bdd out = m.New_var_last("out");
+  std::mt19937 random(17);
+  for (int round = 0; round < 60; ++round) {
+    const int classes = 1 + static_cast<int>(random() % 9);
+    std::vector<bdd> conditions(static_cast<std::size_t>(classes), m.Bdd_zero());
+    for (int point = 0; point < (1 << n); ++point) {
+      const int k = static_cast<int>(random() % static_cast<unsigned>(classes + (round % 3)));
+      if (k >= classes) continue;  // no class here
+      bdd minterm = m.Bdd_one();
+      for (int v = 0; v < n; ++v)
+        minterm = m.Bdd_and(minterm, (point >> v) & 1 ? x[v] : m.Bdd_not(x[v]));
+      conditions[k] = m.Bdd_or(conditions[k], minterm);
+    }
+    // now and then whole classes on few variables, so that the tree skips
+    if (round % 4 == 0) {
+      conditions = {m.Bdd_and(x[2], x[5]), m.Bdd_and(x[2], m.Bdd_not(x[5])), m.Bdd_not(x[2])};
+      std::shuffle(conditions.begin(), conditions.end(), random);
+    }
+    const int count = static_cast<int>(conditions.size());
+    std::vector<int> targets(static_cast<std::size_t>(count));
+    std::vector<bdd> actions(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      targets[k] = k + 1;
+      actions[k] = k % 2 ? out : m.Bdd_zero();
+    }
+    std::vector<long> all(n);
+    for (int v = 0; v < n; ++v) all[v] = v;
+    for (int shuffle = 0; shuffle < 3; ++shuffle) {
+      std::shuffle(all.begin(), all.end(), random);
+      std::list<long> order(all.begin(), all.end());
+      BTree<FSM_dec_node>* by_diagram = decision_tree_by_diagram(
+          order, &m, count, conditions.data(), targets.data(), actions.data());
+      BTree<FSM_dec_node>* by_walk = decision_tree_by_restrictions(
+          1, order, &m, count, conditions.data(), targets.data(), actions.data());
+      ASSERT_NE(by_diagram, nullptr) << round;
+      EXPECT_EQ(walk(*by_diagram), walk(*by_walk)) << "round " << round;
+      delete by_diagram;
+      delete by_walk;
+    }
+  }
+}
+
+TEST_F(Signals, DiagramLeavesOverlapsAndForeignVariablesToTheWalk) {
+  std::vector<int> targets{2, 3};
+  std::vector<bdd> actions{o, p};
+  // overlapping conditions: nothing made, nothing reported
+  std::vector<bdd> overlapping{a, And(a, b)};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(decision_tree_by_diagram({0, 1}, m, 2, overlapping.data(), targets.data(),
+                                     actions.data()),
+            nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // a condition on a variable the order leaves out
+  std::vector<bdd> outside{And(a, c), n(And(a, c))};
+  EXPECT_EQ(decision_tree_by_diagram({0}, m, 2, outside.data(), targets.data(), actions.data()),
+            nullptr);
+  // the construction then takes the walk, which tests only the order
+  BTree<FSM_dec_node>* tree =
+      decision_tree_construction(1, {0}, m, 2, 5, outside.data(), targets.data(), actions.data());
+  EXPECT_EQ(walk(*tree), "(0, 0, )[(-1, 0, )][(-1, 3, p)]");
+  delete tree;
+}
+
+// Made on demand, from transitions taken over: the same trees and texts as
+// an automaton that makes them all at once from a copy.
+TEST_F(Signals, TreesOnDemandGiveTheSameAutomaton) {
+  std::list<FSM_transition> transitions{
+      FSM_transition(m, 1, 2, And(a, b), o), FSM_transition(m, 1, 3, And(a, n(b)), p),
+      FSM_transition(m, 1, 1, n(a), zero()), FSM_transition(m, 2, 1, c, And(o, p)),
+      FSM_transition(m, 2, 2, n(c), zero()), FSM_transition(m, 3, 3, one(), o)};
+  const std::list<FSM_input> inputs{FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_pure, "b"),
+                                    FSM_input(FSM_type_pure, "c")};
+  FSM all(m, "t", 1, 0, inputs, {"o", "p"}, transitions);
+  std::list<FSM_transition> given = transitions;
+  FSM lazy(m, "t", 1, 0, inputs, {"o", "p"}, std::move(given), FSM_trees::on_demand);
+  EXPECT_TRUE(given.empty());
+  ASSERT_EQ(lazy.get_transitions_number(), 6);
+  ASSERT_EQ(lazy.get_states_number(), 4);
+  std::ostringstream oc_all, oc_lazy, doc_all, doc_lazy, vor_all, vor_lazy;
+  all.OC5_put(oc_all);
+  lazy.OC5_put(oc_lazy);
+  doc_all << all;
+  doc_lazy << lazy;
+  all.ZVL_put(vor_all);
+  lazy.ZVL_put(vor_lazy);
+  EXPECT_EQ(oc_lazy.str(), oc_all.str());
+  EXPECT_EQ(doc_lazy.str(), doc_all.str());
+  EXPECT_EQ(vor_lazy.str(), vor_all.str());
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(lazy.get_transition(j) == all.get_transition(j), true) << j;
+    BTree<FSM_dec_node>* kept = lazy.get_decision_tree_state(j);
+    EXPECT_EQ(walk(*kept), walk(*all.get_decision_tree_state(j))) << j;
+    EXPECT_EQ(lazy.get_decision_tree_state(j), kept) << "made once, then kept";
+  }
 }
 
 // ---- FSM ----------------------------------------------------------------------------
