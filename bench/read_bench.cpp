@@ -1,8 +1,9 @@
-// The reader, the dating and the exploration on two circuit families whose
-// size grows while their automaton stays one state: a chain of n gates,
-// each copying the one before (w0 -> w1 -> ... -> wn), and n independent
-// gates that all copy one input (z_k = a). Reading and dating should cost
-// time and memory linear in n; the figures per gate tell.
+// The reader, the dating, the exploration and the whole command (reading,
+// exploration, automaton and OC5 text) on two circuit families whose size
+// grows while their automaton stays one state: a chain of n gates, each
+// copying the one before (w0 -> w1 -> ... -> wn), and n independent gates
+// that all copy one input (z_k = a). Each should cost time and memory
+// linear in n; the figures per gate tell.
 //
 // Heap use is counted by the operator new below, so the peak of each run is
 // its own, whatever ran before it in the process.
@@ -18,9 +19,11 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "automaton/b_automaton.h"
 #include "blif/class_blif_parser.h"
+#include "blif/FSM.h"
 #include "blif/explore.h"
 
 // ---- heap accounting ----------------------------------------------------------------
@@ -101,7 +104,7 @@ b_automaton* read_circuit(const std::string& text)
   return parser.automaton;
 }
 
-enum class phase { read, sort, explore };
+enum class phase { read, sort, explore, command };
 
 void run(benchmark::State& state, const char* family, phase measured)
 {
@@ -117,9 +120,18 @@ void run(benchmark::State& state, const char* family, phase measured)
     const long long before = heap_now.load();
     heap_peak.store(before);
     b_automaton* automaton = nullptr;
-    if (measured == phase::read) {
+    if (measured == phase::read || measured == phase::command) {
       state.ResumeTiming();
       automaton = read_circuit(text);
+      if (measured == phase::command) {
+        exploration result;
+        if (!explore_reachable_states(*automaton, result, progress)) std::abort();
+        states = static_cast<double>(result.states.size());
+        FSM fsm(automaton->manager_associe(), "bench", 1, 0, result.inputs, result.output_names,
+                std::move(result.transitions), FSM_trees::on_demand);
+        std::ostream oc5(&sink);
+        fsm.OC5_put(oc5);
+      }
       state.PauseTiming();
     } else {
       automaton = read_circuit(text);
@@ -136,7 +148,8 @@ void run(benchmark::State& state, const char* family, phase measured)
       state.PauseTiming();
       peak = std::max(peak, heap_peak.load() - base);
     }
-    if (measured == phase::read) peak = std::max(peak, heap_peak.load() - before);
+    if (measured == phase::read || measured == phase::command)
+      peak = std::max(peak, heap_peak.load() - before);
     delete automaton;
     state.ResumeTiming();
   }
@@ -146,7 +159,7 @@ void run(benchmark::State& state, const char* family, phase measured)
   state.counters["heap_per_gate_B"] = static_cast<double>(peak) / static_cast<double>(n);
   state.counters["time_per_gate"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  if (measured == phase::explore) state.counters["states"] = states;
+  if (measured == phase::explore || measured == phase::command) state.counters["states"] = states;
 }
 
 void BM_read_chain(benchmark::State& s) { run(s, "chain", phase::read); }
@@ -155,6 +168,8 @@ void BM_sort_chain(benchmark::State& s) { run(s, "chain", phase::sort); }
 void BM_sort_gates(benchmark::State& s) { run(s, "gates", phase::sort); }
 void BM_explore_chain(benchmark::State& s) { run(s, "chain", phase::explore); }
 void BM_explore_gates(benchmark::State& s) { run(s, "gates", phase::explore); }
+void BM_command_chain(benchmark::State& s) { run(s, "chain", phase::command); }
+void BM_command_gates(benchmark::State& s) { run(s, "gates", phase::command); }
 
 }  // namespace
 
@@ -163,10 +178,12 @@ BENCHMARK(BM_read_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sort_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sort_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
-// The exploration of these families still grows faster than their size:
-// only the sizes that end in seconds.
-BENCHMARK(BM_explore_chain)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_explore_gates)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_explore_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_explore_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+#define COMMAND_SIZES ->Arg(25000)->Arg(50000)->Arg(100000)
+BENCHMARK(BM_command_chain) COMMAND_SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_command_gates) COMMAND_SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+#undef COMMAND_SIZES
 #undef SIZES
 
 BENCHMARK_MAIN();

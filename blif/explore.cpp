@@ -8,6 +8,7 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -80,8 +81,9 @@ class action_filter {
   action_filter(bddpp_manager* m, std::list<std::string>& outputs)
       : m(m), is_output(static_cast<std::size_t>(m->var_number), 0)
   {
+    const std::unordered_set<std::string> names(outputs.begin(), outputs.end());
     for (long i = 0; i < m->var_number; i++)
-      is_output[i] = item_where<std::string>(outputs, m->Name_var_by_index(i)) > 0 ? 1 : 0;
+      is_output[i] = names.count(m->Name_var_by_index(i)) != 0 ? 1 : 0;
   }
   bool is_output_index(long i) const { return is_output[static_cast<std::size_t>(i)] != 0; }
   // Built from the last index up, each literal lands above the cube so far:

@@ -5,10 +5,10 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "automaton/b_automaton.h"
 #include "expression/Bddexpressionwood.h"
-#include "util/list_templates.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ bool explore_classes::compose_network(b_automaton& automaton)
     if (index < 0 || index >= m->var_number) index = S + j;
     functions.push_back(c.value_of(index));
   }
-  std::list<std::string> names;
-  for (int i = 0; i < automaton.nb_outputs(); i++) names.push_back(automaton.nom_output(i));
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < automaton.nb_outputs(); i++) names.insert(automaton.nom_output(i));
   for (long i = S; i < m->var_number; i++) {
-    if (item_where<std::string>(names, m->Name_var_by_index(i)) <= 0) continue;
+    if (names.count(m->Name_var_by_index(i)) == 0) continue;
     outputs.push_back(i);
     functions.push_back(c.value_of(i));
   }
