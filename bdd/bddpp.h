@@ -534,6 +534,15 @@ class bddpp_manager {
   bdd_node* new_variable_node(const std::string& name);
 };
 
+// --- exploration at scale: the index read inline, on every step of the
+// walks over nodes ---
+inline long bdd_node::var_index() const
+{
+  if (manager == nullptr) return -3;
+  if (var_id < 0) return var_id;
+  return manager->index_of_id[var_id];
+}
+
 unsigned long String_table_memory_size(std::string* names, int n);
 std::string Bdd_version();
 

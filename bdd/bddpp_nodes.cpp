@@ -165,13 +165,6 @@ bdd_node::~bdd_node()
   if (var_id >= 0 && manager != nullptr) manager->Map_suppress(this);
 }
 
-long bdd_node::var_index() const
-{
-  if (manager == nullptr) return -3;
-  if (var_id < 0) return var_id;
-  return manager->index_of_id[var_id];
-}
-
 bool operator==(const bdd_node& a, const bdd_node& b)
 {
   return a.var_id == b.var_id && a.else_link_type == b.else_link_type &&

@@ -257,25 +257,28 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
           reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
       return reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
     };
-    merged.clear();
+    // merged straight after the halves' lists, read by position (the store
+    // may move as it grows)
+    first = results.size();
     std::size_t i = part_first[1], iend = part_first[1] + part_count[1];
     std::size_t j = part_first[0], jend = part_first[0] + part_count[0];
     while (i < iend || j < jend) {
       if (j == jend || (i < iend && results[i].leaf < results[j].leaf)) {
-        merged.push_back(result{results[i].leaf, make(results[i].condition, zero)});
+        const result r{results[i].leaf, make(results[i].condition, zero)};
+        results.push_back(r);
         ++i;
       } else if (i == iend || results[j].leaf < results[i].leaf) {
-        merged.push_back(result{results[j].leaf, make(zero, results[j].condition)});
+        const result r{results[j].leaf, make(zero, results[j].condition)};
+        results.push_back(r);
         ++j;
       } else {
-        merged.push_back(result{results[i].leaf, make(results[i].condition, results[j].condition)});
+        const result r{results[i].leaf, make(results[i].condition, results[j].condition)};
+        results.push_back(r);
         ++i;
         ++j;
       }
     }
-    first = results.size();
-    count = static_cast<std::uint32_t>(merged.size());
-    results.insert(results.end(), merged.begin(), merged.end());
+    count = static_cast<std::uint32_t>(results.size() - first);
     const std::size_t key_at = keys.size();
     keys.insert(keys.end(), stack.begin() + at, stack.begin() + at + k);
     memo_slot* s = find_slot(&stack[at], k, hash);

@@ -102,7 +102,6 @@ class explore_classes {
   std::size_t memo_used = 0;
   std::vector<std::size_t> leaf_keys;  // leaf number -> its tuple in keys
   std::vector<edge> stack;       // tuples of the walk in progress
-  std::vector<result> merged;    // scratch of one merge
 };
 
 #endif
