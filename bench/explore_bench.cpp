@@ -27,6 +27,7 @@
 #include <new>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "automaton/b_automaton.h"
 #include "blif/class_blif_parser.h"
@@ -167,7 +168,9 @@ void explore_family(benchmark::State& state, const char* family)
 // What the command does with -oc: the exploration, the automaton with its
 // decision trees and the OC5 text (into a sink). Circuits whose automaton is
 // too large to make whole stop after `visits` states: their figures are per
-// transition.
+// transition. (mult16a has 65,536 transitions from every state, about 4.3
+// billion in all; from its 330th state on, clma has states of more than
+// 2^26 transitions, its outputs copying 26 inputs.)
 struct circuit_run {
   const char* name;
   std::size_t visits;  // 0: every state
@@ -208,14 +211,16 @@ void BM_explore_circuit(benchmark::State& state)
     run.visit_limit = run_of.visits;
     int ok = explore_reachable_states(*automaton, run, progress);
     benchmark::DoNotOptimize(ok);
+    transitions = static_cast<double>(run.transitions.size());
     {
-      FSM fsm(m, run_of.name, 1, 0, run.inputs, run.output_names, run.transitions);
+      // as the command does: the transitions taken over, one tree at a time
+      FSM fsm(m, run_of.name, 1, 0, run.inputs, run.output_names, std::move(run.transitions),
+              FSM_trees::on_demand);
       fsm.OC5_put(oc5);
     }
 
     state.PauseTiming();
     states = static_cast<double>(run.states.size());
-    transitions = static_cast<double>(run.transitions.size());
     created = static_cast<double>(m->next_global_id - before_nodes);
     freed = static_cast<double>(m->gc_freed_nodes - before_freed);
     collections = run.collections;
