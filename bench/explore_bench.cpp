@@ -168,9 +168,10 @@ void explore_family(benchmark::State& state, const char* family)
 // What the command does with -oc: the exploration, the automaton with its
 // decision trees and the OC5 text (into a sink). Circuits whose automaton is
 // too large to make whole stop after `visits` states: their figures are per
-// transition. (mult16a has 65,536 transitions from every state, about 4.3
-// billion in all; from its 330th state on, clma has states of more than
-// 2^26 transitions, its outputs copying 26 inputs.)
+// transition. (s641 has about 10,000 to 70,000 transitions from each state,
+// whose conditions take 13 to 25 new nodes each; mult16a has 65,536 from every
+// state, about 4.3 billion in all; from its 330th state on, clma has states
+// of more than 2^26 transitions, its outputs copying 26 inputs.)
 struct circuit_run {
   const char* name;
   std::size_t visits;  // 0: every state
@@ -178,7 +179,7 @@ struct circuit_run {
 
 const circuit_run kCircuitRuns[] = {
     {"s27", 0},   {"s820", 0},  {"s298", 0},    {"s344", 0},      {"s382", 0},
-    {"s420", 0},  {"s1196", 0}, {"s641", 150},  {"mult16a", 15},  {"clma", 320},
+    {"s420", 0},  {"s1196", 0}, {"s641", 4},    {"mult16a", 15},  {"clma", 320},
 };
 
 void BM_explore_circuit(benchmark::State& state)
