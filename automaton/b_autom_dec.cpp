@@ -8,9 +8,8 @@
 
 // The two constructors differ only in the containers of the last three groups.
 template <class Names>
-void b_autom_dec::take_names(std::list<std::string>& states,
-                             std::list<std::string>& next_states, Names& in,
-                             Names& out, Names& loc, const char* where)
+void b_autom_dec::take_names(std::list<std::string>& states, std::list<std::string>& next_states,
+                             Names& in, Names& out, Names& loc, const char* where)
 {
   nb_state_vars = static_cast<int>(states.size());
   if (next_states.size() != states.size())
@@ -26,24 +25,36 @@ void b_autom_dec::take_names(std::list<std::string>& states,
   declare_variables();
 }
 
-b_autom_dec::b_autom_dec(std::list<std::string>& states,
-                         std::list<std::string>& next_states,
+b_autom_dec::b_autom_dec(std::list<std::string>& states, std::list<std::string>& next_states,
                          std::set<std::string>& in, std::set<std::string>& out,
                          std::set<std::string>& loc)
-    : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr),
-      outputs(nullptr), locals(nullptr), nb_state_vars(0), nb_inputs(0),
-      nb_outputs(0), nb_locals(0), wood(nullptr)
+    : state_vars(nullptr),
+      next_state_vars(nullptr),
+      inputs(nullptr),
+      outputs(nullptr),
+      locals(nullptr),
+      nb_state_vars(0),
+      nb_inputs(0),
+      nb_outputs(0),
+      nb_locals(0),
+      wood(nullptr)
 {
   take_names(states, next_states, in, out, loc, "sets");
 }
 
-b_autom_dec::b_autom_dec(std::list<std::string>& states,
-                         std::list<std::string>& next_states,
+b_autom_dec::b_autom_dec(std::list<std::string>& states, std::list<std::string>& next_states,
                          std::list<std::string>& in, std::list<std::string>& out,
                          std::list<std::string>& loc)
-    : state_vars(nullptr), next_state_vars(nullptr), inputs(nullptr),
-      outputs(nullptr), locals(nullptr), nb_state_vars(0), nb_inputs(0),
-      nb_outputs(0), nb_locals(0), wood(nullptr)
+    : state_vars(nullptr),
+      next_state_vars(nullptr),
+      inputs(nullptr),
+      outputs(nullptr),
+      locals(nullptr),
+      nb_state_vars(0),
+      nb_inputs(0),
+      nb_outputs(0),
+      nb_locals(0),
+      wood(nullptr)
 {
   take_names(states, next_states, in, out, loc, "lists");
 }

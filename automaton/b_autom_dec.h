@@ -55,8 +55,8 @@ class b_autom_dec {
 
  private:
   template <class Names>
-  void take_names(std::list<std::string>& states, std::list<std::string>& next_states,
-                  Names& in, Names& out, Names& loc, const char* where);
+  void take_names(std::list<std::string>& states, std::list<std::string>& next_states, Names& in,
+                  Names& out, Names& loc, const char* where);
   void declare_variables();
 };
 

@@ -15,10 +15,12 @@ b_automaton_connector::b_automaton_connector()
 {
 }
 
-b_automaton_connector::b_automaton_connector(int source_autom_, int source_output_,
-                                             int dest_autom_, int dest_input_)
-    : source_autom(source_autom_), source_output(source_output_),
-      dest_autom(dest_autom_), dest_input(dest_input_)
+b_automaton_connector::b_automaton_connector(int source_autom_, int source_output_, int dest_autom_,
+                                             int dest_input_)
+    : source_autom(source_autom_),
+      source_output(source_output_),
+      dest_autom(dest_autom_),
+      dest_input(dest_input_)
 {
 }
 
@@ -33,19 +35,27 @@ b_automaton_connector& b_automaton_connector::operator=(b_automaton_connector& o
 
 std::ostream& operator<<(std::ostream& os, const b_automaton_connector& c)
 {
-  os << c.source_autom << ":" << c.source_output << " --> " << c.dest_autom << ":"
-     << c.dest_input << std::endl;
+  os << c.source_autom << ":" << c.source_output << " --> " << c.dest_autom << ":" << c.dest_input
+     << std::endl;
   return os;
 }
 
 // ---- Construction ----------------------------------------------------------
 
 b_automaton::b_automaton(b_autom_dec* dec, int* init, bdd assertion_, bdd invariant_)
-    : state_vars(dec->state_vars), next_state_vars(dec->next_state_vars),
-      inputs(dec->inputs), outputs(dec->outputs), locals(dec->locals),
-      nb_state_vars_(dec->nb_state_vars), nb_inputs_(dec->nb_inputs),
-      nb_outputs_(dec->nb_outputs), nb_locals_(dec->nb_locals), nb_level(0),
-      wood(dec->wood), valeurs_initiales(nullptr), assertion(assertion_),
+    : state_vars(dec->state_vars),
+      next_state_vars(dec->next_state_vars),
+      inputs(dec->inputs),
+      outputs(dec->outputs),
+      locals(dec->locals),
+      nb_state_vars_(dec->nb_state_vars),
+      nb_inputs_(dec->nb_inputs),
+      nb_outputs_(dec->nb_outputs),
+      nb_locals_(dec->nb_locals),
+      nb_level(0),
+      wood(dec->wood),
+      valeurs_initiales(nullptr),
+      assertion(assertion_),
       invariant(invariant_)
 {
   valeurs_initiales = new int[nb_state_vars_];
@@ -87,15 +97,28 @@ void b_automaton::keep_outputs_registers_equations()
 
 // ---- Sizes, lookups and equations -------------------------------------------
 
-int b_automaton::nb_state_vars() { return nb_state_vars_; }
-int b_automaton::nb_inputs() { return nb_inputs_; }
-int b_automaton::nb_outputs() { return nb_outputs_; }
-int b_automaton::nb_locals() { return nb_locals_; }
+int b_automaton::nb_state_vars()
+{
+  return nb_state_vars_;
+}
+int b_automaton::nb_inputs()
+{
+  return nb_inputs_;
+}
+int b_automaton::nb_outputs()
+{
+  return nb_outputs_;
+}
+int b_automaton::nb_locals()
+{
+  return nb_locals_;
+}
 
 int b_automaton::valeur_initiale_state_var(int i)
 {
   if (i < 0 || i >= nb_state_vars_) {
-    diag_line("Warning: call of b_automaton::valeur_initiale_state_var() with an id out of range ...");
+    diag_line(
+        "Warning: call of b_automaton::valeur_initiale_state_var() with an id out of range ...");
     return 2;
   }
   return valeurs_initiales[i];

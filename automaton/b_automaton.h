@@ -29,8 +29,7 @@ class b_automaton_connector {
   int dest_input;
 
   b_automaton_connector();
-  b_automaton_connector(int source_autom, int source_output, int dest_autom,
-                        int dest_input);
+  b_automaton_connector(int source_autom, int source_output, int dest_autom, int dest_input);
   b_automaton_connector(const b_automaton_connector& other) = default;
   b_automaton_connector& operator=(const b_automaton_connector& other) = default;
   b_automaton_connector& operator=(b_automaton_connector& other);
@@ -51,9 +50,9 @@ class b_automaton {
   int nb_inputs_;
   int nb_outputs_;
   int nb_locals_;
-  int nb_level;                // level count stored by sort()
-  Bddexpressionwood* wood;     // owned, and through it the manager
-  int* valeurs_initiales;      // S entries
+  int nb_level;             // level count stored by sort()
+  Bddexpressionwood* wood;  // owned, and through it the manager
+  int* valeurs_initiales;   // S entries
   bdd assertion;
   bdd invariant;
 
@@ -141,8 +140,7 @@ class b_automaton {
   // is the SOP method of the equations, the VHDL std_logic flag, or unread;
   // name is the module name, written as it is (the LaTeX text escapes it).
   // C source and header (codegen/C_put.cpp).
-  void C_put(std::ostream& source, std::ostream& header, int unused,
-             std::string const& name) const;
+  void C_put(std::ostream& source, std::ostream& header, int unused, std::string const& name) const;
   // A class that embeds the C statements: not compilable C#
   // (codegen/CSHARP_put.cpp).
   void CSHARP_put(std::ostream& os, int unused, std::string const& name) const;
@@ -205,8 +203,8 @@ class b_automaton {
   // each with its next-state and output cubes, in order of completion.
   // Returns their number. The vector form fills (after clearing) the three
   // vectors; the array form needs arrays with room for every condition.
-  int evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions,
-                                std::vector<bdd>& nexts, std::vector<bdd>& outputs);
+  int evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions, std::vector<bdd>& nexts,
+                                std::vector<bdd>& outputs);
   int evaluation_etats_suivants(bdd& s, bdd* conditions, bdd* nexts, bdd* outputs);
 
   // Negates the equation of output k.
@@ -245,9 +243,8 @@ int internal_use_detection(Bddexpressionwood* wood, int* marks, int index);
 // output o, and the output "equiv", 1 when each pair agrees. *connectors
 // gets a new array (owned by the caller) of one connector per output of
 // both lists, the first *nc of them wiring automata 0 and 1 to observer 2.
-b_automaton* equiv_observer(std::list<std::string>& outputs1,
-                            std::list<std::string>& outputs2, int* nc,
-                            b_automaton_connector** connectors);
+b_automaton* equiv_observer(std::list<std::string>& outputs1, std::list<std::string>& outputs2,
+                            int* nc, b_automaton_connector** connectors);
 // a1, a2 and their observer composed; null when either is null.
 b_automaton* observateur_equivalence(b_automaton* a1, b_automaton* a2);
 // a1 and a2 composed, each input named like an output of the other driven

@@ -32,9 +32,12 @@ bool is_cube(bddpp_manager* m, bdd f)
   while (!m->Bdd_is_tautology(f)) {
     bdd t = m->Bdd_then(f);
     bdd e = m->Bdd_else(f);
-    if (is_zero(m, t)) f = e;
-    else if (is_zero(m, e)) f = t;
-    else return false;
+    if (is_zero(m, t))
+      f = e;
+    else if (is_zero(m, e))
+      f = t;
+    else
+      return false;
   }
   return is_one(m, f);
 }
@@ -52,7 +55,8 @@ struct unsure_zero {
 std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
 {
   bddpp_manager* m = manager_associe();
-  diag_stream() << "call sensibilite_entrees()" << "\n";
+  diag_stream() << "call sensibilite_entrees()"
+                << "\n";
 
   int saved_flag = wood->common_bdd_manager;
   wood->common_bdd_manager = 1;
@@ -196,8 +200,10 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
 std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
 {
   bddpp_manager* m = manager_associe();
-  diag_stream() << "call sensibilite_entrees()" << "\n";
-  diag_stream() << "SENSIBILITE ENTREES pour ETAT:" << "\n";
+  diag_stream() << "call sensibilite_entrees()"
+                << "\n";
+  diag_stream() << "SENSIBILITE ENTREES pour ETAT:"
+                << "\n";
   put_condition(m, s);
   diag_stream() << "\n";
 
@@ -245,6 +251,7 @@ std::list<bdd> b_automaton::sensibilite_entrees(bdd s, long v)
     }
     if (whole) result.push_back(c);
   }
-  diag_stream() << "sensibilite terminee ..." << "\n";
+  diag_stream() << "sensibilite terminee ..."
+                << "\n";
   return result;
 }

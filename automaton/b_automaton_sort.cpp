@@ -57,7 +57,8 @@ int b_automaton::make_sortable(int verbose, int dump, std::fstream& f)
 
   if (verbose) std::cout << "   terminated ..." << std::endl;
   if (dump) {
-    f << "sorted and expanded wood:" << "\n";
+    f << "sorted and expanded wood:"
+      << "\n";
     f << *wood << "\n";
   }
   return ok;

@@ -59,8 +59,8 @@ class bdd_support {
 // ---------------------------------------------------------------------------
 class bdd_node {
  public:
-  bdd_node(bddpp_manager* manager, long global_id, long var_id, int refs,
-           int else_link_type, bdd_node* then_node, bdd_node* else_node);
+  bdd_node(bddpp_manager* manager, long global_id, long var_id, int refs, int else_link_type,
+           bdd_node* then_node, bdd_node* else_node);
   bdd_node();
   ~bdd_node();
   bdd_node(const bdd_node&) = delete;
@@ -220,8 +220,8 @@ class bddpp_manager {
   // --- node store and unique table ---
   void Map_integrate(bdd_node* node);
   void Map_suppress(bdd_node* node);
-  bdd_node* Find_or_create_bdd_node(long index, int then_link, int else_link,
-                                    bdd_node* T, bdd_node* E, int& out_link);
+  bdd_node* Find_or_create_bdd_node(long index, int then_link, int else_link, bdd_node* T,
+                                    bdd_node* E, int& out_link);
 
   // --- variables ---
   bdd_node* New_node_var_last(const std::string& name);
@@ -369,31 +369,29 @@ class bddpp_manager {
   void Check_number_of_terms(int n);
 
   std::string Print_product_to_String_pref_suff(const char* and_s, const char* not_open,
-                                                const char* not_close, bdd cube,
-                                                const char* prefix, const char* suffix);
+                                                const char* not_close, bdd cube, const char* prefix,
+                                                const char* suffix);
   std::string Print_product_to_String(const char* and_s, const char* not_open,
                                       const char* not_close, bdd cube);
   void Print_product(const char* and_s, const char* not_open, const char* not_close,
                      std::ostream& os, bdd cube);
   void Print_product_pref_suff(const char* and_s, const char* not_open, const char* not_close,
-                               std::ostream& os, bdd cube, const char* prefix,
-                               const char* suffix);
+                               std::ostream& os, bdd cube, const char* prefix, const char* suffix);
   void Print_cat_product(const char* and_s, const char* not_open, const char* not_close,
                          std::ostream& os, bdd cube, const std::string& array);
   std::string Print_sop_to_String_pref_suff(const char* or_s, const char* and_s,
-                                            const char* not_open, const char* not_close,
-                                            bdd f, const char* prefix, const char* suffix,
-                                            int method);
+                                            const char* not_open, const char* not_close, bdd f,
+                                            const char* prefix, const char* suffix, int method);
   std::string Print_sop_to_String(const char* or_s, const char* and_s, const char* not_open,
                                   const char* not_close, bdd f, int method);
-  void Print_sop(const char* or_s, const char* and_s, const char* not_open,
-                 const char* not_close, std::ostream& os, bdd f, int method);
+  void Print_sop(const char* or_s, const char* and_s, const char* not_open, const char* not_close,
+                 std::ostream& os, bdd f, int method);
   void Print_sop_pref_suff(const char* or_s, const char* and_s, const char* not_open,
-                           const char* not_close, std::ostream& os, bdd f,
-                           const char* prefix, const char* suffix, int method);
+                           const char* not_close, std::ostream& os, bdd f, const char* prefix,
+                           const char* suffix, int method);
   void Print_cat_sop(const char* or_s, const char* and_s, const char* not_open,
-                     const char* not_close, std::ostream& os, bdd f,
-                     const std::string& array, int method);
+                     const char* not_close, std::ostream& os, bdd f, const std::string& array,
+                     int method);
 
   bdd Bdd_eval(bdd f, int* values);
   void Present_variables(bdd f, int* flags);
@@ -441,15 +439,13 @@ class bddpp_manager {
   // Separate names node_prefix_id, fixed indentation or a lead:
   void Print_node_for_eval_arrayless(std::string const& or_s, std::string const& and_s,
                                      std::string const& not_open, std::string const& not_close,
-                                     std::string const& var_prefix,
-                                     std::string const& var_suffix,
+                                     std::string const& var_prefix, std::string const& var_suffix,
                                      std::string const& false_value, std::string const& end,
                                      std::string const& node_prefix, std::ostream& os,
                                      bdd_node* node);
   void Print_node_for_eval_arrayless(std::string const& or_s, std::string const& and_s,
                                      std::string const& not_open, std::string const& not_close,
-                                     std::string const& var_prefix,
-                                     std::string const& var_suffix,
+                                     std::string const& var_prefix, std::string const& var_suffix,
                                      std::string const& false_value, std::string const& end,
                                      std::string const& lead, std::string const& node_prefix,
                                      std::ostream& os, bdd_node* node);
@@ -457,15 +453,12 @@ class bddpp_manager {
                                  std::string const& lead, std::string const& node_prefix,
                                  std::ostream& os, bdd_node* node);
   void Print_node_for_eval_VHDL(std::string const& var_prefix, std::string const& var_suffix,
-                                std::string const& node_prefix, std::ostream& os,
-                                bdd_node* node);
+                                std::string const& node_prefix, std::ostream& os, bdd_node* node);
   void Print_node_for_eval_BLIF(std::string const& var_prefix, std::string const& var_suffix,
-                                std::string const& node_prefix, std::ostream& os,
-                                bdd_node* node);
+                                std::string const& node_prefix, std::ostream& os, bdd_node* node);
   // The VHDL process lines of an input's variable node: sampling (which
   // marks the node) and reset (which does not).
-  void Print_node_for_eval_VHDL_input(std::string const& var_prefix,
-                                      std::string const& var_suffix,
+  void Print_node_for_eval_VHDL_input(std::string const& var_prefix, std::string const& var_suffix,
                                       std::string const& node_prefix, std::ostream& os,
                                       std::string const& name);
   void Print_node_for_eval_VHDL_reset_input(std::string const& node_prefix, std::ostream& os,
@@ -479,8 +472,7 @@ class bddpp_manager {
                            int method);
   void PLA_print_pref_suff_with_renaming(std::ostream& os, bdd out_var, bdd f,
                                          std::string const& prefix, std::string const& suffix,
-                                         std::string const& header,
-                                         std::string const& output_end,
+                                         std::string const& header, std::string const& output_end,
                                          std::string const& row_separator,
                                          std::string const& table_end,
                                          std::string const& literal_separator, int method,
@@ -506,17 +498,17 @@ class bddpp_manager {
   std::int32_t var_number;
   std::int32_t var_capacity;
   std::int32_t next_global_id;
-  std::string* var_names;        // by variable id
-  bdd_node** var_nodes;          // by variable id
+  std::string* var_names;  // by variable id
+  bdd_node** var_nodes;    // by variable id
   std::int32_t* index_of_id;
   std::int32_t* id_of_index;
-  bdd_node** assoc_nodes;        // association table, by variable id
+  bdd_node** assoc_nodes;  // association table, by variable id
   // link type of each association entry, by variable id; an id at or beyond
   // its end has +1 (a new variable is its own, regular, definition)
   std::vector<std::int32_t> assoc_links;
-  bdd_node_map* node_map;        // the unique table
+  bdd_node_map* node_map;                  // the unique table
   std::map<std::string, long> id_of_name;  // creation names
-  bdd_node* node_one;            // the terminal
+  bdd_node* node_one;                      // the terminal
 
   // internals of bdd/ (their headers are bdd/bddpp_unique_table.h,
   // bdd/bddpp_computed.h and bdd/bddpp_support_store.h)
@@ -528,8 +520,8 @@ class bddpp_manager {
   // The recursion of conjunction (absorbing -1, the constant 0) and of
   // disjunction (absorbing +1, the constant 1): they differ only there.
   bdd_node* and_or_rec(int absorbing, int lp, bdd_node* P, int lq, bdd_node* Q, int& out);
-  void connective_order_failure(const char* name, int lp, bdd_node* P, int lq, bdd_node* Q,
-                                int out, bdd_node* R);
+  void connective_order_failure(const char* name, int lp, bdd_node* P, int lq, bdd_node* Q, int out,
+                                bdd_node* R);
   void grow_variable_arrays();
   bdd_node* new_variable_node(const std::string& name);
 };

@@ -56,8 +56,9 @@ void bddpp_manager::Bdd_assoc_bdd_to_var(bdd expr, bdd var)
   // A definition must be a function of this manager: a foreign node or no
   // node at all in the table would be read back as garbage.
   if (expr.manager != this || expr.node_ptr == nullptr) {
-    diag_line("Error in bddpp_manager::Bdd_assoc_bdd_to_var(): bad Bdd manager or bdd not "
-              "initialized!");
+    diag_line(
+        "Error in bddpp_manager::Bdd_assoc_bdd_to_var(): bad Bdd manager or bdd not "
+        "initialized!");
     return;
   }
   const long index = Bdd_if_index(var);

@@ -6,7 +6,6 @@
 #include <new>
 #include <utility>
 
-
 #include "bdd/bddpp.h"
 
 namespace {
@@ -17,12 +16,15 @@ const std::size_t initial_entries = std::size_t(1) << 14;
 // only 96 MiB more memory at 2^16 states.
 const std::size_t max_entries = std::size_t(1) << 20;
 
-
 }  // namespace
 
 bddpp_computed::bddpp_computed()
-    : enabled(true), hits(0), misses(0), entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
-      mask(initial_entries - 1), epoch(1)
+    : enabled(true),
+      hits(0),
+      misses(0),
+      entries(initial_entries, entry{nullptr, nullptr, nullptr, 0, 0}),
+      mask(initial_entries - 1),
+      epoch(1)
 {
 }
 
@@ -35,7 +37,8 @@ std::size_t bddpp_computed::slot(std::uint32_t tag, const bdd_node* P, const bdd
 {
   const std::uint64_t p = static_cast<std::uint32_t>(P->global_id);
   const std::uint64_t q = static_cast<std::uint32_t>(Q->global_id);
-  return static_cast<std::size_t>(bdd_mix64((p << 32 | q) ^ (std::uint64_t(tag) * 0x9e3779b97f4a7c15ULL))) &
+  return static_cast<std::size_t>(
+             bdd_mix64((p << 32 | q) ^ (std::uint64_t(tag) * 0x9e3779b97f4a7c15ULL))) &
          mask;
 }
 
@@ -88,4 +91,3 @@ void bddpp_computed::adapt(std::size_t node_count)
     entries[slot(tag, e.P, e.Q)] = e;
   }
 }
-

@@ -11,7 +11,6 @@
 #include "bdd/bddpp_computed.h"
 #include "util/diagnostics.h"
 
-
 void bddpp_manager::connective_order_failure(const char* name, int lp, bdd_node* P, int lq,
                                              bdd_node* Q, int out, bdd_node* R)
 {
@@ -60,7 +59,7 @@ bdd_node* bddpp_manager::Bdd_or(int lp, bdd_node* P, int lq, bdd_node* Q, int& o
 }
 
 bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, bdd_node* Q,
-                                     int& out)
+                                    int& out)
 {
   // A constant operand is either the neutral one (the result is the other
   // operand) or the absorbing one; so is x against NOT x.
@@ -95,7 +94,8 @@ bdd_node* bddpp_manager::and_or_rec(int absorbing, int lp, bdd_node* P, int lq, 
     return node_one;
   }
 
-  const bddpp_computed::op_tag tag = absorbing == -1 ? bddpp_computed::op_and : bddpp_computed::op_or;
+  const bddpp_computed::op_tag tag =
+      absorbing == -1 ? bddpp_computed::op_and : bddpp_computed::op_or;
   // commutative: one cache entry for both operand orders
   const bool swap = P->global_id > Q->global_id;
   const bdd_node* cP = swap ? Q : P;

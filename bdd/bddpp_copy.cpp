@@ -21,8 +21,8 @@ using copy_memo = std::map<bdd_node*, bdd_node*>;
 void require_target_index(bddpp_manager* target, long index)
 {
   if (index < 0 || index >= target->var_number) {
-    diag_stream() << "ERROR in Bdd_isomorphe(): the target manager has no variable at index " << index
-                  << std::endl;
+    diag_stream() << "ERROR in Bdd_isomorphe(): the target manager has no variable at index "
+                  << index << std::endl;
     diag_fatal(1);
   }
 }
@@ -113,7 +113,8 @@ bdd copy_handle_by_table(bddpp_manager* target, bddpp_manager* source, const bdd
   return r;
 }
 
-bdd_node* copy_by_name(bddpp_manager* target, bddpp_manager* source, bdd_node* node, copy_memo& memo)
+bdd_node* copy_by_name(bddpp_manager* target, bddpp_manager* source, bdd_node* node,
+                       copy_memo& memo)
 {
   if (node == source->node_one) return target->node_one;
   auto hit = memo.find(node);
@@ -156,7 +157,8 @@ bdd Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd f)
   return bdd(target, f.link, Bdd_isomorphe(target, source, f.node_ptr));
 }
 
-bdd_node* Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd_node* node, long* index_map)
+bdd_node* Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd_node* node,
+                        long* index_map)
 {
   if (source == nullptr) return target->node_one;
   if (node == nullptr) return nullptr;

@@ -19,7 +19,10 @@ namespace {
 // collection sets it on every node it keeps and clears it before it returns.
 const std::int32_t kept_bit = std::int32_t(1) << 30;
 
-bool kept(const bdd_node* n) { return (n->mark & kept_bit) != 0; }
+bool kept(const bdd_node* n)
+{
+  return (n->mark & kept_bit) != 0;
+}
 
 }  // namespace
 

@@ -108,8 +108,8 @@ bdd bddpp_manager::Bdd_one_implicant(bdd f)
 {
   if (f.manager != this) {
     diag_line("ERROR in bddpp_manager::Bdd_one_implicant():");
-    diag_stream() << "   bdd : " << f << ", is not allocated or associated with a bad BDD manager..."
-                  << std::endl;
+    diag_stream() << "   bdd : " << f
+                  << ", is not allocated or associated with a bad BDD manager..." << std::endl;
     diag_fatal(1);
   }
   if (Bdd_is_zero_tautologic(f)) return Bdd_zero();

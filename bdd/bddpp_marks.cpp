@@ -139,8 +139,7 @@ void bddpp_manager::Print_bdd_by_nodes_list_loc(std::ostream& os, bdd_node* node
   node_list_walk(os, node, nullptr);
 }
 
-void bddpp_manager::Print_bdd_by_nodes_list_loc(std::ostream& os, bdd_node* node,
-                                                long* renumbering)
+void bddpp_manager::Print_bdd_by_nodes_list_loc(std::ostream& os, bdd_node* node, long* renumbering)
 {
   node_list_walk(os, node, renumbering);
 }
@@ -177,13 +176,16 @@ long clear_and_number(bddpp_manager* m, std::list<bdd>& functions)
 void bddpp_manager::Print_bdds_list_by_nodes_list(std::ostream& os, std::list<bdd>& functions)
 {
   clear_and_number(this, functions);
-  os << "bdd_vars: " << "\n";
+  os << "bdd_vars: "
+     << "\n";
   for (int i = 0; i < var_number; ++i) {
     if (i > 0) os << ",";
     os << var_names[i];
   }
-  os << ";" << "\n";
-  os << "bdd_nodes: " << "\n";
+  os << ";"
+     << "\n";
+  os << "bdd_nodes: "
+     << "\n";
   for (bdd& f : functions) Bdd_clear_marks(f.node_ptr);
   for (bdd& f : functions) node_list_walk(os, f.node_ptr, nullptr);
 }
@@ -213,9 +215,11 @@ void bddpp_manager::Print_bdd_structure(std::ostream& os, bdd f)
   if (f.link == 1) {
     Print_bdd_structure_loc(os, 0, f.node_ptr);
   } else {
-    os << "not(" << "\n";
+    os << "not("
+       << "\n";
     Print_bdd_structure_loc(os, 5, f.node_ptr);
-    os << "   )" << "\n";
+    os << "   )"
+       << "\n";
   }
 }
 
@@ -232,30 +236,36 @@ void bddpp_manager::Print_bdd_structure_loc(std::ostream& os, int indent, bdd_no
   }
   if (node->var_id == -1) {
     Chars(' ', indent, os);
-    os << "1" << " (node: " << node->incremental_id << ",index: " << -1 << ")" << "\n";
+    os << "1"
+       << " (node: " << node->incremental_id << ",index: " << -1 << ")"
+       << "\n";
     return;
   }
   if (node->then_node == node_one && node->else_node == node_one && node->else_link_type == -1) {
     Chars(' ', indent, os);
-    os << name(node) << " (node: " << node->incremental_id << ",index: " << node->var_index()
-       << ")" << "\n";
+    os << name(node) << " (node: " << node->incremental_id << ",index: " << node->var_index() << ")"
+       << "\n";
     return;
   }
   node->mark = 1;
   Chars(' ', indent, os);
-  os << "if " << name(node) << " (node: " << node->incremental_id
-     << ",index: " << node->var_index() << ")" << "\n";
+  os << "if " << name(node) << " (node: " << node->incremental_id << ",index: " << node->var_index()
+     << ")"
+     << "\n";
   Print_bdd_structure_loc(os, indent + 2, node->then_node);
   Chars(' ', indent, os);
-  os << "else (not " << name(node) << ")" << "\n";
+  os << "else (not " << name(node) << ")"
+     << "\n";
   if (node->else_link_type == 1) {
     Print_bdd_structure_loc(os, indent + 2, node->else_node);
   } else {
     Chars(' ', indent + 2, os);
-    os << "not(" << "\n";
+    os << "not("
+       << "\n";
     Print_bdd_structure_loc(os, indent + 6, node->else_node);
     Chars(' ', indent + 2, os);
-    os << "   )" << "\n";
+    os << "   )"
+       << "\n";
   }
 }
 

@@ -17,8 +17,7 @@
 #include "bdd/bddpp_flat_table.h"
 #include "util/diagnostics.h"
 
-static_assert(std::is_standard_layout<bdd_node>::value,
-              "bdd_support finds its node by offsetof");
+static_assert(std::is_standard_layout<bdd_node>::value, "bdd_support finds its node by offsetof");
 static_assert(sizeof(void*) != 8 || sizeof(bdd_node) == 64, "bdd_node is packed in 64 bytes");
 
 namespace {
@@ -49,14 +48,16 @@ g_longlong bdd_node_signature(long var, int else_link_type, bdd_node* then_node,
   // ORed in, shifted by 20, the else-node id ORed in, shifted by 1, and the
   // else-link bit: all in 64-bit unsigned arithmetic
   const std::uint32_t v20 = static_cast<std::uint32_t>(var) << 20;
-  std::uint64_t s = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v20)));
+  std::uint64_t s =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v20)));
   s |= static_cast<std::uint32_t>(then_node->global_id);
   s <<= 20;
   s |= static_cast<std::uint32_t>(else_node->global_id);
   s <<= 1;
   s |= else_link_type == 1 ? 1u : 0u;
-  return g_longlong(static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(s >> 32))),
-                    static_cast<unsigned int>(static_cast<std::uint32_t>(s)));
+  return g_longlong(
+      static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(s >> 32))),
+      static_cast<unsigned int>(static_cast<std::uint32_t>(s)));
 }
 
 // ---------------------------------------------------------------------------
@@ -89,8 +90,10 @@ const std::set<long>& bdd_support::set() const
   const bool t_known = t == nullptr || t->var_id < 0 || t->support.known();
   const bool e_known = e == nullptr || e->var_id < 0 || e->support.known();
   if (t_known && e_known) {
-    const std::set<long>& ts = (t == nullptr || t->var_id < 0) ? store.empty_set() : t->support.set();
-    const std::set<long>& es = (e == nullptr || e->var_id < 0) ? store.empty_set() : e->support.set();
+    const std::set<long>& ts =
+        (t == nullptr || t->var_id < 0) ? store.empty_set() : t->support.set();
+    const std::set<long>& es =
+        (e == nullptr || e->var_id < 0) ? store.empty_set() : e->support.set();
     ids.reserve(ts.size() + es.size() + 1);
     std::set_union(ts.begin(), ts.end(), es.begin(), es.end(), std::back_inserter(ids));
     auto at = std::lower_bound(ids.begin(), ids.end(), static_cast<long>(owner->var_id));

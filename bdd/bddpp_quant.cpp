@@ -31,7 +31,8 @@ void fatal_null_function()
 void require_node(const bdd& f, const char* where)
 {
   if (f.node_ptr == nullptr) {
-    diag_stream() << "ERROR: call bddpp_manager::" << where << "() with null reference" << std::endl;
+    diag_stream() << "ERROR: call bddpp_manager::" << where << "() with null reference"
+                  << std::endl;
     diag_fatal(1);
   }
 }
@@ -115,17 +116,18 @@ bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int* values, 
   return restrict_by_values(this, link, node, values, out_link, memo);
 }
 
-bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link, bdd_node* cube_node,
-                                         int& out_link)
+bdd_node* bddpp_manager::Bdd_cube_reduce(int link, bdd_node* node, int cube_link,
+                                         bdd_node* cube_node, int& out_link)
 {
   if (node == nullptr) fatal_null_function();
   out_link = link;
   if (node == node_one) return node;
-  if (cube_node == nullptr) diag_fatal("Error in Bdd_cube_reduce(): assertion has a Null pointer!", 1);
+  if (cube_node == nullptr)
+    diag_fatal("Error in Bdd_cube_reduce(): assertion has a Null pointer!", 1);
   if (cube_node == node_one) return node;
   bddpp_cube_memo& m = *cube_memo;
-  if (cube_node != m.cube || cube_node->global_id != m.cube_global_id ||
-      cube_link != m.cube_link || var_number != m.var_number) {
+  if (cube_node != m.cube || cube_node->global_id != m.cube_global_id || cube_link != m.cube_link ||
+      var_number != m.var_number) {
     // Only the entries of the last cube go back to 2: a reset of every
     // variable per cube would cost more than the restriction on wide
     // circuits.
@@ -222,7 +224,8 @@ bdd keep_first(bddpp_manager* m, const bdd& f, long n, std::map<linked_node, bdd
   return r;
 }
 
-bdd compose_rec(bddpp_manager* m, const bdd& f, long x_index, const bdd& g, std::map<linked_node, bdd>& memo)
+bdd compose_rec(bddpp_manager* m, const bdd& f, long x_index, const bdd& g,
+                std::map<linked_node, bdd>& memo)
 {
   if (m->Bdd_is_tautology(f)) return f;
   linked_node key(f.node_ptr, f.link);

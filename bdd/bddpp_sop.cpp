@@ -12,7 +12,6 @@ namespace {
 
 const int kMaxNumberOfTerms = 1000000;
 
-
 // Method 0: each cube is the first path of what is left to cover.
 int cover_0(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
 {
@@ -138,15 +137,19 @@ int bddpp_manager::Bdd_sop_list(bdd f, std::vector<bdd>& out, int method)
 {
   if (f.manager != this) {
     diag_line("ERROR in bddpp_manager::Bdd_sop():");
-    diag_stream() << "   bdd : " << f << ", is not allocated or associated with a bad BDD manager..."
-                  << std::endl;
+    diag_stream() << "   bdd : " << f
+                  << ", is not allocated or associated with a bad BDD manager..." << std::endl;
     diag_fatal(1);
   }
   switch (method) {
-    case 1: return cover_1(this, f, out);
-    case 2: return cover_2(this, f, out);
-    case 3: return cover_3(this, f, out);
-    default: return cover_0(this, f, out);
+    case 1:
+      return cover_1(this, f, out);
+    case 2:
+      return cover_2(this, f, out);
+    case 3:
+      return cover_3(this, f, out);
+    default:
+      return cover_0(this, f, out);
   }
 }
 
@@ -238,7 +241,8 @@ std::string sop_text(bddpp_manager* m, const char* or_s, const char* and_s, cons
 
 }  // namespace
 
-std::string bddpp_manager::Print_product_to_String_pref_suff(const char* and_s, const char* not_open,
+std::string bddpp_manager::Print_product_to_String_pref_suff(const char* and_s,
+                                                             const char* not_open,
                                                              const char* not_close, bdd cube,
                                                              const char* prefix, const char* suffix)
 {
@@ -264,8 +268,9 @@ void bddpp_manager::Print_product_pref_suff(const char* and_s, const char* not_o
   os << product_text(this, and_s, not_open, not_close, cube, prefix, suffix, nullptr);
 }
 
-void bddpp_manager::Print_cat_product(const char* and_s, const char* not_open, const char* not_close,
-                                      std::ostream& os, bdd cube, const std::string& array)
+void bddpp_manager::Print_cat_product(const char* and_s, const char* not_open,
+                                      const char* not_close, std::ostream& os, bdd cube,
+                                      const std::string& array)
 {
   os << product_text(this, and_s, not_open, not_close, cube, "", "", &array);
 }
@@ -275,9 +280,10 @@ void bddpp_manager::Print_cat_product(const char* and_s, const char* not_open, c
 // ---------------------------------------------------------------------------
 
 std::string bddpp_manager::Print_sop_to_String_pref_suff(const char* or_s, const char* and_s,
-                                                         const char* not_open, const char* not_close,
-                                                         bdd f, const char* prefix,
-                                                         const char* suffix, int method)
+                                                         const char* not_open,
+                                                         const char* not_close, bdd f,
+                                                         const char* prefix, const char* suffix,
+                                                         int method)
 {
   return sop_text(this, or_s, and_s, not_open, not_close, f, prefix, suffix, nullptr, method);
 }

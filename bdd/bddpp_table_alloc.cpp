@@ -26,4 +26,3 @@ void bdd_table_free(void* p) noexcept
 {
   ::operator delete(p);
 }
-

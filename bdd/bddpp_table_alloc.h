@@ -17,13 +17,21 @@ struct bdd_table_allocator {
   typedef T value_type;
   bdd_table_allocator() = default;
   template <class U>
-  bdd_table_allocator(const bdd_table_allocator<U>&) {}
+  bdd_table_allocator(const bdd_table_allocator<U>&)
+  {
+  }
   T* allocate(std::size_t n) { return static_cast<T*>(bdd_table_alloc(n * sizeof(T))); }
   void deallocate(T* p, std::size_t) noexcept { bdd_table_free(p); }
   template <class U>
-  bool operator==(const bdd_table_allocator<U>&) const { return true; }
+  bool operator==(const bdd_table_allocator<U>&) const
+  {
+    return true;
+  }
   template <class U>
-  bool operator!=(const bdd_table_allocator<U>&) const { return false; }
+  bool operator!=(const bdd_table_allocator<U>&) const
+  {
+    return false;
+  }
 };
 
 #endif

@@ -110,8 +110,9 @@ int bddpp_manager::Bdd_is_cube(bdd f)
 int bddpp_manager::Bdd_node_depends_on(bdd_node* f, bdd_node* v)
 {
   if (f == nullptr || v == nullptr || f->manager != this || v->manager != this) {
-    diag_line("Error in bddpp_manager::Bdd_node_depends_on():  bad Bdd manager or bdd(s) not "
-              "initialized!");
+    diag_line(
+        "Error in bddpp_manager::Bdd_node_depends_on():  bad Bdd manager or bdd(s) not "
+        "initialized!");
     return 0;
   }
   if (f->var_id == v->var_id) return 1;

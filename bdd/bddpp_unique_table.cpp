@@ -41,12 +41,11 @@ bool has_key(const bdd_node* n, const bdd_node_key& k)
          (n->else_link_type == 1 ? 1 : 0) == k.else_bit;
 }
 
-
 inline std::uint64_t tuple_hash(std::int32_t var_id, std::int32_t else_bit, const bdd_node* t,
                                 const bdd_node* e)
 {
-  std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) *
-                    0x9e3779b97f4a7c15ULL;
+  std::uint64_t h =
+      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9e3779b97f4a7c15ULL;
   h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e)) + 0x632be59bd9b4e019ULL +
        (h << 6) + (h >> 2);
   h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(var_id)) << 1) |
@@ -64,7 +63,6 @@ inline std::uint64_t node_hash(const bdd_node* n)
 {
   return tuple_hash(n->var_id, n->else_link_type == 1 ? 1 : 0, n->then_node, n->else_node);
 }
-
 
 // ---------------------------------------------------------------------------
 // Node blocks. A manager makes millions of nodes and frees them only all
@@ -166,7 +164,10 @@ T* new_table(std::size_t n)
 
 bdd_node_map::bdd_node_map() : slots(new_table<slot>(256)), mask(255), count(0) {}
 
-bdd_node_map::~bdd_node_map() { bdd_table_free(slots); }
+bdd_node_map::~bdd_node_map()
+{
+  bdd_table_free(slots);
+}
 
 bdd_node* bdd_node_map::find(const bdd_node_key& key, std::size_t& at) const
 {
@@ -325,4 +326,3 @@ std::ostream& operator<<(std::ostream& os, const bdd_node_key& k)
 {
   return os << k.signature;
 }
-

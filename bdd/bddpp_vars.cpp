@@ -227,8 +227,8 @@ void bddpp_manager::Rename_var(const std::string& new_name, const std::string& o
 {
   for (int i = 0; i < var_number; ++i) {
     if (var_names[i] == new_name) {
-      diag_stream() << "in bdd_manager::Rename_var(): " << "WARNING " << new_name
-                    << " ALREADY DEFINED !" << std::endl;
+      diag_stream() << "in bdd_manager::Rename_var(): "
+                    << "WARNING " << new_name << " ALREADY DEFINED !" << std::endl;
       diag_line("renaming process aborted ...");
       return;
     }
@@ -239,8 +239,8 @@ void bddpp_manager::Rename_var(const std::string& new_name, const std::string& o
       return;
     }
   }
-  diag_stream() << "in bdd_manager::Rename_var(): " << "WARNING " << old_name << " NOT FOUND !"
-                << std::endl;
+  diag_stream() << "in bdd_manager::Rename_var(): "
+                << "WARNING " << old_name << " NOT FOUND !" << std::endl;
   diag_line("renaming process aborted ...");
 }
 

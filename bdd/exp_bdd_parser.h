@@ -27,7 +27,7 @@ class class_exp_bdd_parser {
   std::string remaining;   // the text not yet scanned
   std::string token;       // the text of the last token scanned
   int priority;
-  bdd* result;             // owned
+  bdd* result;  // owned
 };
 
 // The current parser: the one constructed last. Its destructor leaves it.

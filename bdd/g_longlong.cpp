@@ -4,8 +4,7 @@ namespace {
 
 std::uint64_t as_u64(const g_longlong& a)
 {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a.high_word)) << 32) |
-         a.low_word;
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a.high_word)) << 32) | a.low_word;
 }
 
 void from_u64(g_longlong& a, std::uint64_t v)
@@ -28,8 +27,7 @@ g_longlong::g_longlong(int high, unsigned int low)
 }
 
 g_longlong::g_longlong(long v)
-    : high_word(static_cast<std::int32_t>(v) < 0 ? -1 : 0),
-      low_word(static_cast<std::uint32_t>(v))
+    : high_word(static_cast<std::int32_t>(v) < 0 ? -1 : 0), low_word(static_cast<std::uint32_t>(v))
 {
 }
 

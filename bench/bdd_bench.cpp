@@ -33,8 +33,8 @@ double status_megabytes(const char* field)
 void report(benchmark::State& state, double nodes, double hits, double grown_mb)
 {
   state.counters["nodes"] = nodes;
-  state.counters["nodes_per_s"] =
-      benchmark::Counter(nodes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["nodes_per_s"] = benchmark::Counter(
+      nodes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_MB"] = status_megabytes("VmHWM:");
   state.counters["manager_MB"] = grown_mb;
   state.counters["cache_hits"] = hits;
@@ -157,19 +157,33 @@ void run(benchmark::State& state)
 }  // namespace
 
 BENCHMARK_TEMPLATE(run, equalities)
-    ->Args({10, 1})->Args({10, 0})->Args({12, 1})->Args({12, 0})->Args({18, 1})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({12, 1})
+    ->Args({12, 0})
+    ->Args({18, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(run, adder)
-    ->Args({10, 1})->Args({10, 0})->Args({16, 1})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({16, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(run, multiplier)
-    ->Args({7, 1})->Args({7, 0})->Args({11, 1})
+    ->Args({7, 1})
+    ->Args({7, 0})
+    ->Args({11, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(run, parities)
-    ->Args({16, 1})->Args({16, 0})->Args({20, 1})->Args({20, 0})->Args({2000, 1})
+    ->Args({16, 1})
+    ->Args({16, 0})
+    ->Args({20, 1})
+    ->Args({20, 0})
+    ->Args({2000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(run, queens)
-    ->Args({6, 1})->Args({6, 0})->Args({8, 1})
+    ->Args({6, 1})
+    ->Args({6, 0})
+    ->Args({8, 1})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -59,12 +59,30 @@ void counted_free(void* p)
 }
 }  // namespace
 
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void* operator new(std::size_t n)
+{
+  return counted_alloc(n);
+}
+void* operator new[](std::size_t n)
+{
+  return counted_alloc(n);
+}
+void operator delete(void* p) noexcept
+{
+  counted_free(p);
+}
+void operator delete[](void* p) noexcept
+{
+  counted_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  counted_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+  counted_free(p);
+}
 
 // ---- circuits -----------------------------------------------------------------------
 
@@ -155,12 +173,10 @@ void explore_family(benchmark::State& state, const char* family)
   state.counters["states"] = states;
   state.counters["transitions"] = transitions;
   state.counters["nodes_per_transition"] = nodes / std::max(transitions, 1.0);
-  state.counters["time_per_transition"] =
-      benchmark::Counter(transitions, benchmark::Counter::kIsIterationInvariantRate |
-                                          benchmark::Counter::kInvert);
+  state.counters["time_per_transition"] = benchmark::Counter(
+      transitions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-  state.counters["heap_per_transition_B"] =
-      static_cast<double>(peak) / std::max(transitions, 1.0);
+  state.counters["heap_per_transition_B"] = static_cast<double>(peak) / std::max(transitions, 1.0);
 }
 
 // ---- the shipped benchmark circuits ------------------------------------------------------
@@ -178,8 +194,8 @@ struct circuit_run {
 };
 
 const circuit_run kCircuitRuns[] = {
-    {"s27", 0},   {"s820", 0},  {"s298", 0},    {"s344", 0},      {"s382", 0},
-    {"s420", 0},  {"s1196", 0}, {"s641", 4},    {"mult16a", 15},  {"clma", 320},
+    {"s27", 0},  {"s820", 0},  {"s298", 0}, {"s344", 0},     {"s382", 0},
+    {"s420", 0}, {"s1196", 0}, {"s641", 4}, {"mult16a", 15}, {"clma", 320},
 };
 
 void BM_explore_circuit(benchmark::State& state)
@@ -241,14 +257,22 @@ void BM_explore_circuit(benchmark::State& state)
   state.counters["nodes_freed"] = freed;
   state.counters["collections"] = collections;
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-  state.counters["time_per_transition"] =
-      benchmark::Counter(transitions, benchmark::Counter::kIsIterationInvariantRate |
-                                          benchmark::Counter::kInvert);
+  state.counters["time_per_transition"] = benchmark::Counter(
+      transitions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_explore_counter(benchmark::State& state) { explore_family(state, "counter"); }
-void BM_explore_lfsr(benchmark::State& state) { explore_family(state, "lfsr"); }
-void BM_explore_slice(benchmark::State& state) { explore_family(state, "slice"); }
+void BM_explore_counter(benchmark::State& state)
+{
+  explore_family(state, "counter");
+}
+void BM_explore_lfsr(benchmark::State& state)
+{
+  explore_family(state, "lfsr");
+}
+void BM_explore_slice(benchmark::State& state)
+{
+  explore_family(state, "slice");
+}
 
 }  // namespace
 

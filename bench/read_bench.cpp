@@ -51,12 +51,30 @@ void counted_free(void* p)
 }
 }  // namespace
 
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void* operator new(std::size_t n)
+{
+  return counted_alloc(n);
+}
+void* operator new[](std::size_t n)
+{
+  return counted_alloc(n);
+}
+void operator delete(void* p) noexcept
+{
+  counted_free(p);
+}
+void operator delete[](void* p) noexcept
+{
+  counted_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  counted_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+  counted_free(p);
+}
 
 // ---- circuits -----------------------------------------------------------------------
 
@@ -65,7 +83,8 @@ namespace {
 std::string chain_circuit(long n)
 {
   std::string t = ".model chain\n.inputs w0\n.outputs w" + std::to_string(n) + "\n";
-  for (long k = 1; k <= n; ++k) t += ".names w" + std::to_string(k - 1) + " w" + std::to_string(k) + "\n1 1\n";
+  for (long k = 1; k <= n; ++k)
+    t += ".names w" + std::to_string(k - 1) + " w" + std::to_string(k) + "\n1 1\n";
   return t + ".end\n";
 }
 
@@ -157,19 +176,44 @@ void run(benchmark::State& state, const char* family, phase measured)
   state.counters["gates"] = static_cast<double>(n);
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["heap_per_gate_B"] = static_cast<double>(peak) / static_cast<double>(n);
-  state.counters["time_per_gate"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["time_per_gate"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   if (measured == phase::explore || measured == phase::command) state.counters["states"] = states;
 }
 
-void BM_read_chain(benchmark::State& s) { run(s, "chain", phase::read); }
-void BM_read_gates(benchmark::State& s) { run(s, "gates", phase::read); }
-void BM_sort_chain(benchmark::State& s) { run(s, "chain", phase::sort); }
-void BM_sort_gates(benchmark::State& s) { run(s, "gates", phase::sort); }
-void BM_explore_chain(benchmark::State& s) { run(s, "chain", phase::explore); }
-void BM_explore_gates(benchmark::State& s) { run(s, "gates", phase::explore); }
-void BM_command_chain(benchmark::State& s) { run(s, "chain", phase::command); }
-void BM_command_gates(benchmark::State& s) { run(s, "gates", phase::command); }
+void BM_read_chain(benchmark::State& s)
+{
+  run(s, "chain", phase::read);
+}
+void BM_read_gates(benchmark::State& s)
+{
+  run(s, "gates", phase::read);
+}
+void BM_sort_chain(benchmark::State& s)
+{
+  run(s, "chain", phase::sort);
+}
+void BM_sort_gates(benchmark::State& s)
+{
+  run(s, "gates", phase::sort);
+}
+void BM_explore_chain(benchmark::State& s)
+{
+  run(s, "chain", phase::explore);
+}
+void BM_explore_gates(benchmark::State& s)
+{
+  run(s, "gates", phase::explore);
+}
+void BM_command_chain(benchmark::State& s)
+{
+  run(s, "chain", phase::command);
+}
+void BM_command_gates(benchmark::State& s)
+{
+  run(s, "gates", phase::command);
+}
 
 }  // namespace
 

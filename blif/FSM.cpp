@@ -8,7 +8,8 @@
 
 namespace {
 
-bool empty_handle(const bdd& f) {
+bool empty_handle(const bdd& f)
+{
   return f.node() == nullptr;
 }
 
@@ -17,18 +18,21 @@ bool empty_handle(const bdd& f) {
 // ---- FSM_transition ------------------------------------------------------------
 
 FSM_transition::FSM_transition(bddpp_manager* m, int pre, int post, bdd condition, bdd acts)
-    : manager(m), pre_state(pre), post_state(post), expression_trans(), actions() {
+    : manager(m), pre_state(pre), post_state(post), expression_trans(), actions()
+{
   if (manager == nullptr) return;
   if (!empty_handle(condition)) expression_trans = condition;
   if (!empty_handle(acts)) actions = acts;
 }
 
 FSM_transition::FSM_transition(const FSM_transition& other)
-    : manager(nullptr), pre_state(0), post_state(0), expression_trans(), actions() {
+    : manager(nullptr), pre_state(0), post_state(0), expression_trans(), actions()
+{
   *this = other;
 }
 
-FSM_transition& FSM_transition::operator=(const FSM_transition& other) {
+FSM_transition& FSM_transition::operator=(const FSM_transition& other)
+{
   if (this == &other) return *this;
   manager = other.manager;
   pre_state = other.pre_state;
@@ -46,13 +50,29 @@ FSM_transition& FSM_transition::operator=(const FSM_transition& other) {
 
 FSM_transition::~FSM_transition() {}
 
-bddpp_manager* FSM_transition::get_manager() const { return manager; }
-int FSM_transition::get_pre_state() const { return pre_state; }
-int FSM_transition::get_post_state() const { return post_state; }
-bdd FSM_transition::get_expression_trans() const { return expression_trans; }
-bdd FSM_transition::get_actions() const { return actions; }
+bddpp_manager* FSM_transition::get_manager() const
+{
+  return manager;
+}
+int FSM_transition::get_pre_state() const
+{
+  return pre_state;
+}
+int FSM_transition::get_post_state() const
+{
+  return post_state;
+}
+bdd FSM_transition::get_expression_trans() const
+{
+  return expression_trans;
+}
+bdd FSM_transition::get_actions() const
+{
+  return actions;
+}
 
-std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names) const {
+std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names) const
+{
   std::list<long> positions;
   if (manager == nullptr || empty_handle(actions)) return positions;
   for (int i = 0; i < n; ++i) {
@@ -65,7 +85,8 @@ std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names
 namespace {
 
 // Both empty, or both set and the same function.
-bool same_function(bddpp_manager* manager, const bdd& f, const bdd& g) {
+bool same_function(bddpp_manager* manager, const bdd& f, const bdd& g)
+{
   bool f_empty = empty_handle(f);
   bool g_empty = empty_handle(g);
   if (f_empty || g_empty) return f_empty && g_empty;
@@ -74,7 +95,8 @@ bool same_function(bddpp_manager* manager, const bdd& f, const bdd& g) {
 
 }  // namespace
 
-bool operator==(const FSM_transition& lhs, const FSM_transition& rhs) {
+bool operator==(const FSM_transition& lhs, const FSM_transition& rhs)
+{
   if (lhs.pre_state != rhs.pre_state || lhs.post_state != rhs.post_state) return false;
   if (lhs.manager == nullptr || rhs.manager == nullptr) return lhs.manager == rhs.manager;
   if (lhs.manager != rhs.manager) return false;
@@ -82,9 +104,13 @@ bool operator==(const FSM_transition& lhs, const FSM_transition& rhs) {
          same_function(lhs.manager, lhs.actions, rhs.actions);
 }
 
-bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs) { return !(lhs == rhs); }
+bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs)
+{
+  return !(lhs == rhs);
+}
 
-std::ostream& operator<<(std::ostream& os, const FSM_transition& t) {
+std::ostream& operator<<(std::ostream& os, const FSM_transition& t)
+{
   bddpp_manager* manager = t.get_manager();
   bdd condition = t.get_expression_trans();
   bdd actions = t.get_actions();
@@ -105,16 +131,19 @@ std::ostream& operator<<(std::ostream& os, const FSM_transition& t) {
 FSM_dec_node::FSM_dec_node() : manager(nullptr), test_variable(-1), next_state(0), actions() {}
 
 FSM_dec_node::FSM_dec_node(bddpp_manager* m, int tested, int next, bdd acts)
-    : manager(m), test_variable(tested), next_state(next), actions() {
+    : manager(m), test_variable(tested), next_state(next), actions()
+{
   if (manager != nullptr && !empty_handle(acts)) actions = acts;
 }
 
 FSM_dec_node::FSM_dec_node(const FSM_dec_node& other)
-    : manager(nullptr), test_variable(-1), next_state(0), actions() {
+    : manager(nullptr), test_variable(-1), next_state(0), actions()
+{
   *this = other;
 }
 
-FSM_dec_node& FSM_dec_node::operator=(const FSM_dec_node& other) {
+FSM_dec_node& FSM_dec_node::operator=(const FSM_dec_node& other)
+{
   if (this == &other) return *this;
   manager = other.manager;
   test_variable = other.test_variable;
@@ -126,16 +155,36 @@ FSM_dec_node& FSM_dec_node::operator=(const FSM_dec_node& other) {
   return *this;
 }
 
-bddpp_manager* FSM_dec_node::get_manager() const { return manager; }
-int FSM_dec_node::get_test_variable() const { return test_variable; }
-int FSM_dec_node::get_next_state() const { return next_state; }
-bdd FSM_dec_node::get_actions() const { return actions; }
-bool FSM_dec_node::has_actions() const { return manager != nullptr && !empty_handle(actions); }
-bool FSM_dec_node::is_leaf() const { return test_variable == -1; }
+bddpp_manager* FSM_dec_node::get_manager() const
+{
+  return manager;
+}
+int FSM_dec_node::get_test_variable() const
+{
+  return test_variable;
+}
+int FSM_dec_node::get_next_state() const
+{
+  return next_state;
+}
+bdd FSM_dec_node::get_actions() const
+{
+  return actions;
+}
+bool FSM_dec_node::has_actions() const
+{
+  return manager != nullptr && !empty_handle(actions);
+}
+bool FSM_dec_node::is_leaf() const
+{
+  return test_variable == -1;
+}
 
-std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node) {
+std::ostream& operator<<(std::ostream& os, const FSM_dec_node& node)
+{
   os << "(" << node.get_test_variable() << ", " << node.get_next_state() << ", ";
-  if (node.has_actions()) node.get_manager()->Print_sop("+", ".", "!", "", os, node.get_actions(), 1);
+  if (node.has_actions())
+    node.get_manager()->Print_sop("+", ".", "!", "", os, node.get_actions(), 1);
   os << ")";
   return os;
 }
@@ -149,10 +198,13 @@ namespace {
 // live ones, by their position in the caller's arrays.
 class tree_builder {
  public:
-  tree_builder(int state, const std::list<long>& order_list, bddpp_manager* manager,
-               int* targets, bdd* action_cubes)
-      : state(state), order(order_list.begin(), order_list.end()), manager(manager),
-        targets(targets), action_cubes(action_cubes),
+  tree_builder(int state, const std::list<long>& order_list, bddpp_manager* manager, int* targets,
+               bdd* action_cubes)
+      : state(state),
+        order(order_list.begin(), order_list.end()),
+        manager(manager),
+        targets(targets),
+        action_cubes(action_cubes),
         place_of(static_cast<std::size_t>(std::max<long>(manager->var_number, 0)), -1)
   {
     for (std::size_t p = 0; p < order.size(); ++p)
@@ -239,8 +291,7 @@ class tree_builder {
         err << "ERREUR DANS 'decision_tree_construction:" << std::endl
             << "   BDDS NON DISJONCTIFS !" << std::endl
             << "transition (" << state << "," << targets[i] << ")"
-            << " vis a vis de la transition (" << state << "," << targets[found] << ")"
-            << std::endl
+            << " vis a vis de la transition (" << state << "," << targets[found] << ")" << std::endl
             << std::endl;
       }
       next_state = targets[i];
@@ -262,8 +313,8 @@ class tree_builder {
 
 BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<long>& order,
                                                    bddpp_manager* manager, int count,
-                                                   bdd* conditions, int* targets,
-                                                   bdd* action_cubes) {
+                                                   bdd* conditions, int* targets, bdd* action_cubes)
+{
   // An unset condition never holds, and neither does the constant 0.
   tree_builder builder(state, order, manager, targets, action_cubes);
   // one pair of lists per level: the tree is at most as deep as the order
@@ -280,7 +331,8 @@ BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<lo
 BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
                                                 bddpp_manager* manager, int count,
                                                 int /*variables_number*/, bdd* conditions,
-                                                int* targets, bdd* action_cubes) {
+                                                int* targets, bdd* action_cubes)
+{
   if (BTree<FSM_dec_node>* tree =
           decision_tree_by_diagram(order, manager, count, conditions, targets, action_cubes))
     return tree;
@@ -306,7 +358,8 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
       initial_state(initial),
       final_state(final),
       actions_number(0),
-      actions(nullptr) {
+      actions(nullptr)
+{
   take_lists(input_list, action_names);
   count_states();
   build_decision_trees();
@@ -327,7 +380,8 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
       initial_state(initial),
       final_state(final),
       actions_number(0),
-      actions(nullptr) {
+      actions(nullptr)
+{
   // The list's node is given back before the next element is made: the
   // freed nodes take the new ones.
   while (!transition_list.empty()) {
@@ -340,7 +394,8 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
 }
 
 void FSM::take_lists(const std::list<FSM_input>& input_list,
-                     const std::list<std::string>& action_names) {
+                     const std::list<std::string>& action_names)
+{
   variables_number = static_cast<int>(manager->var_number);
   inputs_number = static_cast<int>(input_list.size());
   inputs = array_convert(input_list);
@@ -349,7 +404,8 @@ void FSM::take_lists(const std::list<FSM_input>& input_list,
   actions = array_convert(action_names);
 }
 
-void FSM::count_states() {
+void FSM::count_states()
+{
   for (int i = 0; i < transitions_number; ++i) {
     if (transitions[i].get_pre_state() >= states_number)
       states_number = transitions[i].get_pre_state() + 1;
@@ -364,14 +420,16 @@ void FSM::count_states() {
   }
 }
 
-void FSM::build_decision_trees() {
+void FSM::build_decision_trees()
+{
   decision_trees = new BTree<FSM_dec_node>*[states_number];
   for (int j = 0; j < states_number; ++j) decision_trees[j] = nullptr;
   if (trees_made == FSM_trees::on_demand) return;
   for (int j = 0; j < states_number; ++j) decision_trees[j] = make_decision_tree(j);
 }
 
-BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const {
+BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
+{
   const std::vector<int>& own = state_transitions[static_cast<std::size_t>(j)];
   const int count = static_cast<int>(own.size());
 
@@ -403,19 +461,19 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const {
   std::list<long> order(used.begin(), used.end());
 
   return decision_tree_construction(j, order, manager, count, variables_number,
-                                    state_conditions.data(), targets.data(),
-                                    action_cubes.data());
+                                    state_conditions.data(), targets.data(), action_cubes.data());
 }
 
-BTree<FSM_dec_node>* FSM::tree_to_write(int i,
-                                        std::unique_ptr<BTree<FSM_dec_node>>& made) const {
+BTree<FSM_dec_node>* FSM::tree_to_write(int i, std::unique_ptr<BTree<FSM_dec_node>>& made) const
+{
   made.reset();
   if (decision_trees[i] != nullptr) return decision_trees[i];
   made.reset(make_decision_tree(i));
   return made.get();
 }
 
-void FSM::share_condition_covers(bool on) {
+void FSM::share_condition_covers(bool on)
+{
   covers_shared = on;
   covers.clear();
   cover_made.clear();
@@ -426,9 +484,11 @@ void FSM::share_condition_covers(bool on) {
 }
 
 std::string FSM::condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
-                                const char* not_close) const {
+                                const char* not_close) const
+{
   const bdd condition = transitions[t].get_expression_trans();
-  if (!covers_shared) return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
+  if (!covers_shared)
+    return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
   std::vector<bdd>& cover = covers[static_cast<std::size_t>(t)];
   if (!cover_made[static_cast<std::size_t>(t)]) {
     const int n = manager->Bdd_sop_list(condition, cover, 1);
@@ -445,24 +505,53 @@ std::string FSM::condition_text(int t, const char* or_s, const char* and_s, cons
   return text;
 }
 
-FSM::~FSM() {
+FSM::~FSM()
+{
   for (int j = 0; j < states_number; ++j) delete decision_trees[j];
   delete[] decision_trees;
   delete[] inputs;
   delete[] actions;
 }
 
-int FSM::get_initial_state() const { return initial_state; }
-int FSM::get_final_state() const { return final_state; }
-int FSM::get_states_number() const { return states_number; }
-int FSM::get_actions_number() const { return actions_number; }
-int FSM::get_inputs_number() const { return inputs_number; }
-int FSM::get_transitions_number() const { return transitions_number; }
-int FSM::get_variables_number() const { return variables_number; }
-bddpp_manager* FSM::get_manager() const { return manager; }
-std::string FSM::get_name() const { return name; }
+int FSM::get_initial_state() const
+{
+  return initial_state;
+}
+int FSM::get_final_state() const
+{
+  return final_state;
+}
+int FSM::get_states_number() const
+{
+  return states_number;
+}
+int FSM::get_actions_number() const
+{
+  return actions_number;
+}
+int FSM::get_inputs_number() const
+{
+  return inputs_number;
+}
+int FSM::get_transitions_number() const
+{
+  return transitions_number;
+}
+int FSM::get_variables_number() const
+{
+  return variables_number;
+}
+bddpp_manager* FSM::get_manager() const
+{
+  return manager;
+}
+std::string FSM::get_name() const
+{
+  return name;
+}
 
-std::string FSM::get_input(int i) const {
+std::string FSM::get_input(int i) const
+{
   if (i < 0 || i >= inputs_number) {
     diag_line("ERREUR D'ACCES DANS 'get_inputs'");
     return "?";
@@ -470,7 +559,8 @@ std::string FSM::get_input(int i) const {
   return inputs[i].my_name();
 }
 
-std::string FSM::get_action(int i) const {
+std::string FSM::get_action(int i) const
+{
   if (i < 0 || i >= actions_number) {
     diag_line("ERREUR D'ACCES DANS 'get_action'");
     return "?";
@@ -478,11 +568,18 @@ std::string FSM::get_action(int i) const {
   return actions[i];
 }
 
-const FSM_input& FSM::get_input_signal(int i) const { return inputs[i]; }
+const FSM_input& FSM::get_input_signal(int i) const
+{
+  return inputs[i];
+}
 
-const FSM_transition& FSM::get_transition(int i) const { return transitions[i]; }
+const FSM_transition& FSM::get_transition(int i) const
+{
+  return transitions[i];
+}
 
-BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const {
+BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const
+{
   if (i < 0 || i >= states_number) {
     diag_line("ERREUR D'ACCES DANS 'FSM::get_decision_tree_state()'");
     return states_number > 0 ? get_decision_tree_state(0) : nullptr;

@@ -18,8 +18,8 @@ class FSM_transition {
  public:
   // With a null manager both functions stay empty whatever is passed; with a
   // manager, an empty handle leaves its field empty.
-  FSM_transition(bddpp_manager* manager = nullptr, int pre = 0, int post = 0,
-                 bdd condition = bdd(), bdd actions = bdd());
+  FSM_transition(bddpp_manager* manager = nullptr, int pre = 0, int post = 0, bdd condition = bdd(),
+                 bdd actions = bdd());
   FSM_transition(const FSM_transition& other);
   FSM_transition& operator=(const FSM_transition& other);
   ~FSM_transition();
@@ -114,7 +114,7 @@ class FSM {
 
   std::string get_input(int i) const;
   std::string get_action(int i) const;
-  const FSM_input& get_input_signal(int i) const;   // i in [0, inputs_number)
+  const FSM_input& get_input_signal(int i) const;     // i in [0, inputs_number)
   const FSM_transition& get_transition(int i) const;  // i in [0, transitions_number)
 
   // The tree of state i; out of range: a message, then the tree of state 0.
@@ -179,8 +179,8 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm);
 // gives it, else decision_tree_by_restrictions's: the same tree.
 BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>& order,
                                                 bddpp_manager* manager, int count,
-                                                int variables_number, bdd* conditions,
-                                                int* targets, bdd* action_cubes);
+                                                int variables_number, bdd* conditions, int* targets,
+                                                bdd* action_cubes);
 // The construction as a walk down the order that restricts every live
 // condition at every node; it reports overlapping conditions.
 BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<long>& order,
@@ -190,14 +190,13 @@ BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<lo
 // The same tree from one diagram of all the conditions in the order, in time
 // proportional to the diagram and the tree. Null, having reported nothing,
 // when two conditions overlap or one depends on a variable outside the order.
-BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order,
-                                              bddpp_manager* manager, int count,
-                                              bdd* conditions, int* targets,
+BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order, bddpp_manager* manager,
+                                              int count, bdd* conditions, int* targets,
                                               bdd* action_cubes);
 
 // Tree text of the documentation dump at the given depth; no final line end.
-void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,
-                             BTree<FSM_dec_node>& tree, int depth);
+void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager, BTree<FSM_dec_node>& tree,
+                             int depth);
 
 // OC5 code of the subtree under the cursor.
 void decision_tree_put_OC5(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table);

@@ -64,9 +64,8 @@ class order_diagram {
     if (l == top) return make(l, cofactor(h, l, true), cofactor(lo, l, false));
     const std::uint64_t key = pair(h, lo);
     if (const std::int32_t* hit = choose_memo.find(key, static_cast<std::uint32_t>(l))) return *hit;
-    const std::int32_t r =
-        make(top, choose(l, cofactor(h, top, true), cofactor(lo, top, true)),
-             choose(l, cofactor(h, top, false), cofactor(lo, top, false)));
+    const std::int32_t r = make(top, choose(l, cofactor(h, top, true), cofactor(lo, top, true)),
+                                choose(l, cofactor(h, top, false), cofactor(lo, top, false)));
     choose_memo.put(key, static_cast<std::uint32_t>(l), r);
     return r;
   }
@@ -222,10 +221,7 @@ class diagram_builder {
   }
 
   // The diagram of the conditions so far in the tree's order.
-  std::int32_t carry()
-  {
-    return carry_node(f);
-  }
+  std::int32_t carry() { return carry_node(f); }
 
   order_diagram& tree_diagram() { return in_tree_order; }
   std::size_t size() const { return in_manager_order.size(); }
@@ -276,15 +272,15 @@ class diagram_builder {
     if (const std::int32_t* hit = carry_memo.find(static_cast<std::uint64_t>(g), 0)) return *hit;
     const std::int32_t h = carry_node(in_manager_order.high(g));
     const std::int32_t lo = carry_node(in_manager_order.low(g));
-    const std::int32_t r = in_tree_order.choose(
-        level_of[static_cast<std::size_t>(in_manager_order.level(g))], h, lo);
+    const std::int32_t r =
+        in_tree_order.choose(level_of[static_cast<std::size_t>(in_manager_order.level(g))], h, lo);
     carry_memo.put(static_cast<std::uint64_t>(g), 0, r);
     return r;
   }
 
   bddpp_manager* manager;
-  order_diagram in_manager_order;  // levels: the variable indices
-  order_diagram in_tree_order;     // levels: the places in the order
+  order_diagram in_manager_order;      // levels: the variable indices
+  order_diagram in_tree_order;         // levels: the places in the order
   std::vector<std::int32_t> level_of;  // by variable index, -1 outside the order
   std::int32_t f = order_diagram::none;
   order_diagram::memo_map overlay_memo;
@@ -294,8 +290,7 @@ class diagram_builder {
 BTree<FSM_dec_node>* unfold(order_diagram& d, std::int32_t f, const std::vector<long>& order,
                             bddpp_manager* manager, const int* targets, const bdd* action_cubes)
 {
-  if (f == order_diagram::none)
-    return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, 0, bdd()));
+  if (f == order_diagram::none) return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, 0, bdd()));
   if (d.terminal(f)) {
     const std::int32_t i = d.high(f);
     return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, targets[i], action_cubes[i]));
@@ -314,9 +309,8 @@ BTree<FSM_dec_node>* unfold(order_diagram& d, std::int32_t f, const std::vector<
 }  // namespace
 
 BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order_list,
-                                              bddpp_manager* manager, int count,
-                                              bdd* conditions, int* targets,
-                                              bdd* action_cubes)
+                                              bddpp_manager* manager, int count, bdd* conditions,
+                                              int* targets, bdd* action_cubes)
 {
   // The order without repeats: a variable met again is never tested again.
   std::vector<long> order;

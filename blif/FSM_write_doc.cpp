@@ -4,12 +4,14 @@
 
 #include "blif/FSM.h"
 
-void indentation_rec(std::ostream& os, int depth) {
+void indentation_rec(std::ostream& os, int depth)
+{
   for (int i = 0; i < depth; ++i) os << "  ";
 }
 
-void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,
-                             BTree<FSM_dec_node>& tree, int depth) {
+void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager, BTree<FSM_dec_node>& tree,
+                             int depth)
+{
   FSM_dec_node item = tree.item_value();
   indentation_rec(os, depth);
   if (item.has_actions()) {
@@ -42,7 +44,8 @@ void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager,
   tree.father();
 }
 
-std::ostream& operator<<(std::ostream& os, const FSM& fsm) {
+std::ostream& operator<<(std::ostream& os, const FSM& fsm)
+{
   os << "NOM: " << fsm.name << "\n\n";
 
   os << "nombre d'entrees: " << fsm.inputs_number << "\n\n";

@@ -6,22 +6,30 @@
 
 namespace {
 
-void empty_section(std::ostream& os, const char* title) {
-  os << title << '\n' << ";" << "\n\n";
+void empty_section(std::ostream& os, const char* title)
+{
+  os << title << '\n'
+     << ";"
+     << "\n\n";
 }
 
 }  // namespace
 
-void FSM::ZVL_put(std::ostream& os) const {
+void FSM::ZVL_put(std::ostream& os) const
+{
   os << "Name: " << name << " : 0;" << '\n';
-  os << "Type: " << '\n' << "bool" << '\n' << ";" << "\n\n";
+  os << "Type: " << '\n'
+     << "bool" << '\n'
+     << ";"
+     << "\n\n";
 
   os << "Input: ";
   for (int i = 0; i < inputs_number; ++i) {
     if (i > 0) os << "," << '\n';
     os << inputs[i].my_name() << ": bool";
   }
-  os << ";" << "\n\n";
+  os << ";"
+     << "\n\n";
 
   empty_section(os, "Sensor: ");
 
@@ -40,8 +48,7 @@ void FSM::ZVL_put(std::ostream& os) const {
 
   os << "Star: " << '\n';
   for (int i = 0; i < states_number; ++i)
-    os << "NS: \"state" << i << "\" 1 1 : -1 : " << (i + 1 == states_number ? ";" : ",")
-       << '\n';
+    os << "NS: \"state" << i << "\" 1 1 : -1 : " << (i + 1 == states_number ? ";" : ",") << '\n';
   os << '\n';
 
   os << "Transition:" << '\n';

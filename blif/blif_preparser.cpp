@@ -16,8 +16,7 @@ namespace {
 
 bool is_separator(int c)
 {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
-         c == '\\';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\\';
 }
 
 // The word machine's states.
@@ -35,7 +34,10 @@ enum preparse_state {
 
 blif_word_reader::blif_word_reader(std::istream& stream) : in(stream), end_seen(false) {}
 
-bool blif_word_reader::at_end() const { return end_seen; }
+bool blif_word_reader::at_end() const
+{
+  return end_seen;
+}
 
 int blif_word_reader::next_char()
 {
@@ -110,55 +112,72 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
   while (!reader.at_end()) {
     reader.read(word);
     switch (state) {
-    case before_model:
-      if (word == ".model") state = after_model;
-      break;
-    case after_model:
-      if (word == ".inputs") state = inputs_part;
-      else if (word == ".outputs") state = outputs_part;
-      else if (word == ".names") state = names_part;
-      else if (word == ".latch") state = after_latch;
-      else if (word == ".end") state = after_end;
-      break;
-    case inputs_part:
-      if (word == ".outputs") state = outputs_part;
-      else if (word == ".names") state = names_part;
-      else if (word == ".latch") state = after_latch;
-      else if (word == ".end") state = after_end;
-      else inputs.insert(word);
-      break;
-    case outputs_part:
-      if (word == ".names") state = names_part;
-      else if (word == ".latch") state = after_latch;
-      else if (word == ".end") state = after_end;
-      else outputs.insert(word);
-      break;
-    case names_part:
-      if (word == ".end") state = after_end;
-      else if (word == ".latch") state = after_latch;
-      else if (word == ".names") state = names_part;
-      else if (!word.empty() && !(word[0] >= '0' && word[0] <= '9') && word[0] != '-' &&
-               !inputs.count(word) && !outputs.count(word) && !latch_output_set.count(word))
-        locals.insert(word);
-      break;
-    case after_latch:
-      if (word == ".end") {
-        state = after_end;
-      } else if (word == ".names") {
-        state = names_part;
-      } else {
-        latch_inputs.push_back(word);
-        latch_input_set.insert(word);
-        reader.read(word);
-        latch_outputs.push_back(word);
-        latch_output_set.insert(word);
-        reader.read(word);  // the initial value, read by the grammar
-        state = names_part;
-      }
-      break;
-    default:
-      diag_line("preparsing file ...");
-      break;
+      case before_model:
+        if (word == ".model") state = after_model;
+        break;
+      case after_model:
+        if (word == ".inputs")
+          state = inputs_part;
+        else if (word == ".outputs")
+          state = outputs_part;
+        else if (word == ".names")
+          state = names_part;
+        else if (word == ".latch")
+          state = after_latch;
+        else if (word == ".end")
+          state = after_end;
+        break;
+      case inputs_part:
+        if (word == ".outputs")
+          state = outputs_part;
+        else if (word == ".names")
+          state = names_part;
+        else if (word == ".latch")
+          state = after_latch;
+        else if (word == ".end")
+          state = after_end;
+        else
+          inputs.insert(word);
+        break;
+      case outputs_part:
+        if (word == ".names")
+          state = names_part;
+        else if (word == ".latch")
+          state = after_latch;
+        else if (word == ".end")
+          state = after_end;
+        else
+          outputs.insert(word);
+        break;
+      case names_part:
+        if (word == ".end")
+          state = after_end;
+        else if (word == ".latch")
+          state = after_latch;
+        else if (word == ".names")
+          state = names_part;
+        else if (!word.empty() && !(word[0] >= '0' && word[0] <= '9') && word[0] != '-' &&
+                 !inputs.count(word) && !outputs.count(word) && !latch_output_set.count(word))
+          locals.insert(word);
+        break;
+      case after_latch:
+        if (word == ".end") {
+          state = after_end;
+        } else if (word == ".names") {
+          state = names_part;
+        } else {
+          latch_inputs.push_back(word);
+          latch_input_set.insert(word);
+          reader.read(word);
+          latch_outputs.push_back(word);
+          latch_output_set.insert(word);
+          reader.read(word);  // the initial value, read by the grammar
+          state = names_part;
+        }
+        break;
+      default:
+        diag_line("preparsing file ...");
+        break;
     }
   }
 

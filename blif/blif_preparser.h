@@ -11,7 +11,7 @@
 // backslashes (a backslash continues a line and ends a name, as for the
 // scanner). Text from a "#" to the end of its line is skipped.
 class blif_word_reader {
-public:
+ public:
   explicit blif_word_reader(std::istream& in);
 
   // True once a read has met the end of the stream (or a read failure).
@@ -21,7 +21,7 @@ public:
   // when only separators and comments were left.
   bool read(std::string& word);
 
-private:
+ private:
   std::istream& in;
   bool end_seen;
 

@@ -13,14 +13,14 @@
 class_blif_parser* pblif_parser = nullptr;
 
 class_blif_parser::class_blif_parser()
-  : preparse_ok(0),
-    debug_level(0),
-    log_stream(nullptr),
-    lexer(nullptr),
-    declaration(nullptr),
-    automaton(nullptr),
-    latch_values(nullptr),
-    nb_latch_values(0)
+    : preparse_ok(0),
+      debug_level(0),
+      log_stream(nullptr),
+      lexer(nullptr),
+      declaration(nullptr),
+      automaton(nullptr),
+      latch_values(nullptr),
+      nb_latch_values(0)
 {
   pblif_parser = this;
 }
@@ -81,7 +81,8 @@ void class_blif_parser::warn_ignored_characters()
   if (count == 0) return;
   const int line = blif_first_ignored_line();
   diag_line(where(line) + "warning: " + std::to_string(count) +
-            (count == 1 ? " character that starts no token was" : " characters that start no token were") +
+            (count == 1 ? " character that starts no token was"
+                        : " characters that start no token were") +
             " ignored, the first on this line (\"" + blif_ignored_on_line(line) +
             "\"); the .log holds them all");
 }
@@ -97,7 +98,10 @@ void class_blif_parser::note_names_line()
   row_lines.clear();
 }
 
-void class_blif_parser::note_row_start() { row_lines.push_back(blif_token_line()); }
+void class_blif_parser::note_row_start()
+{
+  row_lines.push_back(blif_token_line());
+}
 
 void class_blif_parser::note_latch_line()
 {
@@ -124,8 +128,8 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
           " is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names and "
           ".end only)";
   } else if (!at_end && !blif_ignored_on_line(line).empty()) {
-    why = "characters that start no token were ignored on this line (\"" + blif_ignored_on_line(line) +
-          "\"): names are made of letters, digits, _ and @ only";
+    why = "characters that start no token were ignored on this line (\"" +
+          blif_ignored_on_line(line) + "\"): names are made of letters, digits, _ and @ only";
   } else if (at_end) {
     why = "unexpected end of the file";
   } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
@@ -187,8 +191,7 @@ void class_blif_parser::add_latch(const std::string& next_var, const std::string
   in_latch = false;
 }
 
-void class_blif_parser::add_equation(std::list<std::string>* names,
-                                     std::list<std::list<int>>* rows)
+void class_blif_parser::add_equation(std::list<std::string>* names, std::list<std::list<int>>* rows)
 {
   // What would make the block mean something else than it says is refused
   // here, with the line it is about.
@@ -199,8 +202,9 @@ void class_blif_parser::add_equation(std::list<std::string>* names,
       if (m->Index_var_by_name(name) < 0)
         definition_error(name, names_line, name + " is not a signal that the file declares");
     if (declared_inputs.count(output))
-      definition_error(output, names_line,
-                       output + " has two drivers: it is an input and the output of this .names block");
+      definition_error(
+          output, names_line,
+          output + " has two drivers: it is an input and the output of this .names block");
     auto latched = latch_output_line.find(output);
     if (latched != latch_output_line.end())
       definition_error(output, names_line,
@@ -226,7 +230,8 @@ void class_blif_parser::add_equation(std::list<std::string>* names,
     }
     auto earlier = names_output_line.find(output);
     if (earlier != names_output_line.end())
-      diag_line(where(names_line) + "warning: " + output + " is already the output of the .names block of line " +
+      diag_line(where(names_line) + "warning: " + output +
+                " is already the output of the .names block of line " +
                 std::to_string(earlier->second) + "; the last block is kept");
     names_output_line[output] = names_line;
   }

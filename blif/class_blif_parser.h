@@ -61,16 +61,16 @@ extern "C" int blifwrap();
 
 // Where the scanner stands (lex.blif.l), for the reader's messages. Lines
 // count from 1 and restart with each scanner object.
-int blif_token_line();           // first line of the text matched last
-long blif_ignored_count();       // characters that started no token so far
-int blif_first_ignored_line();   // line of the first of them, 0 when none
+int blif_token_line();                       // first line of the text matched last
+long blif_ignored_count();                   // characters that started no token so far
+int blif_first_ignored_line();               // line of the first of them, 0 when none
 std::string blif_ignored_on_line(int line);  // those of one line, "" when none
 // The identifier that follows a "." opening the line, "" when none: the
 // name of a directive that is no keyword of the subset.
 std::string blif_directive_on_line(int line);
 
 class class_blif_parser {
-public:
+ public:
   int preparse_ok;           // 1 after a preparse with disjoint inputs and outputs
   int debug_level;           // 1 writes the grammar trace into log_stream
   std::fstream* log_stream;  // the .log file
@@ -108,28 +108,28 @@ public:
   std::string file_name;  // the file named in messages (set by preparse)
   // Grammar actions that note where things are and what the file declares.
   void note_inputs(const std::list<std::string>& names);
-  void note_names_line();   // a .names keyword was just read
-  void note_row_start();    // the first value of a cover row was just read
-  void note_latch_line();   // a .latch keyword was just read
+  void note_names_line();  // a .names keyword was just read
+  void note_row_start();   // the first value of a cover row was just read
+  void note_latch_line();  // a .latch keyword was just read
   void add_latch(const std::string& next_var, const std::string& actual_var, int value);
   // The line that follows a syntax error's message: where it is, and what
   // the reader does not accept there when that is the cause.
   void explain_syntax_error(const std::string& message);
 
-private:
+ private:
   std::set<std::string> latched_outputs;  // latch outputs already given a value
   std::set<std::string> driven_names;     // .names outputs and latch outputs
   std::set<std::string> read_names;       // names read by a cover
   void warn_undriven_names();
 
-  std::set<std::string> declared_inputs;       // names of the .inputs line
-  std::map<std::string, int> names_output_line;  // .names output -> line of its block
-  std::map<std::string, int> latch_output_line;  // latch output -> line of its .latch
+  std::set<std::string> declared_inputs;                // names of the .inputs line
+  std::map<std::string, int> names_output_line;         // .names output -> line of its block
+  std::map<std::string, int> latch_output_line;         // latch output -> line of its .latch
   std::list<std::pair<std::string, int>> latch_inputs;  // with their .latch line
   int names_line = 0;
   int latch_line = 0;
   bool in_latch = false;
-  std::vector<int> row_lines;  // first line of each row of the current block
+  std::vector<int> row_lines;         // first line of each row of the current block
   std::string where(int line) const;  // "file:line: "
   [[noreturn]] void definition_error(const std::string& name, int line, const std::string& why);
   void warn_ignored_characters();

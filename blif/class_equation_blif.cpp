@@ -19,7 +19,7 @@ namespace {
 class_equation_blif::class_equation_blif() {}
 
 class_equation_blif::class_equation_blif(const class_equation_blif& source)
-  : vars(source.vars), pla(source.pla)
+    : vars(source.vars), pla(source.pla)
 {
 }
 
@@ -29,11 +29,20 @@ class_equation_blif::~class_equation_blif()
   pla.clear();
 }
 
-void class_equation_blif::add_vars(std::list<std::string>& names) { vars = names; }
+void class_equation_blif::add_vars(std::list<std::string>& names)
+{
+  vars = names;
+}
 
-void class_equation_blif::add_pla(std::list<std::list<int>>& rows) { pla = rows; }
+void class_equation_blif::add_pla(std::list<std::list<int>>& rows)
+{
+  pla = rows;
+}
 
-std::list<std::string>& class_equation_blif::my_vars() { return vars; }
+std::list<std::string>& class_equation_blif::my_vars()
+{
+  return vars;
+}
 
 Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* wood)
 {

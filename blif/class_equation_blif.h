@@ -10,7 +10,7 @@ class Bddexpression;
 class Bddexpressionwood;
 
 class class_equation_blif {
-public:
+ public:
   std::list<std::string> vars;
   std::list<std::list<int>> pla;
 

@@ -34,7 +34,10 @@ struct cube_key_hash {
   }
 };
 
-cube_key key_of(const bdd& f) { return cube_key{f.node(), f.link_type()}; }
+cube_key key_of(const bdd& f)
+{
+  return cube_key{f.node(), f.link_type()};
+}
 
 // The cube of the state slots [0, S) of a literal vector, the same function
 // as Bdd_keep_first_variables(Literals_to_bdd(values), S). Built from the
@@ -337,8 +340,8 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
 
 }  // namespace
 
-int explore_reachable_states(b_automaton& automaton, exploration& result,
-                             std::ostream& progress, exploration_partition partition)
+int explore_reachable_states(b_automaton& automaton, exploration& result, std::ostream& progress,
+                             exploration_partition partition)
 {
   exploration_setup setup(automaton, result);
   if (partition == exploration_partition::coarse) {

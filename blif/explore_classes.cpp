@@ -239,8 +239,8 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
         } else if (side == 1) {
           stack[child + i] = reinterpret_cast<edge>(n->then_node) | (w & 1);
         } else {
-          stack[child + i] =
-              reinterpret_cast<edge>(n->else_node) | ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
+          stack[child + i] = reinterpret_cast<edge>(n->else_node) |
+                             ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
         }
       }
       classify(child, k, part_first[side], part_count[side]);
@@ -252,9 +252,9 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
     auto make = [&](edge t, edge e) -> edge {
       if (t == e) return t;
       int out = 1;
-      bdd_node* r = m->Find_or_create_bdd_node(
-          x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(t & ~edge(1)),
-          reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
+      bdd_node* r = m->Find_or_create_bdd_node(x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1,
+                                               reinterpret_cast<bdd_node*>(t & ~edge(1)),
+                                               reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
       return reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
     };
     // merged straight after the halves' lists, read by position (the store
@@ -312,8 +312,9 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
   const edge one = reinterpret_cast<edge>(m->node_one);
   for (std::size_t i = 0; i < width; i++) {
     restricted[i] = restrict_to_state(functions[i], state_values, complete, cube);
-    if (!complete) held.push_back(bdd(m, (restricted[i] & 1) ? -1 : 1,
-                                      reinterpret_cast<bdd_node*>(restricted[i] & ~edge(1))));
+    if (!complete)
+      held.push_back(bdd(m, (restricted[i] & 1) ? -1 : 1,
+                         reinterpret_cast<bdd_node*>(restricted[i] & ~edge(1))));
   }
 
   // The distinct nodes among the functions: the classes depend only on them.
@@ -371,6 +372,7 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
   for (std::size_t c : order) {
     const edge w = conditions[c];
     out.conditions.push_back(bdd(m, (w & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(w & ~edge(1))));
-    out.values.insert(out.values.end(), values.begin() + c * width, values.begin() + (c + 1) * width);
+    out.values.insert(out.values.end(), values.begin() + c * width,
+                      values.begin() + (c + 1) * width);
   }
 }

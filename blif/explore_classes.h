@@ -96,12 +96,12 @@ class explore_classes {
   std::vector<bdd> functions;
   std::vector<long> outputs;
 
-  std::vector<edge> keys;        // tuples of the memo, back to back
-  std::vector<result> results;   // class lists of the memo, back to back
-  std::vector<memo_slot> memo;   // open addressing, size a power of two
+  std::vector<edge> keys;       // tuples of the memo, back to back
+  std::vector<result> results;  // class lists of the memo, back to back
+  std::vector<memo_slot> memo;  // open addressing, size a power of two
   std::size_t memo_used = 0;
   std::vector<std::size_t> leaf_keys;  // leaf number -> its tuple in keys
-  std::vector<edge> stack;       // tuples of the walk in progress
+  std::vector<edge> stack;             // tuples of the walk in progress
 };
 
 #endif

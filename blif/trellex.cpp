@@ -58,12 +58,10 @@ int run_command(int argc, char** argv)
   if (first == "-h") {
     std::cout << std::endl;
     fl_show_Smessages(std::string("        trellex: explicit automaton generation from blif\n") +
-                      "        author R. Velmont, version " + version +
-                      "\n\n   syntax:\n\n" +
+                      "        author R. Velmont, version " + version + "\n\n   syntax:\n\n" +
                       "         trellex <filename> [-vormel] [-oc] [-doc]\n\n" +
                       "         or trellex -v\n\n" + "         or trellex -h\n\n" +
-                      "   options:\n\n" + "      -h : this help\n\n" +
-                      "      -v : version\n\n" +
+                      "   options:\n\n" + "      -h : this help\n\n" + "      -v : version\n\n" +
                       "      -vormel : generate an automaton in vormel format\n\n" +
                       "      -oc : generate an automaton in oc format\n\n" +
                       "      -doc : generate an humain readable automaton");
@@ -224,7 +222,8 @@ int run_command(int argc, char** argv)
             status = 1;
           }
         };
-        if (doc_wanted) write(doc_file, doc_name, [&fsm](std::ostream& os) { os << fsm << std::endl; });
+        if (doc_wanted)
+          write(doc_file, doc_name, [&fsm](std::ostream& os) { os << fsm << std::endl; });
         if (oc_wanted) write(oc_file, oc_name, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
         if (vormel_wanted) write(vor_file, vor_name, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
         outputs.clear();

@@ -27,13 +27,21 @@ void property(std::ostream& os, const char* prefix, std::string const& x, bool o
 {
   using codegen::blanks;
   os << " public bool " << prefix << x << std::endl;
-  os << " " << "{" << std::endl << std::endl;
-  os << blanks(2) << " get " << "{" << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
+  os << blanks(2) << " get "
+     << "{" << std::endl;
   os << blanks(2) << " return " << x << ";" << std::endl << std::endl;
   os << blanks(6) << "}" << std::endl << std::endl;
-  os << blanks(2) << " set " << "{" << std::endl;
-  os << blanks(4) << " if (value" << " != " << (output ? " " : "") << x << ")" << "{" << std::endl;
-  os << blanks(output ? 7 : 8) << x << " = value" << ";" << std::endl << std::endl;
+  os << blanks(2) << " set "
+     << "{" << std::endl;
+  os << blanks(4) << " if (value"
+     << " != " << (output ? " " : "") << x << ")"
+     << "{" << std::endl;
+  os << blanks(output ? 7 : 8) << x << " = value"
+     << ";" << std::endl
+     << std::endl;
   os << blanks(6) << "}" << std::endl;
   os << blanks(4) << "}" << std::endl;
   os << blanks(2) << "}" << std::endl << std::endl;
@@ -41,15 +49,21 @@ void property(std::ostream& os, const char* prefix, std::string const& x, bool o
 
 // " private void name()", its opening brace, one "   v = false;" line and an
 // empty line per name, and its closing brace.
-void reset_method(std::ostream& os, const char* title, const char* method,
-                  const std::string* names, int count)
+void reset_method(std::ostream& os, const char* title, const char* method, const std::string* names,
+                  int count)
 {
   os << title << std::endl << std::endl;
   os << " private void " << method << "()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
   for (int i = 0; i < count; i++)
-    os << codegen::blanks(3) << names[i] << " = false" << ";" << std::endl << std::endl;
-  os << " " << "}" << std::endl << std::endl;
+    os << codegen::blanks(3) << names[i] << " = false"
+       << ";" << std::endl
+       << std::endl;
+  os << " "
+     << "}" << std::endl
+     << std::endl;
 }
 
 }  // namespace
@@ -64,7 +78,8 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& N) const
   os << " using System; " << std::endl;
   ruled(os, "// Class :");
   os << " public class " << N << std::endl;
-  os << " " << "{" << std::endl;
+  os << " "
+     << "{" << std::endl;
   ruled(os, "// private attributs:");
 
   os << "// private input variables :" << std::endl << std::endl;
@@ -93,7 +108,9 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& N) const
   ruled(os, "//The constructor :");
   os << "public " << N << "()" << std::endl;
   os << "{" << std::endl << std::endl;
-  os << blanks(2) << "Reset_Automaton()" << ";" << std::endl << std::endl;
+  os << blanks(2) << "Reset_Automaton()"
+     << ";" << std::endl
+     << std::endl;
   os << "}" << std::endl << std::endl;
 
   ruled(os, "//The methods :");
@@ -102,49 +119,86 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& N) const
   os << std::endl << std::endl;
 
   os << "// Initialisation of the automaton:" << std::endl << std::endl;
-  os << " private void " << "Reset_Automaton()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
-  os << blanks(2) << "Reset_Inputs()" << ";" << std::endl;
-  os << blanks(2) << "Reset_Outputs()" << ";" << std::endl;
-  os << blanks(2) << "Reset_Registers()" << ";" << std::endl << std::endl;
-  os << " " << "}" << std::endl << std::endl;
+  os << " private void "
+     << "Reset_Automaton()" << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
+  os << blanks(2) << "Reset_Inputs()"
+     << ";" << std::endl;
+  os << blanks(2) << "Reset_Outputs()"
+     << ";" << std::endl;
+  os << blanks(2) << "Reset_Registers()"
+     << ";" << std::endl
+     << std::endl;
+  os << " "
+     << "}" << std::endl
+     << std::endl;
 
   reset_method(os, "// Initialisation methods of the automaton boolean inputs:", "Reset_Inputs",
                inputs, I);
   reset_method(os, "// Initialisation methods of the automaton boolean outputs:", "Reset_Outputs",
                outputs, O);
   os << "// Initialisation methods of the automaton boolean registers:" << std::endl << std::endl;
-  os << " private void " << "Reset_Registers" << "()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
+  os << " private void "
+     << "Reset_Registers"
+     << "()" << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
   for (int i = 0; i < S; i++)
     os << blanks(2) << prefixed(N, state_vars[i]) << " = "
-       << (valeurs_initiales[i] == 1 ? "!false" : "false") << ";" << std::endl << std::endl;
-  os << " " << "}" << std::endl << std::endl;
+       << (valeurs_initiales[i] == 1 ? "!false" : "false") << ";" << std::endl
+       << std::endl;
+  os << " "
+     << "}" << std::endl
+     << std::endl;
 
   os << "// FSM Transition methods:" << std::endl << std::endl;
-  os << "public void " << "Automaton" << "()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
-  os << blanks(2) << "React()" << ";" << std::endl;
-  os << blanks(2) << "Next()" << ";" << std::endl;
-  os << blanks(2) << "Reset_Inputs()" << ";" << std::endl << std::endl;
-  os << " " << "}" << std::endl << std::endl;
+  os << "public void "
+     << "Automaton"
+     << "()" << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
+  os << blanks(2) << "React()"
+     << ";" << std::endl;
+  os << blanks(2) << "Next()"
+     << ";" << std::endl;
+  os << blanks(2) << "Reset_Inputs()"
+     << ";" << std::endl
+     << std::endl;
+  os << " "
+     << "}" << std::endl
+     << std::endl;
 
   os << "// Next state method computing:" << std::endl << std::endl;
-  os << "private void " << " " << "React" << "()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
-  os << "  int " << N << "_def_node" << "[" << codegen::node_table_size(*this) << "];"
+  os << "private void "
+     << " "
+     << "React"
+     << "()" << std::endl;
+  os << " "
+     << "{" << std::endl
      << std::endl;
+  os << "  int " << N << "_def_node"
+     << "[" << codegen::node_table_size(*this) << "];" << std::endl;
   if (nb_equ_def() > 0) {
     os << "// internal definitions " << std::endl;
     const std::list<std::string> pointer_outputs(outputs, outputs + O);
     wood->Put_c(os, N + "_def_node", pointer_outputs, N + "_", "");
     os << std::endl << std::flush;
   }
-  os << " " << "}" << std::endl << std::endl;
+  os << " "
+     << "}" << std::endl
+     << std::endl;
 
   os << "// Changing method X=Xnext" << std::endl << std::endl;
-  os << "private void " << "Next" << "()" << std::endl;
-  os << " " << "{" << std::endl << std::endl;
+  os << "private void "
+     << "Next"
+     << "()" << std::endl;
+  os << " "
+     << "{" << std::endl
+     << std::endl;
   os << " }" << std::endl << std::endl;
   os << "}" << std::endl;
 }

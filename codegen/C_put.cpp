@@ -45,8 +45,8 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
     for (int l = 1; l < L; l++) src << ", " << prefixed(N, locals[l]);
     src << ";" << std::endl << std::endl << std::flush;
   }
-  src << "  int " << N << "_def_node" << "[" << codegen::node_table_size(*this) << "];"
-      << std::endl;
+  src << "  int " << N << "_def_node"
+      << "[" << codegen::node_table_size(*this) << "];" << std::endl;
   if (nb_equ_def() > 0) {
     src << "  /* internal definitions */" << std::endl;
     const std::list<std::string> pointer_outputs(outputs, outputs + O);

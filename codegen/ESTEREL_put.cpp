@@ -39,8 +39,8 @@ void b_automaton::ESTEREL_put(std::ostream& os, int sop_method, std::string cons
   for (int i = 0; i < S; i++) {
     os << "  [" << std::endl;
     if (valeurs_initiales[i] == 1) os << "    emit " << state_vars[i] << ";" << std::endl;
-    os << "    run my_pre [signal " << next_state_vars[i] << " / S, " << "  " << state_vars[i]
-       << " / preS]" << std::endl;
+    os << "    run my_pre [signal " << next_state_vars[i] << " / S, "
+       << "  " << state_vars[i] << " / preS]" << std::endl;
     os << "  ]" << std::endl;
     os << "  ||" << std::endl;
   }

@@ -59,7 +59,8 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
     for (size_t d = 1; d < declared.size(); d++) os << "," << std::endl << blanks(6) << declared[d];
     os << ";" << std::endl << std::endl << std::flush;
   }
-  os << "  int " << N << "_def_node" << "[" << codegen::node_table_size(*this) << "];" << std::endl
+  os << "  int " << N << "_def_node"
+     << "[" << codegen::node_table_size(*this) << "];" << std::endl
      << std::endl;
   os << "  /* inputs reading */" << std::endl;
   for (int i = 0; i < I; i++)

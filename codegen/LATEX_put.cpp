@@ -24,8 +24,8 @@ void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const&
   auto tex = [](std::string const& s) { return latex_String_filter(s); };
 
   os << "\\documentclass[11pt,a4paper]{article}" << std::endl;
-  for (const char* package : {"[francais]{babel}", "{epsfig}", "{float}", "{amsmath}",
-                              "{amssymb}", "{times}"})
+  for (const char* package :
+       {"[francais]{babel}", "{epsfig}", "{float}", "{amsmath}", "{amssymb}", "{times}"})
     os << "\\usepackage" << package << std::endl;
   os << "\\setlength{\\textheight}{23.5cm}" << std::endl;
   os << "\\setlength{\\hoffset}{-2cm}" << std::endl;
@@ -57,8 +57,8 @@ void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const&
   os << "\\begin{itemize}" << std::endl;
   for (int i = 0; i < S; i++)
     os << "\\item $" << tex(state_vars[i]) << "$ valeur initiale: $"
-       << value_word(valeurs_initiales[i]) << "$" << ", nouvelle valeur sur front: $"
-       << tex(next_state_vars[i]) << "$" << std::endl;
+       << value_word(valeurs_initiales[i]) << "$"
+       << ", nouvelle valeur sur front: $" << tex(next_state_vars[i]) << "$" << std::endl;
   os << "\\end{itemize}" << std::endl << std::endl;
   if (nb_equ_def() > 0) {
     os << "\\section{\\'Equation(s):}" << std::endl;

@@ -32,8 +32,9 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
   os << "end " << N << ";" << std::endl << std::endl;
 
   os << "architecture " << N << "_a of " << N << " is" << std::endl;
-  os << "TYPE array_" << N << "_node" << " IS ARRAY (" << codegen::node_table_size(*this)
-     << " downto 0) OF " << T << " ;" << std::endl;
+  os << "TYPE array_" << N << "_node"
+     << " IS ARRAY (" << codegen::node_table_size(*this) << " downto 0) OF " << T << " ;"
+     << std::endl;
   bddpp_manager* m = wood != nullptr ? wood->bdd_manager : nullptr;
   auto signal = [&](long index) {
     if (m != nullptr && index < m->var_number)
@@ -41,7 +42,10 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
   };
   for (long i = 0; i < 2L * S; i++) signal(i);
   for (long i = 2L * S + I + O; i < 2L * S + I + O + L; i++) signal(i);
-  os << "signal " << N << "_node" << " : array_" << N << "_node" << ";" << std::endl << std::endl;
+  os << "signal " << N << "_node"
+     << " : array_" << N << "_node"
+     << ";" << std::endl
+     << std::endl;
 
   os << "begin" << std::endl << "-- state and output computation" << std::endl;
   if (wood != nullptr) {

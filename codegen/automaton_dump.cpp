@@ -59,11 +59,9 @@ std::ostream& operator<<(std::ostream& os, b_automaton& a)
   }
 
   if (a.assertion.node_ptr != nullptr && a.assertion.manager != nullptr)
-    os << "assertion " << a.bddtoString(a.assertion, kDumpMethod) << ";" << std::endl
-       << std::endl;
+    os << "assertion " << a.bddtoString(a.assertion, kDumpMethod) << ";" << std::endl << std::endl;
   if (a.invariant.node_ptr != nullptr && a.invariant.manager != nullptr)
-    os << "invariant " << a.bddtoString(a.invariant, kDumpMethod) << ";" << std::endl
-       << std::endl;
+    os << "invariant " << a.bddtoString(a.invariant, kDumpMethod) << ";" << std::endl << std::endl;
   return os;
 }
 

@@ -19,8 +19,8 @@ void Bddexpression::put_blif(std::ostream& os, std::string const& node_prefix) c
     return;
   }
   m->Print_node_for_eval_BLIF("", "", node_prefix, os, bddexp.node_ptr);
-  os << ".names " << codegen::node_name(node_prefix, bddexp.node_ptr->global_id) << " " << x
-     << "\n" << (bddexp.link == -1 ? "0 1" : "1 1") << "\n";
+  os << ".names " << codegen::node_name(node_prefix, bddexp.node_ptr->global_id) << " " << x << "\n"
+     << (bddexp.link == -1 ? "0 1" : "1 1") << "\n";
 }
 
 void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefix) const
@@ -46,8 +46,7 @@ void Bddexpression::put_cat(std::ostream& os, std::string const& array, int meth
 {
   if (!codegen::has_members(*this)) return;
   bddpp_manager* m = codegen::manager_of(*this);
-  os << codegen::blanks(3) << array << "[" << codegen::long32(m->Index_var_by_bdd(bddvar))
-     << "]= ";
+  os << codegen::blanks(3) << array << "[" << codegen::long32(m->Index_var_by_bdd(bddvar)) << "]= ";
   m->Print_cat_sop(" || ", " && ", "!", "", os, bddexp, array, method);
   os << ";";
 }

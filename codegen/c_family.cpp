@@ -23,14 +23,14 @@ void Bddexpression::put_c(std::ostream& os, std::string const& node_prefix,
   bddpp_manager* m = codegen::manager_of(*this);
   const std::string x = codegen::defined_name(*this);
   // Outputs are assigned through their pointer parameter.
-  const std::string target = (codegen::name_in(pointer_outputs, x) ? "  *" : "   ") +
-                             var_prefix + x + var_suffix;
+  const std::string target =
+      (codegen::name_in(pointer_outputs, x) ? "  *" : "   ") + var_prefix + x + var_suffix;
   if (m->Bdd_is_var(bddexp)) {
     os << target << "= " << var_prefix << m->Name_var_by_bdd(bddexp) << var_suffix << ";";
     return;
   }
-  m->Print_node_for_eval(" || ", " && ", "!", "", var_prefix, var_suffix, "0", ";", node_prefix,
-                         os, bddexp.node_ptr);
+  m->Print_node_for_eval(" || ", " && ", "!", "", var_prefix, var_suffix, "0", ";", node_prefix, os,
+                         bddexp.node_ptr);
   os << target << (bddexp.link == -1 ? "= !" : "= ")
      << codegen::cell_name(node_prefix, bddexp.node_ptr->global_id) << ";";
 }
@@ -43,8 +43,7 @@ void Bddexpressionwood::Put_c(std::ostream& os, std::string const& node_prefix,
 
 void Bddexpressionwood::Put_c(std::ostream& os, std::string const& node_prefix,
                               std::list<std::string> const& pointer_outputs,
-                              std::string const& var_prefix,
-                              std::string const& var_suffix) const
+                              std::string const& var_prefix, std::string const& var_suffix) const
 {
   if (!codegen::begin_node_table(*this)) return;
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
@@ -71,15 +70,13 @@ void Bddexpression::put_csharp(std::ostream& os, std::string const& node_prefix)
   put_csharp(os, node_prefix, "", "", 0);
 }
 
-void Bddexpression::put_csharp(std::ostream& os, std::string const& node_prefix,
-                               int indent) const
+void Bddexpression::put_csharp(std::ostream& os, std::string const& node_prefix, int indent) const
 {
   put_csharp(os, node_prefix, "", "", indent);
 }
 
 void Bddexpression::put_csharp(std::ostream& os, std::string const& node_prefix,
-                               std::string const& var_prefix,
-                               std::string const& var_suffix) const
+                               std::string const& var_prefix, std::string const& var_suffix) const
 {
   put_csharp(os, node_prefix, var_prefix, var_suffix, 0);
 }
@@ -121,8 +118,8 @@ void Bddexpressionwood::Put_csharp(std::ostream& os, std::string const& node_pre
 }
 
 void Bddexpressionwood::Put_csharp(std::ostream& os, std::string const& node_prefix,
-                                   std::string const& var_prefix,
-                                   std::string const& var_suffix, int indent) const
+                                   std::string const& var_prefix, std::string const& var_suffix,
+                                   int indent) const
 {
   if (!codegen::begin_node_table(*this)) return;
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
@@ -136,19 +133,19 @@ void Bddexpressionwood::Put_csharp(std::ostream& os, std::string const& node_pre
 
 void Bddexpression::put_ino_grafcet(std::ostream& os, std::string const& node_prefix,
                                     std::list<std::string> const& actions,
-                                    std::string const& var_prefix,
-                                    std::string const& var_suffix, const int* two_sided) const
+                                    std::string const& var_prefix, std::string const& var_suffix,
+                                    const int* two_sided) const
 {
   if (!codegen::has_members(*this)) return;
   bddpp_manager* m = codegen::manager_of(*this);
   const std::string x = codegen::defined_name(*this);
   const bool plain_variable = m->Bdd_is_var(bddexp) != 0;
   if (!plain_variable)
-    m->Print_node_for_eval(" || ", " && ", "!", "", var_prefix, var_suffix, "0", ";",
-                           node_prefix, os, bddexp.node_ptr);
-  const std::string value =
-      plain_variable ? var_prefix + m->Name_var_by_bdd(bddexp) + var_suffix
-                     : codegen::cell_name(node_prefix, bddexp.node_ptr->global_id);
+    m->Print_node_for_eval(" || ", " && ", "!", "", var_prefix, var_suffix, "0", ";", node_prefix,
+                           os, bddexp.node_ptr);
+  const std::string value = plain_variable
+                                ? var_prefix + m->Name_var_by_bdd(bddexp) + var_suffix
+                                : codegen::cell_name(node_prefix, bddexp.node_ptr->global_id);
   const char* negation = (!plain_variable && bddexp.link == -1) ? "!" : "";
   if (!codegen::name_in(actions, x)) {
     os << codegen::blanks(3) << var_prefix << x << var_suffix << "= " << negation << value << ";";
@@ -167,8 +164,7 @@ void Bddexpression::put_ino_grafcet(std::ostream& os, std::string const& node_pr
 void Bddexpressionwood::Put_ino_grafcet(std::ostream& os, std::string const& node_prefix,
                                         std::list<std::string> const& actions,
                                         std::string const& var_prefix,
-                                        std::string const& var_suffix,
-                                        const int* two_sided) const
+                                        std::string const& var_suffix, const int* two_sided) const
 {
   if (!codegen::begin_node_table(*this)) return;
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {

@@ -52,8 +52,7 @@ bddpp_manager* manager_of(Bddexpression const& e)
 
 bool has_members(Bddexpression const& e)
 {
-  return manager_of(e) != nullptr && e.bddvar.node_ptr != nullptr &&
-         e.bddexp.node_ptr != nullptr;
+  return manager_of(e) != nullptr && e.bddvar.node_ptr != nullptr && e.bddexp.node_ptr != nullptr;
 }
 
 std::string defined_name(Bddexpression const& e)

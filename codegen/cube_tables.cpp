@@ -11,8 +11,7 @@ void write_cube_table(bddpp_manager& m, std::ostream& os, bdd const& out_var, bd
                       std::vector<bdd> const& cover, long n, cube_table_text const& text,
                       const long* renumbering)
 {
-  refuse_too_many_products("void bdd_manager::PLA_print...(ostream &, bdd)", n,
-                           kMaxCubeTableRows);
+  refuse_too_many_products("void bdd_manager::PLA_print...(ostream &, bdd)", n, kMaxCubeTableRows);
   const std::size_t count = static_cast<std::size_t>(m.var_number);
   std::vector<int> flags(count + 1, 0);
   m.Present_variables(f, flags.data());
@@ -74,13 +73,12 @@ const std::string kNewline = "\n";
 
 void bddpp_manager::PLA_print_pref_suff(std::ostream& os, bdd out_var, bdd f,
                                         std::string const& prefix, std::string const& suffix,
-                                        std::string const& header,
-                                        std::string const& output_end,
+                                        std::string const& header, std::string const& output_end,
                                         std::string const& row_separator,
                                         std::string const& table_end,
                                         std::string const& literal_separator, int method)
 {
-  codegen::cube_table_text text{prefix,    suffix,   header,          output_end,
+  codegen::cube_table_text text{prefix,        suffix,    header,           output_end,
                                 row_separator, table_end, literal_separator};
   print_table(*this, os, out_var, f, text, method, nullptr);
 }
@@ -91,7 +89,7 @@ void bddpp_manager::PLA_print_pref_suff_with_renaming(
     std::string const& table_end, std::string const& literal_separator, int method,
     const long* renumbering)
 {
-  codegen::cube_table_text text{prefix,    suffix,   header,          output_end,
+  codegen::cube_table_text text{prefix,        suffix,    header,           output_end,
                                 row_separator, table_end, literal_separator};
   print_table(*this, os, out_var, f, text, method, renumbering);
 }

@@ -11,8 +11,8 @@
 void Bddexpression::put_latex(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
-  const std::string sop = codegen::manager_of(*this)->Print_sop_to_String(
-      " + ", ".", "\\overline{", "}", bddexp, method);
+  const std::string sop = codegen::manager_of(*this)->Print_sop_to_String(" + ", ".", "\\overline{",
+                                                                          "}", bddexp, method);
   os << "$" << latex_String_filter(codegen::defined_name(*this)) << " = "
      << latex_String_filter(sop) << "$";
 }

@@ -80,30 +80,28 @@ const std::string kTwo = "  ";
 // Array-cell and arrayless forms
 
 void bddpp_manager::Print_node_for_eval(std::string const& or_s, std::string const& and_s,
-                                        std::string const& not_open,
-                                        std::string const& not_close,
+                                        std::string const& not_open, std::string const& not_close,
                                         std::string const& var_prefix,
                                         std::string const& var_suffix,
                                         std::string const& false_value, std::string const& end,
                                         std::string const& node_prefix, std::ostream& os,
                                         bdd_node* node)
 {
-  eval_form f{or_s,  and_s,  not_open, not_close, var_prefix,  var_suffix,
-              false_value, end, kThree,   kTwo,      node_prefix, true};
+  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
+              false_value, end,   kThree,   kTwo,      node_prefix, true};
   eval_pass(*this, f, os, node);
 }
 
 void bddpp_manager::Print_node_for_eval(std::string const& or_s, std::string const& and_s,
-                                        std::string const& not_open,
-                                        std::string const& not_close,
+                                        std::string const& not_open, std::string const& not_close,
                                         std::string const& var_prefix,
                                         std::string const& var_suffix,
                                         std::string const& false_value, std::string const& end,
                                         std::string const& lead, std::string const& node_prefix,
                                         std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,  and_s,  not_open, not_close, var_prefix,  var_suffix,
-              false_value, end, lead,     lead,      node_prefix, true};
+  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
+              false_value, end,   lead,     lead,      node_prefix, true};
   eval_pass(*this, f, os, node);
 }
 
@@ -113,8 +111,8 @@ void bddpp_manager::Print_node_for_eval_arrayless(
     std::string const& false_value, std::string const& end, std::string const& node_prefix,
     std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,  and_s,  not_open, not_close, var_prefix,  var_suffix,
-              false_value, end, kThree,   kTwo,      node_prefix, false};
+  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
+              false_value, end,   kThree,   kTwo,      node_prefix, false};
   eval_pass(*this, f, os, node);
 }
 
@@ -124,8 +122,8 @@ void bddpp_manager::Print_node_for_eval_arrayless(
     std::string const& false_value, std::string const& end, std::string const& lead,
     std::string const& node_prefix, std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,  and_s,  not_open, not_close, var_prefix,  var_suffix,
-              false_value, end, lead,     lead,      node_prefix, false};
+  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
+              false_value, end,   lead,     lead,      node_prefix, false};
   eval_pass(*this, f, os, node);
 }
 
@@ -206,8 +204,7 @@ void for_variable_nodes_named(bddpp_manager& m, std::string const& name, Line&& 
   if (m.node_map == nullptr) return;
   for (long id = 0; id < m.var_number; id++) {
     bdd_node* n = m.var_nodes[id];
-    if (n != nullptr && m.var_names[id] == name && kind_of(m, n) == node_kind::variable)
-      line(n);
+    if (n != nullptr && m.var_names[id] == name && kind_of(m, n) == node_kind::variable) line(n);
   }
 }
 
@@ -215,19 +212,18 @@ void for_variable_nodes_named(bddpp_manager& m, std::string const& name, Line&& 
 
 void bddpp_manager::Print_node_for_eval_VHDL_input(std::string const& var_prefix,
                                                    std::string const& var_suffix,
-                                                   std::string const& node_prefix,
-                                                   std::ostream& os, std::string const& name)
+                                                   std::string const& node_prefix, std::ostream& os,
+                                                   std::string const& name)
 {
   for_variable_nodes_named(*this, name, [&](bdd_node* n) {
     n->mark = 1;
-    os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id) << " <= "
-       << var_prefix << name << var_suffix << ";\n";
+    os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id)
+       << " <= " << var_prefix << name << var_suffix << ";\n";
   });
 }
 
 void bddpp_manager::Print_node_for_eval_VHDL_reset_input(std::string const& node_prefix,
-                                                         std::ostream& os,
-                                                         std::string const& name)
+                                                         std::ostream& os, std::string const& name)
 {
   for_variable_nodes_named(*this, name, [&](bdd_node* n) {
     os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id) << " <= '0';\n";

@@ -48,8 +48,7 @@ void Bddexpression::put_rqc_0_3_0(std::ostream& os, const long* renumbering, int
 {
   if (!codegen::has_members(*this)) return;
   bddpp_manager* m = codegen::manager_of(*this);
-  os << long32(earlydate) << " " << long32(late_date(*this, m->Index_var_by_bdd(bddvar)))
-     << "\n";
+  os << long32(earlydate) << " " << long32(late_date(*this, m->Index_var_by_bdd(bddvar))) << "\n";
   m->RQC_print(os, renumbering, bddvar, bddexp, method);
 }
 
@@ -85,9 +84,8 @@ void for_each_in_index_order(Bddexpressionwood const& w, const long* renumbering
 // The shared node list of the generated functions, then "expressions:"; each
 // equation then as `line` writes it, its comment as `comment` writes it.
 template <class Comment, class Line>
-void put_rqc_with_node_list(Bddexpressionwood const& w, std::ostream& os,
-                            const long* renumbering, int comments, Comment&& comment,
-                            Line&& line)
+void put_rqc_with_node_list(Bddexpressionwood const& w, std::ostream& os, const long* renumbering,
+                            int comments, Comment&& comment, Line&& line)
 {
   // The node list needs the manager.
   if (w.bdd_manager == nullptr) return;
@@ -137,8 +135,7 @@ void Bddexpressionwood::Put_rqc_0_3_0(std::ostream& os, const long* renumbering,
   });
 }
 
-void Bddexpressionwood::Put_rqc_2_0_4(std::ostream& os, const long* renumbering,
-                                      int comments) const
+void Bddexpressionwood::Put_rqc_2_0_4(std::ostream& os, const long* renumbering, int comments) const
 {
   put_rqc_with_node_list(
       *this, os, renumbering, comments,

@@ -28,13 +28,13 @@ void lustre_equation(Bddexpression const& e, std::ostream& os, std::string const
   if (cells) {
     m->Print_node_for_eval(" or ", " and ", "not ", "", "", "", "false", ";", node_prefix, os,
                            e.bddexp.node_ptr);
-    os << target << (e.bddexp.link == -1 ? "= not " : "= ")
-       << codegen::cell_name(node_prefix, root) << ";";
+    os << target << (e.bddexp.link == -1 ? "= not " : "= ") << codegen::cell_name(node_prefix, root)
+       << ";";
   } else {
-    m->Print_node_for_eval_arrayless(" or ", " and ", "not ", "", "", "", "false", ";",
-                                     node_prefix, os, e.bddexp.node_ptr);
-    os << target << (e.bddexp.link == -1 ? "= not " : "= ")
-       << codegen::node_name(node_prefix, root) << ";";
+    m->Print_node_for_eval_arrayless(" or ", " and ", "not ", "", "", "", "false", ";", node_prefix,
+                                     os, e.bddexp.node_ptr);
+    os << target << (e.bddexp.link == -1 ? "= not " : "= ") << codegen::node_name(node_prefix, root)
+       << ";";
   }
 }
 
@@ -87,8 +87,7 @@ void Bddexpressionwood::Put_lustre(std::ostream& os, std::string const& node_pre
   });
 }
 
-void Bddexpressionwood::Put_lustre_arrayless(std::ostream& os,
-                                             std::string const& node_prefix) const
+void Bddexpressionwood::Put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {

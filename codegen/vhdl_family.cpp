@@ -55,8 +55,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
     if (e == nullptr) continue;
     const std::string name = m->Name_var_by_index(i);
     if (codegen::name_in(registered_outputs, name))
-      os << codegen::blanks(6) << name << " <= " << e->bddexp.vhdl_node_name(node_prefix)
-         << ";\n";
+      os << codegen::blanks(6) << name << " <= " << e->bddexp.vhdl_node_name(node_prefix) << ";\n";
   }
   for (std::string const& u : update_lines) os << "    " << u << ";\n";
   os << "   end if;\n"

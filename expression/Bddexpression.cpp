@@ -7,13 +7,18 @@
 
 namespace {
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
-bddpp_manager* manager_of(Bddexpressionwood* w) {
+bddpp_manager* manager_of(Bddexpressionwood* w)
+{
   return w != nullptr ? w->bdd_manager : nullptr;
 }
 
-void no_wood(char const* where) {
+void no_wood(char const* where)
+{
   diag_line(std::string("In Bddexpression::") + where + "(): ");
   diag_line("   no wood defined! Aborted  ...");
 }
@@ -22,19 +27,23 @@ void no_wood(char const* where) {
 
 // ---------------------------------------------------------------- constructors
 
-Bddexpression::Bddexpression()
-    : wood(nullptr), abstraction(1), w(1), earlydate(0), usertype(0) {}
+Bddexpression::Bddexpression() : wood(nullptr), abstraction(1), w(1), earlydate(0), usertype(0) {}
 
 Bddexpression::Bddexpression(Bddexpressionwood* wd)
-    : wood(wd), abstraction(1), w(1), earlydate(0), usertype(0) {}
+    : wood(wd), abstraction(1), w(1), earlydate(0), usertype(0)
+{
+}
 
-Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e,
-                             long early, long late)
-    : Bddexpression(nm, wd, var, e, early, late, 0) {}
+Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e, long early,
+                             long late)
+    : Bddexpression(nm, wd, var, e, early, late, 0)
+{
+}
 
-Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e,
-                             long early, long late, int ut)
-    : wood(wd), name(nm), abstraction(1), w(1), earlydate(early), usertype(ut) {
+Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e, long early,
+                             long late, int ut)
+    : wood(wd), name(nm), abstraction(1), w(1), earlydate(early), usertype(ut)
+{
   if (wood == nullptr) return;
   abstraction = 0;
   bddvar = var;
@@ -42,10 +51,10 @@ Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd
   register_in_wood(nullptr, late);
 }
 
-Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e,
-                             std::string def, long early, long late, int ut)
-    : wood(wd), name(nm), abstraction(1), expdef(def), w(1), earlydate(early),
-      usertype(ut) {
+Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd e, std::string def,
+                             long early, long late, int ut)
+    : wood(wd), name(nm), abstraction(1), expdef(def), w(1), earlydate(early), usertype(ut)
+{
   if (wood == nullptr) return;
   bddvar = var;
   if (expdef.empty()) {
@@ -56,7 +65,8 @@ Bddexpression::Bddexpression(std::string nm, Bddexpressionwood* wd, bdd var, bdd
 }
 
 Bddexpression::Bddexpression(Bddexpressionwood* wd, bdd var, bdd e, long early, long late)
-    : wood(wd), abstraction(1), w(1), earlydate(early), usertype(0) {
+    : wood(wd), abstraction(1), w(1), earlydate(early), usertype(0)
+{
   if (wood == nullptr) return;
   if (wood->bdd_manager != nullptr) name = wood->bdd_manager->Name_var_by_bdd(var);
   abstraction = 0;
@@ -67,11 +77,14 @@ Bddexpression::Bddexpression(Bddexpressionwood* wd, bdd var, bdd e, long early, 
 
 Bddexpression::Bddexpression(long id, Bddexpressionwood* wd, std::set<long>* readers,
                              std::set<long>* deps, long early, long late)
-    : Bddexpression(id, wd, readers, deps, std::string(), early, late) {}
+    : Bddexpression(id, wd, readers, deps, std::string(), early, late)
+{
+}
 
 Bddexpression::Bddexpression(long id, Bddexpressionwood* wd, std::set<long>* readers,
                              std::set<long>* deps, std::string def, long early, long late)
-    : wood(wd), abstraction(1), expdef(def), w(1), earlydate(early), usertype(0) {
+    : wood(wd), abstraction(1), expdef(def), w(1), earlydate(early), usertype(0)
+{
   if (deps != nullptr) var_dependances = *deps;
   bddpp_manager* m = manager_of(wood);
   if (m == nullptr) return;
@@ -81,11 +94,14 @@ Bddexpression::Bddexpression(long id, Bddexpressionwood* wd, std::set<long>* rea
   register_in_wood(readers != nullptr ? readers : &none, late);
 }
 
-Bddexpression::Bddexpression(long id, Bddexpressionwood* wd, std::set<long>& deps,
-                             std::string def, long early, long late)
-    : Bddexpression(id, wd, nullptr, &deps, def, early, late) {}
+Bddexpression::Bddexpression(long id, Bddexpressionwood* wd, std::set<long>& deps, std::string def,
+                             long early, long late)
+    : Bddexpression(id, wd, nullptr, &deps, def, early, late)
+{
+}
 
-void Bddexpression::copy_fields_from(Bddexpression const& s) {
+void Bddexpression::copy_fields_from(Bddexpression const& s)
+{
   name = s.name;
   expdef = s.expdef;
   w = s.w;
@@ -95,7 +111,8 @@ void Bddexpression::copy_fields_from(Bddexpression const& s) {
 }
 
 Bddexpression::Bddexpression(Bddexpression const& s)
-    : wood(s.wood), abstraction(1), w(1), earlydate(0), usertype(0) {
+    : wood(s.wood), abstraction(1), w(1), earlydate(0), usertype(0)
+{
   copy_fields_from(s);
   if (manager_of(wood) == nullptr) return;
   abstraction = s.abstraction;
@@ -104,12 +121,14 @@ Bddexpression::Bddexpression(Bddexpression const& s)
   build_normal_dependances();
 }
 
-Bddexpression::Bddexpression(Bddexpression& s)
-    : Bddexpression(static_cast<Bddexpression const&>(s)) {}
+Bddexpression::Bddexpression(Bddexpression& s) : Bddexpression(static_cast<Bddexpression const&>(s))
+{
+}
 
 // Handles of the source manager rebuilt in the wood's manager; a shared
 // manager keeps the handles as they are (nothing to copy node by node).
-void Bddexpression::translate_from(bddpp_manager* src, Bddexpression const& s) {
+void Bddexpression::translate_from(bddpp_manager* src, Bddexpression const& s)
+{
   bddpp_manager* dst = manager_of(wood);
   if (src == nullptr) return;  // nothing to translate from: stays inert
   abstraction = s.abstraction;
@@ -123,7 +142,8 @@ void Bddexpression::translate_from(bddpp_manager* src, Bddexpression const& s) {
 }
 
 Bddexpression::Bddexpression(Bddexpressionwood* wd, Bddexpression& s)
-    : wood(wd), abstraction(1), w(1), earlydate(0), usertype(0) {
+    : wood(wd), abstraction(1), w(1), earlydate(0), usertype(0)
+{
   copy_fields_from(s);
   if (manager_of(wood) == nullptr) return;
   translate_from(manager_of(s.wood), s);
@@ -131,7 +151,8 @@ Bddexpression::Bddexpression(Bddexpressionwood* wd, Bddexpression& s)
 }
 
 Bddexpression::Bddexpression(Bddexpressionwood* from, Bddexpressionwood* to, Bddexpression& s)
-    : wood(to), abstraction(1), w(1), earlydate(0), usertype(0) {
+    : wood(to), abstraction(1), w(1), earlydate(0), usertype(0)
+{
   copy_fields_from(s);
   if (manager_of(wood) == nullptr) return;
   translate_from(manager_of(from), s);
@@ -139,7 +160,8 @@ Bddexpression::Bddexpression(Bddexpressionwood* from, Bddexpressionwood* to, Bdd
   wood->learn_expression(this);
 }
 
-Bddexpression& Bddexpression::operator=(Bddexpression const& s) {
+Bddexpression& Bddexpression::operator=(Bddexpression const& s)
+{
   if (this == &s) return *this;
   copy_fields_from(s);
   abstraction = s.abstraction;
@@ -154,7 +176,8 @@ Bddexpression& Bddexpression::operator=(Bddexpression const& s) {
   return *this;
 }
 
-Bddexpression& Bddexpression::operator=(Bddexpression& s) {
+Bddexpression& Bddexpression::operator=(Bddexpression& s)
+{
   return operator=(static_cast<Bddexpression const&>(s));
 }
 
@@ -162,7 +185,8 @@ Bddexpression::~Bddexpression() {}
 
 // ---------------------------------------------------------------- registration
 
-void Bddexpression::register_in_wood(std::set<long>* readers, long late) {
+void Bddexpression::register_in_wood(std::set<long>* readers, long late)
+{
   if (abstraction) {
     wood->learn_abstract_expression(this, readers);
   } else {
@@ -172,7 +196,8 @@ void Bddexpression::register_in_wood(std::set<long>* readers, long late) {
   store_late_date(late);
 }
 
-void Bddexpression::store_late_date(long late) {
+void Bddexpression::store_late_date(long late)
+{
   if (wood == nullptr || !has_node(bddvar)) return;
   long i = wood->Bdd_if_index(bddvar);
   if (i >= 0 && i < wood->nb_bdd_vars) wood->latedates[i] = late;
@@ -180,12 +205,14 @@ void Bddexpression::store_late_date(long late) {
 
 // ---------------------------------------------------------------- dependences
 
-void Bddexpression::internal_build_dependances() {
+void Bddexpression::internal_build_dependances()
+{
   if (abstraction) return;
   internal_build_dependances(manager_of(wood));
 }
 
-void Bddexpression::internal_build_dependances(bddpp_manager* m) {
+void Bddexpression::internal_build_dependances(bddpp_manager* m)
+{
   if (abstraction || m == nullptr) return;
   if (!has_node(bddexp)) {
     var_dependances.clear();
@@ -194,53 +221,89 @@ void Bddexpression::internal_build_dependances(bddpp_manager* m) {
   var_dependances = m->set_of_index_depend_on(bddexp);
 }
 
-void Bddexpression::build_normal_dependances() {
+void Bddexpression::build_normal_dependances()
+{
   if (wood == nullptr) return;
   wood->update_bdd_vars();
   internal_build_dependances();
 }
 
-void Bddexpression::add_specific_var_dependance(long v) { var_dependances.insert(v); }
+void Bddexpression::add_specific_var_dependance(long v)
+{
+  var_dependances.insert(v);
+}
 
-std::set<long> Bddexpression::set_of_index_used_variables() {
+std::set<long> Bddexpression::set_of_index_used_variables()
+{
   std::set<long> used = var_dependances;
   if (manager_of(wood) != nullptr) used.insert(wood->Bdd_if_index(bddvar));
   return used;
 }
 
-std::set<long> Bddexpression::set_of_var_dependances() { return var_dependances; }
+std::set<long> Bddexpression::set_of_var_dependances()
+{
+  return var_dependances;
+}
 
 // ---------------------------------------------------------------- accessors
 
-std::string Bddexpression::my_bddname() {
+std::string Bddexpression::my_bddname()
+{
   bddpp_manager* m = manager_of(wood);
   if (m == nullptr || !has_node(bddvar)) return std::string();
   return m->Name_var_by_bdd(bddvar);
 }
 
-std::string Bddexpression::getExpDef() { return expdef; }
+std::string Bddexpression::getExpDef()
+{
+  return expdef;
+}
 
-void Bddexpression::setExpDef(std::string s) {
+void Bddexpression::setExpDef(std::string s)
+{
   expdef = s;
   if (!s.empty()) abstraction = 1;
 }
 
-void Bddexpression::setAbstraction(int a) { abstraction = a; }
-int Bddexpression::getUserType() { return usertype; }
-void Bddexpression::setUserType(int t) { usertype = t; }
-long Bddexpression::getW() { return w; }
-void Bddexpression::setW(long weight) { w = weight; }
-long Bddexpression::getEarlyDate() const { return earlydate; }
-void Bddexpression::setEarlyDate(long date) { earlydate = date; }
+void Bddexpression::setAbstraction(int a)
+{
+  abstraction = a;
+}
+int Bddexpression::getUserType()
+{
+  return usertype;
+}
+void Bddexpression::setUserType(int t)
+{
+  usertype = t;
+}
+long Bddexpression::getW()
+{
+  return w;
+}
+void Bddexpression::setW(long weight)
+{
+  w = weight;
+}
+long Bddexpression::getEarlyDate() const
+{
+  return earlydate;
+}
+void Bddexpression::setEarlyDate(long date)
+{
+  earlydate = date;
+}
 
-long Bddexpression::getLateDate() const {
+long Bddexpression::getLateDate() const
+{
   if (wood == nullptr || !has_node(bddvar)) return 0;
   long i = wood->Bdd_if_index(bddvar);
   if (i < 0 || i >= wood->nb_bdd_vars) return 0;
   return wood->latedates[i];
 }
 
-void Bddexpression::setLateDate(long date) {
+void Bddexpression::setLateDate(long date)
+{
   if (wood == nullptr) {
     diag_line("internal error in Bddexpression::setLateDate(): no wood found!");
     return;
@@ -250,12 +313,14 @@ void Bddexpression::setLateDate(long date) {
 
 // ---------------------------------------------------------------- setters
 
-void Bddexpression::setBddexpressionwood(Bddexpressionwood* wd) {
+void Bddexpression::setBddexpressionwood(Bddexpressionwood* wd)
+{
   wood = wd;
   if (wd != nullptr) wd->learn_expression(this);
 }
 
-void Bddexpression::setBddVar(bddpp_manager*, bdd v) {
+void Bddexpression::setBddVar(bddpp_manager*, bdd v)
+{
   if (wood != nullptr) {
     diag_line("In Bddexpression::setBddVar(bddpp_manager *, bdd): ");
     diag_line("   wood already defined! Aborted  ...");
@@ -264,7 +329,8 @@ void Bddexpression::setBddVar(bddpp_manager*, bdd v) {
   bddvar = v;
 }
 
-void Bddexpression::setBddExp(bddpp_manager* m, bdd f) {
+void Bddexpression::setBddExp(bddpp_manager* m, bdd f)
+{
   if (wood != nullptr) {
     diag_line("In Bddexpression::setBddExp(bddpp_manager *, bdd): ");
     diag_line("   wood already defined! Aborted  ...");
@@ -281,7 +347,8 @@ void Bddexpression::setBddExp(bddpp_manager* m, bdd f) {
 // those of what the new function reads. The index must be a slot of the wood:
 // a left member the wood cannot place is refused rather than written outside
 // the fan-out table.
-void Bddexpression::replace_function(bdd f, int has_dates, long early, long late) {
+void Bddexpression::replace_function(bdd f, int has_dates, long early, long late)
+{
   bddpp_manager* m = manager_of(wood);
   long i = (m != nullptr && has_node(bddvar)) ? wood->Bdd_if_index(bddvar) : -1;
   if (i >= wood->nb_bdd_vars && m != nullptr && i < m->var_number) wood->update_bdd_vars();
@@ -303,23 +370,27 @@ void Bddexpression::replace_function(bdd f, int has_dates, long early, long late
     if (v >= 0 && v < wood->nb_bdd_vars) wood->down_var_dependances[v].insert(i);
 }
 
-void Bddexpression::setBddExp(bdd f) {
+void Bddexpression::setBddExp(bdd f)
+{
   if (wood == nullptr) return no_wood("setBddExp");
   replace_function(f, 0, 0, 0);
 }
 
-void Bddexpression::setBddExp(bdd f, long early, long late) {
+void Bddexpression::setBddExp(bdd f, long early, long late)
+{
   if (wood == nullptr) return no_wood("setBddExp");
   replace_function(f, 1, early, late);
 }
 
-void Bddexpression::append_or_exp(bdd g) {
+void Bddexpression::append_or_exp(bdd g)
+{
   if (wood == nullptr) return no_wood("append_or_exp");
   if (wood->bdd_manager == nullptr) return;
   replace_function(wood->bdd_manager->Bdd_or(g, bddexp), 0, 0, 0);
 }
 
-void Bddexpression::append_and_exp(bdd g) {
+void Bddexpression::append_and_exp(bdd g)
+{
   if (wood == nullptr) {
     diag_line("   no wood defined! Aborted  ...");
     return;
@@ -328,7 +399,8 @@ void Bddexpression::append_and_exp(bdd g) {
   replace_function(wood->bdd_manager->Bdd_and(g, bddexp), 0, 0, 0);
 }
 
-void Bddexpression::append_not_exp() {
+void Bddexpression::append_not_exp()
+{
   if (wood == nullptr) return no_wood("append_not_exp");
   if (wood->bdd_manager == nullptr) return;
   bddexp = wood->bdd_manager->Bdd_not(bddexp);
@@ -340,7 +412,8 @@ namespace {
 
 // A cofactor name that already names a variable would make two expansions
 // share it (and clobber its equation); take the first free variant instead.
-std::string fresh_name(bddpp_manager* m, std::string const& base) {
+std::string fresh_name(bddpp_manager* m, std::string const& base)
+{
   if (m->Index_var_by_name(base) < 0) return base;
   for (unsigned long k = 1;; ++k) {
     std::string candidate = base + "_" + std::to_string(k);
@@ -350,7 +423,8 @@ std::string fresh_name(bddpp_manager* m, std::string const& base) {
 
 }  // namespace
 
-void Bddexpression::Shannon_expand(long v, long& positive, long& negative) {
+void Bddexpression::Shannon_expand(long v, long& positive, long& negative)
+{
   positive = -3;
   negative = -3;
   bddpp_manager* m = manager_of(wood);
@@ -373,7 +447,8 @@ void Bddexpression::Shannon_expand(long v, long& positive, long& negative) {
 
 // ---------------------------------------------------------------- printing
 
-std::ostream& operator<<(std::ostream& os, Bddexpression const& e) {
+std::ostream& operator<<(std::ostream& os, Bddexpression const& e)
+{
   os << "(" << static_cast<const void*>(&e) << ") <" << e.name << "> "
      << "[type:" << e.usertype << "]";
   if (e.wood == nullptr) {
@@ -406,9 +481,13 @@ std::ostream& operator<<(std::ostream& os, Bddexpression const& e) {
   return os;
 }
 
-bool operator!=(Bddexpression const& a, Bddexpression const& b) {
+bool operator!=(Bddexpression const& a, Bddexpression const& b)
+{
   return a.abstraction != b.abstraction || a.bddvar != b.bddvar || a.bddexp != b.bddexp ||
          a.usertype != b.usertype || a.w != b.w || a.name != b.name || a.expdef != b.expdef;
 }
 
-bool operator==(Bddexpression const& a, Bddexpression const& b) { return !(a != b); }
+bool operator==(Bddexpression const& a, Bddexpression const& b)
+{
+  return !(a != b);
+}

@@ -17,42 +17,38 @@ class Bddexpression {
   // Fields are read directly by the automaton and the writers.
   Bddexpressionwood* wood;  // not owned; null makes the equation inert
   std::string name;
-  bdd bddvar;               // left member (positive literal)
-  int abstraction;          // 1: black box without function
-  std::string expdef;       // definition of an abstraction
-  bdd bddexp;               // right member
-  long w;                   // weight in critical-path sums
+  bdd bddvar;                      // left member (positive literal)
+  int abstraction;                 // 1: black box without function
+  std::string expdef;              // definition of an abstraction
+  bdd bddexp;                      // right member
+  long w;                          // weight in critical-path sums
   std::set<long> var_dependances;  // fan-in set (variable indices)
   long earlydate;
-  int usertype;             // 0 local, 1 next-state / output
+  int usertype;  // 0 local, 1 next-state / output
 
   Bddexpression();
   explicit Bddexpression(Bddexpressionwood* wood);
   // Registering constructors (they register in the wood when it is not null).
-  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
-                long early, long late);
-  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp, long early, long late);
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp, long early, long late,
+                int usertype);
+  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp, std::string expdef,
                 long early, long late, int usertype);
-  Bddexpression(std::string name, Bddexpressionwood* wood, bdd var, bdd exp,
-                std::string expdef, long early, long late, int usertype);
-  Bddexpression(Bddexpressionwood* wood, bdd var, bdd exp, long early,
-                long late);
+  Bddexpression(Bddexpressionwood* wood, bdd var, bdd exp, long early, long late);
   // Abstractions; id is a variable id (creation number), not an index.
   Bddexpression(long id, Bddexpressionwood* wood, std::set<long>* readers,
                 std::set<long>* dependances, long early, long late);
   Bddexpression(long id, Bddexpressionwood* wood, std::set<long>* readers,
-                std::set<long>* dependances, std::string expdef, long early,
-                long late);
-  Bddexpression(long id, Bddexpressionwood* wood, std::set<long>& dependances,
-                std::string expdef, long early, long late);
+                std::set<long>* dependances, std::string expdef, long early, long late);
+  Bddexpression(long id, Bddexpressionwood* wood, std::set<long>& dependances, std::string expdef,
+                long early, long late);
   // Copies: plain values, never registered.
   Bddexpression(Bddexpression const& source);
   Bddexpression(Bddexpression& source);
   // Copy into another wood (handles translated into that wood's manager).
   Bddexpression(Bddexpressionwood* wood, Bddexpression& source);
   // Translate from `from`'s manager into `to`'s, then register in `to`.
-  Bddexpression(Bddexpressionwood* from, Bddexpressionwood* to,
-                Bddexpression& source);
+  Bddexpression(Bddexpressionwood* from, Bddexpressionwood* to, Bddexpression& source);
   Bddexpression& operator=(Bddexpression const& source);
   Bddexpression& operator=(Bddexpression& source);
   ~Bddexpression();
@@ -109,8 +105,8 @@ class Bddexpression {
   void put_c(std::ostream& os, std::string const& node_prefix,
              std::list<std::string> const& pointer_outputs) const;
   void put_c(std::ostream& os, std::string const& node_prefix,
-             std::list<std::string> const& pointer_outputs,
-             std::string const& var_prefix, std::string const& var_suffix) const;
+             std::list<std::string> const& pointer_outputs, std::string const& var_prefix,
+             std::string const& var_suffix) const;
   // rqc lines under a renumbering table (codegen/rq_family.cpp).
   void put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method) const;
   void put_rqc_2_0_4(std::ostream& os, const long* renumbering) const;
@@ -123,11 +119,10 @@ class Bddexpression {
   // for 0, none when negative) (codegen/c_family.cpp).
   void put_csharp(std::ostream& os, std::string const& node_prefix) const;
   void put_csharp(std::ostream& os, std::string const& node_prefix, int indent) const;
-  void put_csharp(std::ostream& os, std::string const& node_prefix,
-                  std::string const& var_prefix, std::string const& var_suffix) const;
-  void put_csharp(std::ostream& os, std::string const& node_prefix,
-                  std::string const& var_prefix, std::string const& var_suffix,
-                  int indent) const;
+  void put_csharp(std::ostream& os, std::string const& node_prefix, std::string const& var_prefix,
+                  std::string const& var_suffix) const;
+  void put_csharp(std::ostream& os, std::string const& node_prefix, std::string const& var_prefix,
+                  std::string const& var_suffix, int indent) const;
   // Arduino loop body: actions call their functions, the rest is C
   // (codegen/c_family.cpp). two_sided is read at the action's variable index.
   void put_ino_grafcet(std::ostream& os, std::string const& node_prefix,
@@ -151,8 +146,7 @@ class Bddexpression {
   void store_late_date(long late);
   void replace_function(bdd f, int has_dates, long early, long late);
   void copy_fields_from(Bddexpression const& source);
-  void translate_from(bddpp_manager* source_manager,
-                      Bddexpression const& source);
+  void translate_from(bddpp_manager* source_manager, Bddexpression const& source);
 };
 
 std::ostream& operator<<(std::ostream& os, Bddexpression const& e);

@@ -7,13 +7,17 @@
 
 namespace {
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
 }  // namespace
 
 // The equation printer's text without its address and type tag; weight and
 // usertype are written as unsigned 32-bit numbers.
-std::string Bddexpression::debug_in_string() {
+std::string Bddexpression::debug_in_string()
+{
   std::string s = "<" + name + "> ";
   if (wood == nullptr) {
     if (abstraction) s += "- = " + expdef + "()";
@@ -38,7 +42,8 @@ std::string Bddexpression::debug_in_string() {
   return s;
 }
 
-void Bddexpression::put_tree(std::ostream& os) {
+void Bddexpression::put_tree(std::ostream& os)
+{
   if (wood == nullptr || wood->bdd_manager == nullptr) return;
   if (!has_node(bddvar) || !has_node(bddexp)) return;
   bddpp_manager* m = wood->bdd_manager;
@@ -46,7 +51,8 @@ void Bddexpression::put_tree(std::ostream& os) {
   m->Print_bdd_structure(os, bddexp);
 }
 
-void affiche_level(long n, bddpp_manager* m, long* values) {
+void affiche_level(long n, bddpp_manager* m, long* values)
+{
   for (long i = 0; i < n; ++i) std::cout << m->Name_var_by_index(i) << ":" << values[i] << " ";
   std::cout << std::endl;
 }

@@ -15,15 +15,15 @@
 class Bddexpressionwood {
  public:
   // Fields are read directly by the automaton and the writers.
-  int common_bdd_manager;       // 0: the wood owns bdd_manager
+  int common_bdd_manager;  // 0: the wood owns bdd_manager
   bddpp_manager* bdd_manager;
-  std::set<long> exp_ids;       // indices that have an equation
-  long nb_bdd_vars;             // slots in use
-  long arrays_length;           // allocated slots (power of two)
-  Bddexpression** exp_table;    // owned equations, null where none
+  std::set<long> exp_ids;                // indices that have an equation
+  long nb_bdd_vars;                      // slots in use
+  long arrays_length;                    // allocated slots (power of two)
+  Bddexpression** exp_table;             // owned equations, null where none
   std::set<long>* down_var_dependances;  // fan-out set per variable
   long* latedates;
-  long nb_level;                // 0: dates not computed
+  long nb_level;  // 0: dates not computed
 
   // Construction, copies (wood_build.cpp).
   Bddexpressionwood();
@@ -135,18 +135,17 @@ class Bddexpressionwood {
   void stat(std::ostream& os) const;
   void coherence_dependances_check(std::ostream& os) const;
   void stat_early_dep(std::ostream& os, long i);
-  void internal_stat_early_dep(std::ostream& os, long i, int depth,
-                               std::list<long>* visited);
+  void internal_stat_early_dep(std::ostream& os, long i, int depth, std::list<long>* visited);
 
   // --- Writers of every equation, in earliest order (codegen/) ---
   // The node-table writers (all but Put_basic_doc) write nothing without a
   // manager and clear the node marks once, so a shared node is written once.
-  void Put_basic_doc(std::ostream& os, int method) const;                // doc_text.cpp
-  void Put_doc(std::ostream& os, std::string const& node_prefix) const;  // doc_text.cpp
-  void Put_blif(std::ostream& os, std::string const& node_prefix) const; // blif_cat.cpp
+  void Put_basic_doc(std::ostream& os, int method) const;                 // doc_text.cpp
+  void Put_doc(std::ostream& os, std::string const& node_prefix) const;   // doc_text.cpp
+  void Put_blif(std::ostream& os, std::string const& node_prefix) const;  // blif_cat.cpp
   // Only the equations whose keep flag (by variable index) is 1.
   void Put_blif(std::ostream& os, std::string const& node_prefix, const int* keep) const;
-  void Put_c(std::ostream& os, std::string const& node_prefix,           // c_family.cpp
+  void Put_c(std::ostream& os, std::string const& node_prefix,  // c_family.cpp
              std::list<std::string> const& pointer_outputs) const;
   void Put_c(std::ostream& os, std::string const& node_prefix,
              std::list<std::string> const& pointer_outputs, std::string const& var_prefix,
@@ -158,14 +157,13 @@ class Bddexpressionwood {
                 std::list<std::string> const& registered_outputs,
                 std::list<std::string> const& reset_lines,
                 std::list<std::string> const& update_lines) const;
-  void Put_systemc(std::ostream& os, int method) const;                  // vhdl_family.cpp
+  void Put_systemc(std::ostream& os, int method) const;                     // vhdl_family.cpp
   void Put_csharp(std::ostream& os, std::string const& node_prefix) const;  // c_family.cpp
   void Put_csharp(std::ostream& os, std::string const& node_prefix, int indent) const;
-  void Put_csharp(std::ostream& os, std::string const& node_prefix,
-                  std::string const& var_prefix, std::string const& var_suffix) const;
-  void Put_csharp(std::ostream& os, std::string const& node_prefix,
-                  std::string const& var_prefix, std::string const& var_suffix,
-                  int indent) const;
+  void Put_csharp(std::ostream& os, std::string const& node_prefix, std::string const& var_prefix,
+                  std::string const& var_suffix) const;
+  void Put_csharp(std::ostream& os, std::string const& node_prefix, std::string const& var_prefix,
+                  std::string const& var_suffix, int indent) const;
   void Put_ino_grafcet(std::ostream& os, std::string const& node_prefix,  // c_family.cpp
                        std::list<std::string> const& actions, std::string const& var_prefix,
                        std::string const& var_suffix, const int* two_sided) const;
@@ -174,21 +172,20 @@ class Bddexpressionwood {
   // Clears used[0 .. count-1], then sets the cells the Lustre text uses;
   // ids at or above count are left out, with one warning.
   void Lustre_writing_node_used(int count, int* used) const;
-  void Put_esterel(std::ostream& os, int method) const;                  // sync_family.cpp
+  void Put_esterel(std::ostream& os, int method) const;                        // sync_family.cpp
   void Put_cat(std::ostream& os, std::string const& array, int method) const;  // blif_cat.cpp
-  void Put_latex(std::ostream& os, int method) const;                    // latex.cpp
+  void Put_latex(std::ostream& os, int method) const;                          // latex.cpp
   // rqc files and rqa listing under a renumbering table (rq_family.cpp):
   // equations in ascending index; -1 marks one that is not generated.
-  void Put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method,
-                     int comments) const;
+  void Put_rqc_0_3_0(std::ostream& os, const long* renumbering, int method, int comments) const;
   void Put_rqc_2_0_4(std::ostream& os, const long* renumbering, int comments) const;
   void Put_rqc(std::ostream& os, const long* renumbering, int comments) const;
   // The listing walks a scratch copy that shares the manager: the critical
   // paths may inline equations at the depth limit, and the wood stays as it was.
   void Put_rqa(std::ostream& os, const long* renumbering, std::set<long> const& indices,
                int unused);
-  void Put_rqa(std::ostream& os, const long* renumbering, std::set<long> const& indices,
-               int unused, std::string base_name);
+  void Put_rqa(std::ostream& os, const long* renumbering, std::set<long> const& indices, int unused,
+               std::string base_name);
 
  private:
   // Orders are read at every step of an exploration: they are kept per
@@ -221,10 +218,8 @@ std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w);
 
 // Dating of an array of equations by learning passes.
 long PERT(Bddexpressionwood* w);
-int learn_upstream_dependance(long n, long* early, Bddexpression& e,
-                              int* cycle);
-int learn_downstream_dependance(long n, long* late, Bddexpression& e,
-                                int* cycle);
+int learn_upstream_dependance(long n, long* early, Bddexpression& e, int* cycle);
+int learn_downstream_dependance(long n, long* late, Bddexpression& e, int* cycle);
 long normalise_min_min(long n, long* a, long* b);
 long PERT_original_version(long count, Bddexpression** equations);
 long PERT_original_version(long count, Bddexpression* equations);

@@ -20,12 +20,14 @@ struct spare_array {
 };
 const std::size_t max_spares = 4;
 
-std::vector<spare_array>& spares() {
+std::vector<spare_array>& spares()
+{
   static std::vector<spare_array>* s = new std::vector<spare_array>();
   return *s;
 }
 
-std::set<long>* take_fan_out_array(long length) {
+std::set<long>* take_fan_out_array(long length)
+{
   std::vector<spare_array>& s = spares();
   for (std::size_t k = 0; k < s.size(); ++k) {
     if (s[k].length != length) continue;
@@ -37,7 +39,8 @@ std::set<long>* take_fan_out_array(long length) {
 }
 
 // The sets come back empty, as new ones.
-void give_fan_out_array(std::set<long>* sets, long length) {
+void give_fan_out_array(std::set<long>* sets, long length)
+{
   if (sets == nullptr) return;
   std::vector<spare_array>& s = spares();
   if (length <= 0 || s.size() >= max_spares) {
@@ -50,7 +53,8 @@ void give_fan_out_array(std::set<long>* sets, long length) {
 }  // namespace
 
 // Arrays of the smallest power of two covering count slots, all slots empty.
-void Bddexpressionwood::size_arrays(long count, char const* who, long min_length) {
+void Bddexpressionwood::size_arrays(long count, char const* who, long min_length)
+{
   nb_bdd_vars = count;
   arrays_length = 1;
   while (arrays_length < nb_bdd_vars || arrays_length < min_length) {
@@ -70,44 +74,71 @@ void Bddexpressionwood::size_arrays(long count, char const* who, long min_length
 }
 
 Bddexpressionwood::Bddexpressionwood()
-    : common_bdd_manager(0), bdd_manager(new bddpp_manager()), nb_bdd_vars(0),
-      arrays_length(0), exp_table(nullptr), down_var_dependances(nullptr),
-      latedates(nullptr), nb_level(0) {
+    : common_bdd_manager(0),
+      bdd_manager(new bddpp_manager()),
+      nb_bdd_vars(0),
+      arrays_length(0),
+      exp_table(nullptr),
+      down_var_dependances(nullptr),
+      latedates(nullptr),
+      nb_level(0)
+{
   size_arrays(bdd_manager->var_number, "Bddexpression");
 }
 
 Bddexpressionwood::Bddexpressionwood(bddpp_manager* m)
-    : common_bdd_manager(0), bdd_manager(m), nb_bdd_vars(0), arrays_length(0),
-      exp_table(nullptr), down_var_dependances(nullptr), latedates(nullptr), nb_level(0) {
+    : common_bdd_manager(0),
+      bdd_manager(m),
+      nb_bdd_vars(0),
+      arrays_length(0),
+      exp_table(nullptr),
+      down_var_dependances(nullptr),
+      latedates(nullptr),
+      nb_level(0)
+{
   size_arrays(bdd_manager != nullptr ? bdd_manager->var_number : 0, "Bddexpression");
 }
 
 Bddexpressionwood::Bddexpressionwood(Bddexpressionwood* source)
-    : common_bdd_manager(0), bdd_manager(nullptr), nb_bdd_vars(0), arrays_length(0),
-      exp_table(nullptr), down_var_dependances(nullptr), latedates(nullptr), nb_level(0) {
+    : common_bdd_manager(0),
+      bdd_manager(nullptr),
+      nb_bdd_vars(0),
+      arrays_length(0),
+      exp_table(nullptr),
+      down_var_dependances(nullptr),
+      latedates(nullptr),
+      nb_level(0)
+{
   copy_from(*source);
 }
 
 Bddexpressionwood::Bddexpressionwood(Bddexpressionwood const& source)
-    : Bddexpressionwood(const_cast<Bddexpressionwood*>(&source)) {}
+    : Bddexpressionwood(const_cast<Bddexpressionwood*>(&source))
+{
+}
 
-Bddexpressionwood::Bddexpressionwood(Bddexpressionwood& source)
-    : Bddexpressionwood(&source) {}
+Bddexpressionwood::Bddexpressionwood(Bddexpressionwood& source) : Bddexpressionwood(&source) {}
 
-Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood const& source) {
+Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood const& source)
+{
   if (this == &source) return *this;
   release();
   copy_from(source);
   return *this;
 }
 
-Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood& source) {
+Bddexpressionwood& Bddexpressionwood::operator=(Bddexpressionwood& source)
+{
   return operator=(static_cast<Bddexpressionwood const&>(source));
 }
 
-Bddexpressionwood::~Bddexpressionwood() { release(); }
+Bddexpressionwood::~Bddexpressionwood()
+{
+  release();
+}
 
-void Bddexpressionwood::release() {
+void Bddexpressionwood::release()
+{
   give_fan_out_array(down_var_dependances, arrays_length);
   down_var_dependances = nullptr;
   delete[] latedates;
@@ -126,18 +157,21 @@ void Bddexpressionwood::release() {
 
 namespace {
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
 // The copy of an equation into a wood over the same manager: what the
 // copy-into-a-wood constructor makes (its handles kept as they are, its
 // fan-in set rebuilt from its function), without first copying the fan-in
 // set that the rebuild replaces. The automaton copies its wood this way for
 // every state it explores.
-Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s) {
+Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s)
+{
   bddpp_manager* m = to->bdd_manager;
   bddpp_manager* from = s.wood != nullptr ? s.wood->bdd_manager : nullptr;
-  if (m == nullptr || from != m || to->nb_bdd_vars < m->var_number)
-    return new Bddexpression(to, s);
+  if (m == nullptr || from != m || to->nb_bdd_vars < m->var_number) return new Bddexpression(to, s);
   Bddexpression* e = new Bddexpression(to);
   e->name = s.name;
   e->expdef = s.expdef;
@@ -159,7 +193,8 @@ Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s) {
 
 // The copy covers every variable of its manager; slots that the source's
 // arrays do not reach yet stay empty, and nothing past them is read.
-void Bddexpressionwood::copy_from(Bddexpressionwood const& s) {
+void Bddexpressionwood::copy_from(Bddexpressionwood const& s)
+{
   nb_level = s.nb_level;
   common_bdd_manager = s.common_bdd_manager;
   bdd_manager = common_bdd_manager ? s.bdd_manager : new bddpp_manager(s.bdd_manager);
@@ -176,43 +211,52 @@ void Bddexpressionwood::copy_from(Bddexpressionwood const& s) {
     if (i >= 0 && i < covered) exp_ids.insert(exp_ids.end(), i);
 }
 
-void Bddexpressionwood::set_common_bdd_manager(int flag) { common_bdd_manager = flag; }
+void Bddexpressionwood::set_common_bdd_manager(int flag)
+{
+  common_bdd_manager = flag;
+}
 
 // ---------------------------------------------------------------- variables
 
-bdd Bddexpressionwood::New_var_last(std::string const& name) {
+bdd Bddexpressionwood::New_var_last(std::string const& name)
+{
   bdd v = bdd_manager->New_var_last(name);
   update_bdd_vars();
   return v;
 }
 
-long Bddexpressionwood::Index_new_var_last(std::string const& name) {
+long Bddexpressionwood::Index_new_var_last(std::string const& name)
+{
   bdd v = New_var_last(name);
   return bdd_manager->Bdd_if_index(v);
 }
 
-bdd Bddexpressionwood::New_var_before_by_bdd(bdd x, std::string const& name) {
+bdd Bddexpressionwood::New_var_before_by_bdd(bdd x, std::string const& name)
+{
   long i = bdd_manager->Bdd_if_index(x);
   bdd v = bdd_manager->New_var_before(x, name);
   update_bdd_vars(i);
   return v;
 }
 
-bdd Bddexpressionwood::New_var_before_by_index(long i, std::string const& name) {
+bdd Bddexpressionwood::New_var_before_by_index(long i, std::string const& name)
+{
   bdd x = bdd_manager->Bdd_var_by_index(i);
   bdd v = bdd_manager->New_var_before(x, name);
   update_bdd_vars(i);
   return v;
 }
 
-bdd Bddexpressionwood::New_var_after_by_bdd(bdd x, std::string const& name) {
+bdd Bddexpressionwood::New_var_after_by_bdd(bdd x, std::string const& name)
+{
   long i = bdd_manager->Bdd_if_index(x);
   bdd v = bdd_manager->New_var_after(x, name);
   update_bdd_vars(i + 1);
   return v;
 }
 
-bdd Bddexpressionwood::New_var_after_by_index(long i, std::string const& name) {
+bdd Bddexpressionwood::New_var_after_by_index(long i, std::string const& name)
+{
   bdd x = bdd_manager->Bdd_var_by_index(i);
   bdd v = bdd_manager->New_var_after(x, name);
   update_bdd_vars(i + 1);

@@ -10,7 +10,10 @@
 #include "util/diagnostics.h"
 
 // Late date of an equation: the late date of its left member in its own wood.
-long Bddexpressionwood::late_date_of(Bddexpression const& e) const { return e.getLateDate(); }
+long Bddexpressionwood::late_date_of(Bddexpression const& e) const
+{
+  return e.getLateDate();
+}
 
 // ---------------------------------------------------------------- dating
 
@@ -22,11 +25,13 @@ namespace {
 
 // Every equation sits in its own slot of this wood, so the late date of an
 // equation is the late date of its slot.
-bool slots_are_sound(Bddexpressionwood const& w) {
+bool slots_are_sound(Bddexpressionwood const& w)
+{
   for (long i = 0; i < w.nb_bdd_vars; ++i) {
     Bddexpression const* e = w.exp_table[i];
     if (e == nullptr) continue;
-    if (e->wood != &w || e->bddvar.node() == nullptr || w.Bdd_if_index(e->bddvar) != i) return false;
+    if (e->wood != &w || e->bddvar.node() == nullptr || w.Bdd_if_index(e->bddvar) != i)
+      return false;
   }
   return true;
 }
@@ -34,12 +39,12 @@ bool slots_are_sound(Bddexpressionwood const& w) {
 // Topological order (Kahn) of the slots under the edges that edges_of(i)
 // lists from a slot with an equation to slots with one; false on a cycle.
 template <class Edges>
-bool topological_order(Bddexpressionwood const& w, Edges edges_of, std::vector<long>& order) {
+bool topological_order(Bddexpressionwood const& w, Edges edges_of, std::vector<long>& order)
+{
   const long n = w.nb_bdd_vars;
   std::vector<long> indegree(n, 0);
   for (long i = 0; i < n; ++i)
-    if (w.exp_table[i] != nullptr)
-      edges_of(i, [&](long r) { ++indegree[r]; });
+    if (w.exp_table[i] != nullptr) edges_of(i, [&](long r) { ++indegree[r]; });
   order.clear();
   for (long i = 0; i < n; ++i)
     if (w.exp_table[i] != nullptr && indegree[i] == 0) order.push_back(i);
@@ -63,7 +68,8 @@ namespace {
 // take a time quadratic in the length of a chain whose slots come in the
 // wrong order. Returns false, having changed nothing, where that does not
 // hold; the pushes then run as they are.
-bool dates_in_one_pass(Bddexpressionwood& w) {
+bool dates_in_one_pass(Bddexpressionwood& w)
+{
   const long n = w.nb_bdd_vars;
   if (!slots_are_sound(w)) return false;
   Bddexpression** exp_table = w.exp_table;
@@ -123,7 +129,8 @@ bool dates_in_one_pass(Bddexpressionwood& w) {
 
 }  // namespace
 
-long Bddexpressionwood::compute_dates() {
+long Bddexpressionwood::compute_dates()
+{
   update_bdd_vars();
   if (nb_level != 0) return nb_level;
   if (dates_in_one_pass(*this)) return nb_level;
@@ -152,7 +159,8 @@ long Bddexpressionwood::compute_dates() {
   return nb_level;
 }
 
-long Bddexpressionwood::compute_dates(std::list<long>& idents) {
+long Bddexpressionwood::compute_dates(std::list<long>& idents)
+{
   update_bdd_vars();
   if (nb_level <= 0) {
     nb_level = compute_dates();
@@ -195,7 +203,8 @@ struct push_frame {
 
 }  // namespace
 
-void Bddexpressionwood::early_propagation(long index, long date) {
+void Bddexpressionwood::early_propagation(long index, long date)
+{
   std::vector<push_frame> stack;
   // Stores the date; true when the push goes on to the readers.
   auto store = [this, &stack](long i, long d) {
@@ -220,7 +229,8 @@ void Bddexpressionwood::early_propagation(long index, long date) {
   }
 }
 
-void Bddexpressionwood::late_propagation(long index, long date) {
+void Bddexpressionwood::late_propagation(long index, long date)
+{
   std::vector<push_frame> stack;
   auto store = [this, &stack](long i, long d) {
     if (i < 0 || i >= nb_bdd_vars) return;
@@ -253,7 +263,8 @@ void Bddexpressionwood::late_propagation(long index, long date) {
 // The orders depend only on which slots hold an equation, their dates and
 // the level count: a snapshot of those tells whether the kept orders still
 // hold, whoever changed the dates.
-bool Bddexpressionwood::orders_up_to_date() const {
+bool Bddexpressionwood::orders_up_to_date() const
+{
   if (!orders.valid || orders.level != nb_level ||
       static_cast<long>(orders.early.size()) != nb_bdd_vars)
     return false;
@@ -268,7 +279,8 @@ bool Bddexpressionwood::orders_up_to_date() const {
   return true;
 }
 
-void Bddexpressionwood::build_orders() const {
+void Bddexpressionwood::build_orders() const
+{
   orders.valid = true;
   orders.level = nb_level;
   orders.early.assign(nb_bdd_vars, LONG_MIN);
@@ -290,16 +302,24 @@ void Bddexpressionwood::build_orders() const {
   for (auto const& p : by_late) orders.latest.push_back(p.second);
 }
 
-std::list<long> Bddexpressionwood::earliest_sort() const { return earliest_order(); }
+std::list<long> Bddexpressionwood::earliest_sort() const
+{
+  return earliest_order();
+}
 
-std::list<long> Bddexpressionwood::latest_sort() const { return latest_order(); }
+std::list<long> Bddexpressionwood::latest_sort() const
+{
+  return latest_order();
+}
 
-std::list<long> const& Bddexpressionwood::earliest_order() const {
+std::list<long> const& Bddexpressionwood::earliest_order() const
+{
   if (!orders_up_to_date()) build_orders();
   return orders.earliest;
 }
 
-std::list<long> const& Bddexpressionwood::latest_order() const {
+std::list<long> const& Bddexpressionwood::latest_order() const
+{
   if (!orders_up_to_date()) build_orders();
   return orders.latest;
 }
@@ -318,7 +338,8 @@ struct walk_frame {
 };
 
 // The result doubles as the visited set, so the walks end on cycles too.
-void down_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result) {
+void down_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result)
+{
   if (i < 0 || i >= w.nb_bdd_vars) return;
   std::vector<walk_frame> stack{
       {i, depth, w.down_var_dependances[i].begin(), w.down_var_dependances[i].end()}};
@@ -344,10 +365,11 @@ void down_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& resu
 }
 
 // Nothing changes a dependence set during a walk: they are walked in place.
-void up_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result) {
+void up_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result)
+{
   if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] == nullptr) return;
-  std::vector<walk_frame> stack{{i, depth, w.exp_table[i]->var_dependances.begin(),
-                                 w.exp_table[i]->var_dependances.end()}};
+  std::vector<walk_frame> stack{
+      {i, depth, w.exp_table[i]->var_dependances.begin(), w.exp_table[i]->var_dependances.end()}};
   while (!stack.empty()) {
     walk_frame& f = stack.back();
     if (f.next == f.end) {
@@ -371,13 +393,15 @@ void up_closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result
 
 }  // namespace
 
-std::set<long> Bddexpressionwood::down_dependances(long i, long depth, std::set<long>& start) {
+std::set<long> Bddexpressionwood::down_dependances(long i, long depth, std::set<long>& start)
+{
   std::set<long> result = start;
   down_closure(*this, i, depth, result);
   return result;
 }
 
-std::set<long> Bddexpressionwood::up_dependances(long i, long depth, std::set<long>& start) {
+std::set<long> Bddexpressionwood::up_dependances(long i, long depth, std::set<long>& start)
+{
   std::set<long> result = start;
   up_closure(*this, i, depth, result);
   return result;
@@ -387,7 +411,8 @@ std::set<long> Bddexpressionwood::up_dependances(long i, long depth, std::set<lo
 
 namespace {
 
-bool has_eq(Bddexpressionwood const& w, long i) {
+bool has_eq(Bddexpressionwood const& w, long i)
+{
   return i >= 0 && i < w.nb_bdd_vars && w.exp_table[i] != nullptr;
 }
 
@@ -413,7 +438,8 @@ struct memo_frame {
 // and `step(x, y)` what a done neighbour y with an equation offers x.
 template <class Neighbours, class First, class Step>
 void memo_walk(Bddexpressionwood& w, long start, path_memo& m, Neighbours neighbours, First first,
-               Step step) {
+               Step step)
+{
   std::vector<memo_frame> stack;
   auto enter = [&](long x) {
     m.colour[x] = 1;
@@ -451,7 +477,8 @@ void memo_walk(Bddexpressionwood& w, long start, path_memo& m, Neighbours neighb
 
 // Downstream: value(x) = largest w(r) + value(r) over readers r with an
 // equation, 0 when there is none.
-void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
+void down_walk(Bddexpressionwood& w, long start, path_memo& m)
+{
   memo_walk(
       w, start, m, [&](long x) -> const std::set<long>& { return w.down_var_dependances[x]; },
       [](long) { return 0L; }, [&](long, long r) { return w.exp_table[r]->w + m.value[r]; });
@@ -459,10 +486,10 @@ void down_walk(Bddexpressionwood& w, long start, path_memo& m) {
 
 // Upstream: value(x) = the larger of w(x) and w(x) + value(v) over the
 // dependences v with an equation.
-void up_walk(Bddexpressionwood& w, long start, path_memo& m) {
+void up_walk(Bddexpressionwood& w, long start, path_memo& m)
+{
   memo_walk(
-      w, start, m,
-      [&](long x) -> const std::set<long>& { return w.exp_table[x]->var_dependances; },
+      w, start, m, [&](long x) -> const std::set<long>& { return w.exp_table[x]->var_dependances; },
       [&](long x) { return w.exp_table[x]->w; },
       [&](long x, long v) { return w.exp_table[x]->w + m.value[v]; });
 }
@@ -472,7 +499,8 @@ void up_walk(Bddexpressionwood& w, long start, path_memo& m) {
 // The literal walks, for cyclic parts and walks that reach the depth limit:
 // each call of the recursion is one frame of an explicit stack, taken in the
 // same order.
-long Bddexpressionwood::literal_down_critical_path(long i, long depth, long a) {
+long Bddexpressionwood::literal_down_critical_path(long i, long depth, long a)
+{
   if (i < 0 || i >= nb_bdd_vars) return a;
   struct frame {
     long i, depth, a, best;
@@ -495,8 +523,8 @@ long Bddexpressionwood::literal_down_critical_path(long i, long depth, long a) {
     if (!has_eq(*this, r)) continue;
     if (f.depth < nb_bdd_vars) {
       const long d = f.depth + 1;
-      stack.push_back(
-          {r, d, exp_table[r]->w, 0, down_var_dependances[r].begin(), down_var_dependances[r].end()});
+      stack.push_back({r, d, exp_table[r]->w, 0, down_var_dependances[r].begin(),
+                       down_var_dependances[r].end()});
     } else {
       diag_line("WARNING in Bddexpressionwood::down_critical_path():");
       diag_line("   possible infinite recursion due to a signals cycle");
@@ -504,7 +532,8 @@ long Bddexpressionwood::literal_down_critical_path(long i, long depth, long a) {
   }
 }
 
-long Bddexpressionwood::literal_up_critical_path(long i, long depth, long a) {
+long Bddexpressionwood::literal_up_critical_path(long i, long depth, long a)
+{
   if (!has_eq(*this, i)) return a;
   struct frame {
     long i, depth, a, best;
@@ -542,7 +571,8 @@ long Bddexpressionwood::literal_up_critical_path(long i, long depth, long a) {
 // Without a cycle below i, and when the walk cannot reach the depth limit,
 // the literal walk has no side effect and its value is a longest path:
 // memoise it. Otherwise walk literally.
-long Bddexpressionwood::down_critical_path(long i, long depth, long a) {
+long Bddexpressionwood::down_critical_path(long i, long depth, long a)
+{
   if (i < 0 || i >= nb_bdd_vars) return a;
   path_memo m(nb_bdd_vars);
   down_walk(*this, i, m);
@@ -550,7 +580,8 @@ long Bddexpressionwood::down_critical_path(long i, long depth, long a) {
   return literal_down_critical_path(i, depth, a);
 }
 
-long Bddexpressionwood::up_critical_path(long i, long depth, long a) {
+long Bddexpressionwood::up_critical_path(long i, long depth, long a)
+{
   if (!has_eq(*this, i)) return a;
   path_memo m(nb_bdd_vars);
   up_walk(*this, i, m);
@@ -560,18 +591,23 @@ long Bddexpressionwood::up_critical_path(long i, long depth, long a) {
 
 // ---------------------------------------------------------------- PERT
 
-long PERT(Bddexpressionwood* w) { return w->compute_dates(); }
+long PERT(Bddexpressionwood* w)
+{
+  return w->compute_dates();
+}
 
 namespace {
 
-long index_of(Bddexpression& e) {
+long index_of(Bddexpression& e)
+{
   if (e.wood == nullptr || e.wood->bdd_manager == nullptr) return -3;
   return e.wood->Bdd_if_index(e.bddvar);
 }
 
 }  // namespace
 
-int learn_upstream_dependance(long n, long* early, Bddexpression& e, int* cycle) {
+int learn_upstream_dependance(long n, long* early, Bddexpression& e, int* cycle)
+{
   long idx = index_of(e);
   *cycle = 0;
   if (idx < 0 || idx >= n) {
@@ -591,7 +627,8 @@ int learn_upstream_dependance(long n, long* early, Bddexpression& e, int* cycle)
   return changed;
 }
 
-int learn_downstream_dependance(long n, long* late, Bddexpression& e, int* cycle) {
+int learn_downstream_dependance(long n, long* late, Bddexpression& e, int* cycle)
+{
   long idx = index_of(e);
   *cycle = 0;
   if (idx < 0 || idx >= n) {
@@ -611,7 +648,8 @@ int learn_downstream_dependance(long n, long* late, Bddexpression& e, int* cycle
   return changed;
 }
 
-long normalise_min_min(long n, long* a, long* b) {
+long normalise_min_min(long n, long* a, long* b)
+{
   if (n < 1) return 0;
   long min_a = *std::min_element(a, a + n);
   long min_b = *std::min_element(b, b + n);
@@ -629,7 +667,8 @@ namespace {
 // Passes of learning steps; each pass stops at the first step that changes
 // something, and the passes stop when one changes nothing or a cycle shows.
 template <class Learn>
-int learning_passes(long count, Bddexpression** eqs, long n, long* dates, Learn learn) {
+int learning_passes(long count, Bddexpression** eqs, long n, long* dates, Learn learn)
+{
   int flag = 0;
   for (;;) {
     bool changed = false;
@@ -646,7 +685,8 @@ int learning_passes(long count, Bddexpression** eqs, long n, long* dates, Learn 
 
 }  // namespace
 
-long PERT_original_version(long count, Bddexpression** eqs) {
+long PERT_original_version(long count, Bddexpression** eqs)
+{
   if (count < 1) return 0;
   Bddexpression& first = *eqs[0];
   long n = (first.wood != nullptr && first.wood->bdd_manager != nullptr)
@@ -681,7 +721,8 @@ long PERT_original_version(long count, Bddexpression** eqs) {
   return m + 1;
 }
 
-long PERT_original_version(long count, Bddexpression* equations) {
+long PERT_original_version(long count, Bddexpression* equations)
+{
   if (count < 1) return 0;
   std::vector<Bddexpression*> ptrs(count);
   for (long k = 0; k < count; ++k) ptrs[k] = &equations[k];

@@ -6,7 +6,8 @@
 #include "expression/Bddexpressionwood.h"
 #include "util/list_templates.h"
 
-void Bddexpressionwood::stat(std::ostream& os) const {
+void Bddexpressionwood::stat(std::ostream& os) const
+{
   long vars = bdd_manager != nullptr ? bdd_manager->var_number : 0;
   os << "wood Bddexpression statistics:" << std::endl;
   os << "  - adress: " << static_cast<const void*>(this) << std::endl;
@@ -37,7 +38,8 @@ void Bddexpressionwood::stat(std::ostream& os) const {
   os << std::endl << std::endl;
 }
 
-std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w) {
+std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w)
+{
   w.stat(os);
   os << "Equations list:" << std::endl;
   for (long i = 0; i < w.nb_bdd_vars; ++i) {
@@ -54,7 +56,8 @@ std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w) {
   return os;
 }
 
-void Bddexpressionwood::coherence_dependances_check(std::ostream& os) const {
+void Bddexpressionwood::coherence_dependances_check(std::ostream& os) const
+{
   std::vector<std::set<long>> computed(nb_bdd_vars);
   for (long i = 0; i < nb_bdd_vars; ++i) {
     if (exp_table[i] == nullptr) continue;
@@ -63,22 +66,24 @@ void Bddexpressionwood::coherence_dependances_check(std::ostream& os) const {
   }
   for (long v = 0; v < nb_bdd_vars; ++v) {
     if (computed[v] == down_var_dependances[v]) continue;
-    os << "incoherence sur table des amonts pour la variable " << v << ": calcule: "
-       << computed[v] << " trouve" << down_var_dependances[v] << std::endl;
+    os << "incoherence sur table des amonts pour la variable " << v << ": calcule: " << computed[v]
+       << " trouve" << down_var_dependances[v] << std::endl;
   }
 }
 
-void Bddexpressionwood::stat_early_dep(std::ostream& os, long i) {
+void Bddexpressionwood::stat_early_dep(std::ostream& os, long i)
+{
   std::list<long> visited;
   internal_stat_early_dep(os, i, 0, &visited);
 }
 
 void Bddexpressionwood::internal_stat_early_dep(std::ostream& os, long i, int depth,
-                                                std::list<long>* visited) {
+                                                std::list<long>* visited)
+{
   for (int k = 0; k < depth; ++k) os << "   ";
   if (depth > 0) os << "| ";
   std::string name = (i >= 0 && i < bdd_manager->var_number) ? bdd_manager->Name_var_by_index(i)
-                                                              : std::string("?");
+                                                             : std::string("?");
   if (item_in(*visited, i)) {
     os << name << " (" << i << ") -->" << std::endl;
     return;

@@ -9,7 +9,8 @@ namespace {
 
 const long max_doublable_length = 536870911L;
 
-long doubled_length(long length, long n) {
+long doubled_length(long length, long n)
+{
   while (length < n) {
     if (length > max_doublable_length) {
       diag_line("in Bddexpressionwood: Nb bdd vars reached!");
@@ -20,7 +21,8 @@ long doubled_length(long length, long n) {
   return length;
 }
 
-std::set<long> raised_from(std::set<long> const& s, long pos) {
+std::set<long> raised_from(std::set<long> const& s, long pos)
+{
   std::set<long> r;
   for (long x : s) r.insert(x >= pos ? x + 1 : x);
   return r;
@@ -31,7 +33,8 @@ std::set<long> raised_from(std::set<long> const& s, long pos) {
 // ---------------------------------------------------------------- growth
 
 void Bddexpressionwood::adopt_arrays(Bddexpression** table, std::set<long>* down, long* late,
-                                     long length) {
+                                     long length)
+{
   delete[] exp_table;
   delete[] down_var_dependances;
   delete[] latedates;
@@ -41,7 +44,8 @@ void Bddexpressionwood::adopt_arrays(Bddexpression** table, std::set<long>* down
   arrays_length = length;
 }
 
-void Bddexpressionwood::update_bdd_vars() {
+void Bddexpressionwood::update_bdd_vars()
+{
   if (bdd_manager == nullptr) return;
   long n = bdd_manager->var_number;
   if (nb_bdd_vars >= n) return;
@@ -68,7 +72,8 @@ void Bddexpressionwood::update_bdd_vars() {
 
 // Every table follows the variables that moved up, the fan-in sets of
 // abstractions included (they are given, not derived from a function).
-void Bddexpressionwood::update_bdd_vars(long pos) {
+void Bddexpressionwood::update_bdd_vars(long pos)
+{
   long n = bdd_manager != nullptr ? bdd_manager->var_number : 0;
   if (n != nb_bdd_vars + 1 || pos < 0 || pos > nb_bdd_vars) {
     diag_line("Internal error in update_bdd_vars(nouv_index):");
@@ -98,11 +103,15 @@ void Bddexpressionwood::update_bdd_vars(long pos) {
   nb_bdd_vars = n;
 }
 
-void Bddexpressionwood::update_nb_level(long level) { nb_level = level; }
+void Bddexpressionwood::update_nb_level(long level)
+{
+  nb_level = level;
+}
 
 // ---------------------------------------------------------------- learning
 
-void Bddexpressionwood::learn(Bddexpression* e, std::set<long>* readers) {
+void Bddexpressionwood::learn(Bddexpression* e, std::set<long>* readers)
+{
   if (e == nullptr) {
     diag_line("INTERNAL ERROR in Bddexpressionwood::learn_expression():");
     diag_line("no expression !!!\n");
@@ -135,23 +144,29 @@ void Bddexpressionwood::learn(Bddexpression* e, std::set<long>* readers) {
   if (latedates[i] > nb_level) nb_level = latedates[i];
 }
 
-void Bddexpressionwood::learn_expression(Bddexpression* e) { learn(e, nullptr); }
+void Bddexpressionwood::learn_expression(Bddexpression* e)
+{
+  learn(e, nullptr);
+}
 
-void Bddexpressionwood::learn_abstract_expression(Bddexpression* e, std::set<long>* readers) {
+void Bddexpressionwood::learn_abstract_expression(Bddexpression* e, std::set<long>* readers)
+{
   learn(e, readers);
 }
 
 // ---------------------------------------------------------------- forgetting
 
 // Both forgetting forms report a bad index under the name of the first.
-static bool forget_index_ok(long i, long nb_bdd_vars) {
+static bool forget_index_ok(long i, long nb_bdd_vars)
+{
   if (i >= 0 && i < nb_bdd_vars) return true;
   diag_line("Error in Bddexpressionwood::forget_expression_by_bddid(): ");
   diag_stream() << i << " value not found ..." << std::endl;
   return false;
 }
 
-void Bddexpressionwood::forget_expression_by_bddid(long i) {
+void Bddexpressionwood::forget_expression_by_bddid(long i)
+{
   if (!forget_index_ok(i, nb_bdd_vars)) return;
   Bddexpression* e = exp_table[i];
   if (e == nullptr || !down_var_dependances[i].empty()) return;
@@ -163,7 +178,8 @@ void Bddexpressionwood::forget_expression_by_bddid(long i) {
   latedates[i] = 0;
 }
 
-void Bddexpressionwood::absolute_forget_expression_by_bddid(long i) {
+void Bddexpressionwood::absolute_forget_expression_by_bddid(long i)
+{
   if (!forget_index_ok(i, nb_bdd_vars)) return;
   Bddexpression* e = exp_table[i];
   if (e == nullptr || !down_var_dependances[i].empty()) return;
@@ -172,7 +188,8 @@ void Bddexpressionwood::absolute_forget_expression_by_bddid(long i) {
   exp_ids.erase(i);
 }
 
-void Bddexpressionwood::internal_global_build_dependances() {
+void Bddexpressionwood::internal_global_build_dependances()
+{
   for (long i = 0; i < nb_bdd_vars; ++i) down_var_dependances[i].clear();
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
@@ -183,24 +200,42 @@ void Bddexpressionwood::internal_global_build_dependances() {
   }
 }
 
-void Bddexpressionwood::append_not_expression(long i) {
+void Bddexpressionwood::append_not_expression(long i)
+{
   if (i < 0 || i >= nb_bdd_vars || exp_table[i] == nullptr) return;
   exp_table[i]->append_not_exp();
 }
 
 // ---------------------------------------------------------------- accessors
 
-int Bddexpressionwood::exp_number() { return static_cast<int>(exp_ids.size()); }
-long Bddexpressionwood::Nb_bdd_vars() { return nb_bdd_vars; }
-long Bddexpressionwood::Nb_level() { return nb_level; }
-Bddexpression** Bddexpressionwood::Exp_table() { return exp_table; }
-bddpp_manager* Bddexpressionwood::my_bdd_manager() { return bdd_manager; }
+int Bddexpressionwood::exp_number()
+{
+  return static_cast<int>(exp_ids.size());
+}
+long Bddexpressionwood::Nb_bdd_vars()
+{
+  return nb_bdd_vars;
+}
+long Bddexpressionwood::Nb_level()
+{
+  return nb_level;
+}
+Bddexpression** Bddexpressionwood::Exp_table()
+{
+  return exp_table;
+}
+bddpp_manager* Bddexpressionwood::my_bdd_manager()
+{
+  return bdd_manager;
+}
 
-int Bddexpressionwood::Bdd_if_index(bdd f) const {
+int Bddexpressionwood::Bdd_if_index(bdd f) const
+{
   return static_cast<int>(bdd_manager->Bdd_if_index(f));
 }
 
-std::set<long> Bddexpressionwood::Set_of_index_used_variables() {
+std::set<long> Bddexpressionwood::Set_of_index_used_variables()
+{
   std::set<long> used;
   for (long i : exp_ids) {
     Bddexpression* e = (i >= 0 && i < nb_bdd_vars) ? exp_table[i] : nullptr;
@@ -216,7 +251,8 @@ std::set<long> Bddexpressionwood::Set_of_index_used_variables() {
   return used;
 }
 
-Bddexpression* Bddexpressionwood::exp(int n) {
+Bddexpression* Bddexpressionwood::exp(int n)
+{
   if (n < 0) return nullptr;
   if (n >= exp_number()) {
     diag_stream() << "ERROR in Bddexpressionwood::exp(): " << n << " bad number ..." << std::endl;

@@ -11,7 +11,10 @@
 
 namespace {
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
 // What is copied of one source equation, taken before the first copy is
 // registered: a wood included into itself must neither meet the copies nor
@@ -22,7 +25,8 @@ struct original {
   long late;
 };
 
-std::vector<original> originals_of(Bddexpressionwood& source) {
+std::vector<original> originals_of(Bddexpressionwood& source)
+{
   std::vector<original> all;
   for (long i : source.exp_ids) {
     Bddexpression* e = (i >= 0 && i < source.nb_bdd_vars) ? source.exp_table[i] : nullptr;
@@ -34,12 +38,14 @@ std::vector<original> originals_of(Bddexpressionwood& source) {
 
 // A copy that its wood refused (its variable could not be found; the
 // learning has said so) belongs to nobody.
-void drop_if_unregistered(Bddexpressionwood& w, Bddexpression* copy) {
+void drop_if_unregistered(Bddexpressionwood& w, Bddexpression* copy)
+{
   long i = has_node(copy->bddvar) ? w.bdd_manager->Index_var_by_bdd(copy->bddvar) : -1;
   if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] != copy) delete copy;
 }
 
-std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table) {
+std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table)
+{
   std::set<long> r;
   for (long x : s)
     if (x >= 0 && x < static_cast<long>(table.size())) r.insert(table[x]);
@@ -48,7 +54,8 @@ std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table) {
 
 }  // namespace
 
-void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::string& suffix) {
+void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::string& suffix)
+{
   update_bdd_vars();
   std::set<long> used = source.Set_of_index_used_variables();
   std::vector<original> originals = originals_of(source);
@@ -69,7 +76,8 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
     std::vector<long> table(static_cast<std::size_t>(nb_bdd_vars));
     for (long j = 0; j < nb_bdd_vars; ++j) table[j] = j;
     for (long u : used)
-      if (u >= 0 && u < nb_bdd_vars) table[u] = dst->Index_var_by_name(dst->Name_var_by_index(u) + suffix);
+      if (u >= 0 && u < nb_bdd_vars)
+        table[u] = dst->Index_var_by_name(dst->Name_var_by_index(u) + suffix);
 
     for (std::size_t k = 0; k < originals.size(); ++k) {
       Bddexpression& e = *originals[k].e;
@@ -78,8 +86,7 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       if (!e.abstraction) {
         bdd f = has_node(e.bddexp) ? dst->Bdd_replace_vars(e.bddexp, table.data()) : bdd();
         drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
-                                                       e.earlydate, originals[k].late,
-                                                       e.usertype));
+                                                      e.earlydate, originals[k].late, e.usertype));
         continue;
       }
       long target = dst->Index_var_by_bdd(var);
@@ -87,8 +94,8 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
         for (long r : mapped(source_readers[k], table)) down_var_dependances[target].insert(r);
       std::set<long> none;
       std::set<long> deps = mapped(e.var_dependances, table);
-      Bddexpression* copy = new Bddexpression(dst->Id_var_by_bdd(var), this, &none, &deps,
-                                              e.expdef, e.earlydate, originals[k].late);
+      Bddexpression* copy = new Bddexpression(dst->Id_var_by_bdd(var), this, &none, &deps, e.expdef,
+                                              e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
       drop_if_unregistered(*this, copy);
     }
@@ -109,13 +116,12 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
         bdd var = has_node(e.bddvar) ? Bdd_isomorphe(dst, src, e.bddvar, table.data()) : bdd();
         bdd f = has_node(e.bddexp) ? Bdd_isomorphe(dst, src, e.bddexp, table.data()) : bdd();
         drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
-                                                       e.earlydate, originals[k].late,
-                                                       e.usertype));
+                                                      e.earlydate, originals[k].late, e.usertype));
         continue;
       }
       std::set<long> deps = mapped(e.var_dependances, table);
-      Bddexpression* copy = new Bddexpression(dst->Id_var_by_name(copy_name), this, deps,
-                                              e.expdef, e.earlydate, originals[k].late);
+      Bddexpression* copy = new Bddexpression(dst->Id_var_by_name(copy_name), this, deps, e.expdef,
+                                              e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
       drop_if_unregistered(*this, copy);
     }
@@ -124,4 +130,7 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
   nb_level = std::max(nb_level, source.nb_level);
 }
 
-void Bddexpressionwood::delete_prefixe_names(std::string const&) { diag_line("a faire"); }
+void Bddexpressionwood::delete_prefixe_names(std::string const&)
+{
+  diag_line("a faire");
+}

@@ -8,17 +8,22 @@
 
 namespace {
 
-bool in_slots(Bddexpressionwood const& w, long i) { return i >= 0 && i < w.nb_bdd_vars; }
+bool in_slots(Bddexpressionwood const& w, long i)
+{
+  return i >= 0 && i < w.nb_bdd_vars;
+}
 
 // Slot of the bdd's top variable: -1 for a constant, -3 (with the manager's
 // message) for an empty bdd or one of another manager.
-long slot_of(Bddexpressionwood const& w, bdd f) {
+long slot_of(Bddexpressionwood const& w, bdd f)
+{
   if (w.bdd_manager == nullptr) return -3;
   return w.bdd_manager->Index_var_by_bdd(f);
 }
 
 // First slot, from 0 up, whose equation bears that name; -1 when none does.
-long first_slot_named(Bddexpressionwood const& w, std::string const& name) {
+long first_slot_named(Bddexpressionwood const& w, std::string const& name)
+{
   for (long i = 0; i < w.nb_bdd_vars; ++i)
     if (w.exp_table[i] != nullptr && w.exp_table[i]->name == name) return i;
   return -1;
@@ -26,7 +31,8 @@ long first_slot_named(Bddexpressionwood const& w, std::string const& name) {
 
 }  // namespace
 
-Bddexpression* Bddexpressionwood::exp_by_bddname(std::string const& name) {
+Bddexpression* Bddexpressionwood::exp_by_bddname(std::string const& name)
+{
   long i = bdd_manager != nullptr ? bdd_manager->Index_var_by_name(name) : -1;
   if (!in_slots(*this, i)) {
     diag_line("ERROR in Bddexpressionwood::exp_by_bddname : `" + name + "' not found!");
@@ -35,13 +41,15 @@ Bddexpression* Bddexpressionwood::exp_by_bddname(std::string const& name) {
   return exp_table[i];
 }
 
-long Bddexpressionwood::Index_exp_by_name(std::string const& name) {
+long Bddexpressionwood::Index_exp_by_name(std::string const& name)
+{
   long i = first_slot_named(*this, name);
   if (i < 0) diag_line("ERROR in Bddexpressionwood::Index_exp_by_name : `" + name + "' not found!");
   return i;
 }
 
-Bddexpression* Bddexpressionwood::exp_by_name(std::string const& name) {
+Bddexpression* Bddexpressionwood::exp_by_name(std::string const& name)
+{
   long i = first_slot_named(*this, name);
   if (i < 0) {
     diag_line("ERROR in Bddexpressionwood::exp_by_name : `" + name + "' not found!");
@@ -50,7 +58,8 @@ Bddexpression* Bddexpressionwood::exp_by_name(std::string const& name) {
   return exp_table[i];
 }
 
-Bddexpression* Bddexpressionwood::exp_by_index(long i) {
+Bddexpression* Bddexpressionwood::exp_by_index(long i)
+{
   if (!in_slots(*this, i)) {
     diag_stream() << "ERROR in Bddexpressionwood::exp_by_index : id `" << i << "' not found!"
                   << std::endl;
@@ -59,7 +68,8 @@ Bddexpression* Bddexpressionwood::exp_by_index(long i) {
   return exp_table[i];
 }
 
-Bddexpression* Bddexpressionwood::exp_by_bdd(bdd f) {
+Bddexpression* Bddexpressionwood::exp_by_bdd(bdd f)
+{
   long i = slot_of(*this, f);
   if (!in_slots(*this, i)) {
     diag_line("ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!");
@@ -69,7 +79,8 @@ Bddexpression* Bddexpressionwood::exp_by_bdd(bdd f) {
 }
 
 // An empty slot in range answers the empty string without a message.
-std::string Bddexpressionwood::Bddname_exp_by_index(long i) {
+std::string Bddexpressionwood::Bddname_exp_by_index(long i)
+{
   if (!in_slots(*this, i)) {
     diag_stream() << "ERROR: in Bddexpressionwood::Bddname_exp_by_index(): id " << i
                   << " not found!" << std::endl;
@@ -78,7 +89,8 @@ std::string Bddexpressionwood::Bddname_exp_by_index(long i) {
   return exp_table[i] != nullptr ? exp_table[i]->my_bddname() : std::string();
 }
 
-std::string Bddexpressionwood::Name_exp_by_index(long i) {
+std::string Bddexpressionwood::Name_exp_by_index(long i)
+{
   if (!in_slots(*this, i)) {
     diag_stream() << "ERROR: in Bddexpressionwood::Name_exp_by_index(): index " << i
                   << " not found!" << std::endl;
@@ -88,12 +100,14 @@ std::string Bddexpressionwood::Name_exp_by_index(long i) {
 }
 
 // The table is not consulted: any variable of the manager has a name.
-std::string Bddexpressionwood::Bddname_exp_by_bdd(bdd f) {
+std::string Bddexpressionwood::Bddname_exp_by_bdd(bdd f)
+{
   if (bdd_manager == nullptr) return std::string();
   return bdd_manager->Name_var_by_bdd(f);
 }
 
-std::string Bddexpressionwood::Name_exp_by_bdd(bdd f) {
+std::string Bddexpressionwood::Name_exp_by_bdd(bdd f)
+{
   long i = slot_of(*this, f);
   if (!in_slots(*this, i)) {
     diag_line("ERROR: in Bddexpressionwood::Name_exp_by_bdd(): bdd not found!");

@@ -6,7 +6,8 @@
 #include "expression/Bddexpressionwood.h"
 #include "util/list_templates.h"
 
-std::list<long> Bddexpressionwood::loop_detection() {
+std::list<long> Bddexpressionwood::loop_detection()
+{
   if (nb_level == 0) compute_dates();
   std::list<long> looping;
   if (nb_level <= nb_bdd_vars) return looping;
@@ -22,14 +23,16 @@ namespace {
 
 // A dating never lowers an early date: the dates run up by a cycle would
 // outlive its breaking and be taken for a cycle again.
-void clear_early_dates(Bddexpressionwood& w) {
+void clear_early_dates(Bddexpressionwood& w)
+{
   for (long i = 0; i < w.nb_bdd_vars; ++i)
     if (w.exp_table[i] != nullptr) w.exp_table[i]->earlydate = 0;
 }
 
 }  // namespace
 
-std::set<long> Bddexpressionwood::loop_breaking(std::set<long> allowed, int& ok) {
+std::set<long> Bddexpressionwood::loop_breaking(std::set<long> allowed, int& ok)
+{
   std::set<long> result;
   std::set<long> all;
   for (long i = 0; i < nb_bdd_vars; ++i) all.insert(i);
@@ -102,7 +105,8 @@ std::set<long> Bddexpressionwood::loop_breaking(std::set<long> allowed, int& ok)
   return result;
 }
 
-std::list<std::list<long>> Bddexpressionwood::combinational_cycles() const {
+std::list<std::list<long>> Bddexpressionwood::combinational_cycles() const
+{
   // Tarjan's strongly connected components over "equation i reads the
   // equation v", with an explicit stack of pending slots.
   const long n = nb_bdd_vars;
@@ -157,6 +161,7 @@ std::list<std::list<long>> Bddexpressionwood::combinational_cycles() const {
       }
     }
   }
-  cycles.sort([](std::list<long> const& a, std::list<long> const& b) { return a.front() < b.front(); });
+  cycles.sort(
+      [](std::list<long> const& a, std::list<long> const& b) { return a.front() < b.front(); });
   return cycles;
 }

@@ -11,9 +11,13 @@ namespace {
 
 enum rewrite_op { op_reduce, op_exist, op_forall };
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
-bool contains(std::list<int> const& l, int x) {
+bool contains(std::list<int> const& l, int x)
+{
   return std::find(l.begin(), l.end(), x) != l.end();
 }
 
@@ -21,7 +25,8 @@ bool contains(std::list<int> const& l, int x) {
 
 // Rewrites every function, moving each equation in the fan-out sets of the
 // variables it gained or lost.
-void Bddexpressionwood::rewrite_functions(int op, bdd arg) {
+void Bddexpressionwood::rewrite_functions(int op, bdd arg)
+{
   for (long x : exp_ids) {
     if (x < 0 || x >= nb_bdd_vars) continue;
     Bddexpression* e = exp_table[x];
@@ -43,29 +48,34 @@ void Bddexpressionwood::rewrite_functions(int op, bdd arg) {
   }
 }
 
-void Bddexpressionwood::reduce_expressions(bdd care, std::list<int>& kept) {
+void Bddexpressionwood::reduce_expressions(bdd care, std::list<int>& kept)
+{
   rewrite_functions(op_reduce, care);
   constants_propagation(kept);
 }
 
-void Bddexpressionwood::reduce_expressions(bdd care) {
+void Bddexpressionwood::reduce_expressions(bdd care)
+{
   std::list<int> none;
   reduce_expressions(care, none);
 }
 
-void Bddexpressionwood::reduce_expressions_when_var_forgotten_by_exist_op(long v) {
+void Bddexpressionwood::reduce_expressions_when_var_forgotten_by_exist_op(long v)
+{
   rewrite_functions(op_exist, bdd_manager->Bdd_var_by_index(v));
   constants_propagation();
 }
 
-void Bddexpressionwood::reduce_expressions_when_var_forgotten_by_forall_op(long v) {
+void Bddexpressionwood::reduce_expressions_when_var_forgotten_by_forall_op(long v)
+{
   rewrite_functions(op_forall, bdd_manager->Bdd_var_by_index(v));
   constants_propagation();
 }
 
 // Substitutes every constant equation that has readers into them, until a
 // pass changes nothing; then rebuilds every fan-out set once.
-void Bddexpressionwood::constants_propagation(std::list<int>& kept) {
+void Bddexpressionwood::constants_propagation(std::list<int>& kept)
+{
   std::set<long> removed;
   bool changed = true;
   while (changed) {
@@ -99,12 +109,14 @@ void Bddexpressionwood::constants_propagation(std::list<int>& kept) {
   internal_global_build_dependances();
 }
 
-void Bddexpressionwood::constants_propagation() {
+void Bddexpressionwood::constants_propagation()
+{
   std::list<int> none;
   constants_propagation(none);
 }
 
-int Bddexpressionwood::global_tautology() {
+int Bddexpressionwood::global_tautology()
+{
   constants_propagation();
   for (long x : exp_ids) {
     Bddexpression* e = (x >= 0 && x < nb_bdd_vars) ? exp_table[x] : nullptr;
@@ -115,7 +127,8 @@ int Bddexpressionwood::global_tautology() {
   return 1;
 }
 
-bdd Bddexpressionwood::reduce_proposition_by_assertion() {
+bdd Bddexpressionwood::reduce_proposition_by_assertion()
+{
   for (long i : latest_sort()) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr || !has_node(e->bddexp)) continue;
@@ -125,7 +138,8 @@ bdd Bddexpressionwood::reduce_proposition_by_assertion() {
   return bdd_manager->Bdd_one();
 }
 
-long Bddexpressionwood::reduce_proposition_by_variable() {
+long Bddexpressionwood::reduce_proposition_by_variable()
+{
   for (long d = 0; d <= nb_level; ++d) {
     for (long j = 0; j < nb_bdd_vars; ++j) {
       Bddexpression* e = exp_table[j];
@@ -140,7 +154,8 @@ long Bddexpressionwood::reduce_proposition_by_variable() {
 namespace {
 
 template <class Keep>
-void clean_wood(Bddexpressionwood& w, Keep kept) {
+void clean_wood(Bddexpressionwood& w, Keep kept)
+{
   for (long i = 0; i < w.nb_bdd_vars; ++i) {
     if (!w.exp_ids.count(i)) continue;
     Bddexpression* e = w.exp_table[i];
@@ -158,10 +173,12 @@ void clean_wood(Bddexpressionwood& w, Keep kept) {
 
 }  // namespace
 
-void Bddexpressionwood::clean(std::set<long>& keep) {
+void Bddexpressionwood::clean(std::set<long>& keep)
+{
   clean_wood(*this, [&keep](long i) { return keep.count(i) != 0; });
 }
 
-void Bddexpressionwood::clean(std::list<long>& keep) {
+void Bddexpressionwood::clean(std::list<long>& keep)
+{
   clean_wood(*this, [&keep](long i) { return item_in(keep, i); });
 }

@@ -10,17 +10,25 @@
 
 namespace {
 
-bool has_node(bdd const& f) { return f.manager != nullptr && f.node() != nullptr; }
+bool has_node(bdd const& f)
+{
+  return f.manager != nullptr && f.node() != nullptr;
+}
 
-Bddexpression* equation_at(Bddexpressionwood& w, long i) {
+Bddexpression* equation_at(Bddexpressionwood& w, long i)
+{
   return (i >= 0 && i < w.nb_bdd_vars) ? w.exp_table[i] : nullptr;
 }
 
-bool is_slot(Bddexpressionwood& w, long i) { return i >= 0 && i < w.nb_bdd_vars; }
+bool is_slot(Bddexpressionwood& w, long i)
+{
+  return i >= 0 && i < w.nb_bdd_vars;
+}
 
 // Substitution needs the right member of the local and of every reader that
 // has an equation: an abstraction has none.
-bool substitutable(Bddexpressionwood& w, long i) {
+bool substitutable(Bddexpressionwood& w, long i)
+{
   Bddexpression* e = equation_at(w, i);
   if (e == nullptr || e->abstraction || !has_node(e->bddexp)) return false;
   for (long r : w.down_var_dependances[i]) {
@@ -31,14 +39,15 @@ bool substitutable(Bddexpressionwood& w, long i) {
 }
 
 // The reader's right member with the local's variable replaced by its function.
-void substitute(Bddexpressionwood& w, Bddexpression const& local, Bddexpression& reader) {
+void substitute(Bddexpressionwood& w, Bddexpression const& local, Bddexpression& reader)
+{
   if (!has_node(reader.bddexp)) return;
   reader.bddexp = w.bdd_manager->Bdd_compose(reader.bddexp, local.bddvar, local.bddexp);
 }
 
-void report_self_dependence(Bddexpressionwood const& w, long i) {
-  diag_stream() << "ERROR: detected self-dependance about variable : " << i << " !!!"
-                << std::endl
+void report_self_dependence(Bddexpressionwood const& w, long i)
+{
+  diag_stream() << "ERROR: detected self-dependance about variable : " << i << " !!!" << std::endl
                 << "in associated wood:" << std::endl
                 << w << std::endl;
 }
@@ -46,7 +55,8 @@ void report_self_dependence(Bddexpressionwood const& w, long i) {
 // Substitutes the local i into every reader once per variable d that i reads
 // (only the first changes anything unless i reads itself), hands the readers
 // over to each d, then destroys the equation of i. Its late date stays.
-void remove_local(Bddexpressionwood& w, long i) {
+void remove_local(Bddexpressionwood& w, long i)
+{
   Bddexpression* e = w.exp_table[i];
   std::set<long> sources = e->var_dependances;
   for (long d : sources) {
@@ -74,7 +84,8 @@ void remove_local(Bddexpressionwood& w, long i) {
 
 // ---------------------------------------------------------------- wires
 
-void Bddexpressionwood::suppress_wires() {
+void Bddexpressionwood::suppress_wires()
+{
   std::list<int> none;
   suppress_wires(none);
 }
@@ -82,7 +93,8 @@ void Bddexpressionwood::suppress_wires() {
 // A wire reads exactly one variable, its source. Wires are taken in index
 // order on the state the earlier removals left, so a chain of wires whose
 // indices rise along it goes in one pass.
-void Bddexpressionwood::suppress_wires(std::list<int>& kept) {
+void Bddexpressionwood::suppress_wires(std::list<int>& kept)
+{
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr || item_in(kept, e->usertype)) continue;
@@ -128,12 +140,14 @@ void Bddexpressionwood::suppress_wires(std::list<int>& kept) {
 
 // ---------------------------------------------------------------- locals
 
-void Bddexpressionwood::suppress_locals() {
+void Bddexpressionwood::suppress_locals()
+{
   std::list<int> none;
   suppress_locals(none);
 }
 
-void Bddexpressionwood::suppress_locals(std::list<int>& kept) {
+void Bddexpressionwood::suppress_locals(std::list<int>& kept)
+{
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr || item_in(kept, e->usertype)) continue;
@@ -145,7 +159,8 @@ void Bddexpressionwood::suppress_locals(std::list<int>& kept) {
   constants_propagation(none);
 }
 
-void Bddexpressionwood::suppress_local(long i) {
+void Bddexpressionwood::suppress_local(long i)
+{
   Bddexpression* e = equation_at(*this, i);
   if (e == nullptr || down_var_dependances[i].empty() || e->var_dependances.empty()) return;
   if (!substitutable(*this, i)) return;
@@ -160,7 +175,8 @@ void Bddexpressionwood::suppress_local(long i) {
 
 // The readers' fan-in sets are rebuilt, but the variables of i keep listing
 // a reader that no longer reads them until the next global rebuild.
-void Bddexpressionwood::useless_local(long i) {
+void Bddexpressionwood::useless_local(long i)
+{
   Bddexpression* e = equation_at(*this, i);
   if (e == nullptr || down_var_dependances[i].empty() || e->var_dependances.empty()) return;
   if (!substitutable(*this, i)) return;

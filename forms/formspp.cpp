@@ -19,7 +19,8 @@ namespace {
 
 // printf-style text of one number, sized exactly (a large double is long).
 template <typename T>
-std::string number_text(const char* format, T value) {
+std::string number_text(const char* format, T value)
+{
   int n = std::snprintf(nullptr, 0, format, value);
   if (n < 0) return std::string();
   std::string out(static_cast<std::size_t>(n) + 1, '\0');
@@ -29,14 +30,16 @@ std::string number_text(const char* format, T value) {
 }
 
 // The entry of an input dialog; false when it was cancelled.
-bool ask(const char* prompt, const std::string& default_text, std::string& entry) {
+bool ask(const char* prompt, const std::string& default_text, std::string& entry)
+{
   const char* answer = fl_input("%s", default_text.c_str(), prompt);
   if (answer == nullptr) return false;
   entry = answer;
   return true;
 }
 
-void save_messages(const std::string& text) {
+void save_messages(const std::string& text)
+{
   const char* path = fl_show_file_selector("save message", "", "*.txt", "");
   if (path == nullptr) return;
   std::string file(path);  // the selector's buffer is reused by the alert
@@ -52,7 +55,8 @@ void save_messages(const std::string& text) {
 
 }  // namespace
 
-void fl_show_Smessages(const std::string& text) {
+void fl_show_Smessages(const std::string& text)
+{
   formspp_record(text);
   if (!formspp_display_available()) {
     formspp_write_stderr(text);
@@ -61,7 +65,8 @@ void fl_show_Smessages(const std::string& text) {
   fl_message("%s", text.c_str());
 }
 
-void fl_show_Salert(const std::string& text) {
+void fl_show_Salert(const std::string& text)
+{
   formspp_record(text);
   if (!formspp_display_available()) {
     formspp_write_stderr(text);
@@ -70,20 +75,23 @@ void fl_show_Salert(const std::string& text) {
   fl_alert("%s", text.c_str());
 }
 
-int fl_show_Squestion(const std::string& text, int) {
+int fl_show_Squestion(const std::string& text, int)
+{
   formspp_record(text);
   if (!formspp_display_available()) return 0;
   return fl_choice("%s", fl_no, fl_yes, nullptr, text.c_str()) == 1 ? 1 : 0;
 }
 
-std::string fl_show_Sinput(const std::string& prompt, const std::string& default_text) {
+std::string fl_show_Sinput(const std::string& prompt, const std::string& default_text)
+{
   std::string entry;
   if (!formspp_display_available()) return entry;
   if (!ask(prompt.c_str(), default_text, entry)) return std::string();
   return entry;
 }
 
-int fl_show_int(const char* prompt, int value) {
+int fl_show_int(const char* prompt, int value)
+{
   std::string entry;
   if (!formspp_display_available()) return value;
   if (!ask(prompt != nullptr ? prompt : "", number_text("%d", value), entry)) return value;
@@ -96,7 +104,8 @@ int fl_show_int(const char* prompt, int value) {
   return static_cast<int>(read);
 }
 
-double fl_show_double(const char* prompt, double value) {
+double fl_show_double(const char* prompt, double value)
+{
   std::string entry;
   if (!formspp_display_available()) return value;
   if (!ask(prompt != nullptr ? prompt : "", number_text("%lf", value), entry)) return value;
@@ -107,11 +116,13 @@ double fl_show_double(const char* prompt, double value) {
   return read;
 }
 
-double fl_show_double(const std::string& prompt, double value) {
+double fl_show_double(const std::string& prompt, double value)
+{
   return fl_show_double(prompt.c_str(), value);
 }
 
-void fl_show_Sbigmessages(const std::string& text, int width) {
+void fl_show_Sbigmessages(const std::string& text, int width)
+{
   formspp_record(text);
   if (!formspp_display_available()) {
     formspp_write_stderr(text);

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string>* recorder = nullptr;
 
-bool probe_display() {
+bool probe_display()
+{
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') return false;
   Display* d = XOpenDisplay(name);
@@ -26,18 +27,24 @@ bool probe_display() {
 
 }  // namespace
 
-bool formspp_display_available() {
+bool formspp_display_available()
+{
   static const bool available = probe_display();
   return available;
 }
 
-void formspp_record_messages(std::vector<std::string>* r) { recorder = r; }
+void formspp_record_messages(std::vector<std::string>* r)
+{
+  recorder = r;
+}
 
-void formspp_record(const std::string& text) {
+void formspp_record(const std::string& text)
+{
   if (recorder != nullptr) recorder->push_back(text);
 }
 
-void formspp_write_stderr(const std::string& text) {
+void formspp_write_stderr(const std::string& text)
+{
   std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
   std::cerr << '\n' << std::flush;
 }

@@ -19,7 +19,8 @@ void hide_only(Fl_Widget* window, void*)
 
 }  // namespace
 
-OFD_wait_form::OFD_wait_form(std::string const& text) : window(nullptr), message(nullptr), label(nullptr)
+OFD_wait_form::OFD_wait_form(std::string const& text)
+    : window(nullptr), message(nullptr), label(nullptr)
 {
   if (!formspp_display_available()) return;
   // fl_end_form closes every open group and showing a window forgets the

@@ -21,7 +21,7 @@ void fl_set_object_Slabel(Fl_Widget* widget, const std::string& text, int length
 // A forms text widget, label aligned left, joining FLTK's current group.
 Fl_Widget* fl_add_Stext(Fl_Boxtype box, int x, int y, int w, int h, const std::string& text);
 // Draws the text in the box (x, y, w, h); only inside a widget's drawing.
-void fl_drw_String(unsigned alignment, int x, int y, int w, int h, unsigned colour,
-                   int size, int font, const std::string& text);
+void fl_drw_String(unsigned alignment, int x, int y, int w, int h, unsigned colour, int size,
+                   int font, const std::string& text);
 
 #endif

@@ -38,15 +38,14 @@ class OFL_vision_sheet {
   void ofl_arrowbound(int x1, int y1, int x2, int y2, unsigned int colour);
   // Text laid out in the box by FLTK's alignment bits; "@name" codes are
   // drawn as FLTK symbols. Note the order: size, then font.
-  void ofl_drw_text(unsigned int align, int x, int y, int w, int h, unsigned int colour,
-                    int size, int font, const char* text);
+  void ofl_drw_text(unsigned int align, int x, int y, int w, int h, unsigned int colour, int size,
+                    int font, const char* text);
   // The same with a string; note the order: font, then size.
-  void ofl_drw_String(unsigned int align, int x, int y, int w, int h, unsigned int colour,
-                      int font, int size, const std::string& text);
+  void ofl_drw_String(unsigned int align, int x, int y, int w, int h, unsigned int colour, int font,
+                      int size, const std::string& text);
   // The shaft from (x1, y1) to (x2, y2) and two head strokes of the given
   // length, at angle (radians) on either side of it, ending at (x2, y2).
-  void ofl_drw_arrow_line(int x1, int y1, int x2, int y2, int length, double angle,
-                          int colour);
+  void ofl_drw_arrow_line(int x1, int y1, int x2, int y2, int length, double angle, int colour);
 
   int clip_x0;
   int clip_y0;

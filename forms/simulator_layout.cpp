@@ -18,7 +18,8 @@ namespace {
 const int kInputWidth = 400;
 const int kOutputWidth = 240;
 
-Fl_Button* panel_button(int x, int y, int w, int h, const char* label) {
+Fl_Button* panel_button(int x, int y, int w, int h, const char* label)
+{
   Fl_Button* b = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label);
   b->labelfont(8);
   b->labelsize(12);
@@ -26,7 +27,8 @@ Fl_Button* panel_button(int x, int y, int w, int h, const char* label) {
 }
 
 // Widgets of the input panel common to both forms, offset by x.
-void input_widgets(simulator_input_widgets& w, int x, int height) {
+void input_widgets(simulator_input_widgets& w, int x, int height)
+{
   fl_add_text(FL_NORMAL_TEXT, x + 80, 10, 40, 20, "Signal");
   fl_add_text(FL_NORMAL_TEXT, x + 280, 10, 40, 20, "Sticky");
   w.signal_list = new Fl_Check_Browser(x + 10, 30, 180, height - 70);
@@ -39,18 +41,23 @@ void input_widgets(simulator_input_widgets& w, int x, int height) {
 }
 
 // The frame's close button (and Escape) of a stand-alone input panel.
-void input_closed(Fl_Widget* window, void* closed) {
+void input_closed(Fl_Widget* window, void* closed)
+{
   window->hide();
   *static_cast<bool*>(closed) = true;
 }
 
 // Output panels only hide: nothing polls for them.
-void output_closed(Fl_Widget* window, void*) { window->hide(); }
+void output_closed(Fl_Widget* window, void*)
+{
+  window->hide();
+}
 
 void no_action(Fl_Widget*, void*) {}
 
 void output_buttons(simulator_output_widgets& w, int plus_x, int moins_x, int height,
-                    Fl_Callback* plus, Fl_Callback* moins, void* panel) {
+                    Fl_Callback* plus, Fl_Callback* moins, void* panel)
+{
   w.plus_button = panel_button(plus_x, height - 30, 20, 20, "+");
   w.plus_button->callback(plus, panel);
   w.moins_button = panel_button(moins_x, height - 30, 20, 20, "-");
@@ -58,7 +65,8 @@ void output_buttons(simulator_output_widgets& w, int plus_x, int moins_x, int he
 }
 
 void output_browser_and_lamps(simulator_output_widgets& w, int x, int height, int rows,
-                              Fl_Box** lamps) {
+                              Fl_Box** lamps)
+{
   w.browser = new Fl_Browser(x + 20, 30, 198, height - 68);
   for (int i = 0; i < rows; ++i) {
     lamps[i] = new Fl_Box(FL_FLAT_BOX, x + 7, 34 + 16 * i, 10, 12, "");
@@ -78,7 +86,8 @@ class no_open_group {
 
 }  // namespace
 
-simulator_input_widgets simulator_input_standalone(int height, bool* closed) {
+simulator_input_widgets simulator_input_standalone(int height, bool* closed)
+{
   no_open_group guard;
   simulator_input_widgets w;
   w.window = fl_bgn_form(FL_NO_BOX, kInputWidth, height);
@@ -90,14 +99,16 @@ simulator_input_widgets simulator_input_standalone(int height, bool* closed) {
   return w;
 }
 
-simulator_input_widgets simulator_input_embedded(Fl_Window* window, int x, int height) {
+simulator_input_widgets simulator_input_embedded(Fl_Window* window, int x, int height)
+{
   simulator_input_widgets w;
   w.window = window;
   input_widgets(w, x, height);
   return w;
 }
 
-simulator_press simulator_read(const simulator_input_widgets& w) {
+simulator_press simulator_read(const simulator_input_widgets& w)
+{
   Fl::check();
   Fl_Widget* o = Fl::readqueue();
   if (o == nullptr) return simulator_nothing;
@@ -107,13 +118,15 @@ simulator_press simulator_read(const simulator_input_widgets& w) {
   return simulator_other;
 }
 
-void simulator_release_unsticky(const simulator_input_widgets& w) {
+void simulator_release_unsticky(const simulator_input_widgets& w)
+{
   const int n = w.signal_list->nitems();
   for (int i = 1; i <= n; ++i)
     if (w.sticky_list->checked(i) == 0) w.signal_list->checked(i, 0);
 }
 
-int simulator_rows(int height) {
+int simulator_rows(int height)
+{
   const int rows = (height - 85) / 16;
   if (rows < 1) return 1;
   if (rows > kSimulatorLamps) return kSimulatorLamps;
@@ -122,7 +135,8 @@ int simulator_rows(int height) {
 
 simulator_output_widgets simulator_output_standalone(int height, const char* title, int rows,
                                                      Fl_Box** lamps, Fl_Callback* plus,
-                                                     Fl_Callback* moins, void* panel) {
+                                                     Fl_Callback* moins, void* panel)
+{
   no_open_group guard;
   simulator_output_widgets w;
   w.window = fl_bgn_form(FL_NO_BOX, kOutputWidth, height);
@@ -135,9 +149,10 @@ simulator_output_widgets simulator_output_standalone(int height, const char* tit
   return w;
 }
 
-simulator_output_widgets simulator_output_embedded(int x, int height, const char* title,
-                                                   int rows, Fl_Box** lamps, Fl_Callback* plus,
-                                                   Fl_Callback* moins, void* panel) {
+simulator_output_widgets simulator_output_embedded(int x, int height, const char* title, int rows,
+                                                   Fl_Box** lamps, Fl_Callback* plus,
+                                                   Fl_Callback* moins, void* panel)
+{
   simulator_output_widgets w;
   w.window = nullptr;
   fl_add_text(FL_NORMAL_TEXT, x + 80, 10, 40, 20, title);
@@ -146,12 +161,14 @@ simulator_output_widgets simulator_output_embedded(int x, int height, const char
   return w;
 }
 
-void simulator_output_disconnect(const simulator_output_widgets& w) {
+void simulator_output_disconnect(const simulator_output_widgets& w)
+{
   w.plus_button->callback(no_action, nullptr);
   w.moins_button->callback(no_action, nullptr);
 }
 
-void simulator_colour_lamp(Fl_Box* lamp, int value) {
+void simulator_colour_lamp(Fl_Box* lamp, int value)
+{
   const Fl_Color c = value == 1 ? kLampOne : value == 0 ? kLampZero : kLampOther;
   if (lamp->color() == c) return;
   lamp->color(c);
@@ -159,11 +176,13 @@ void simulator_colour_lamp(Fl_Box* lamp, int value) {
   lamp->redraw();
 }
 
-void simulator_hide_lamps(Fl_Box** lamps, int rows) {
+void simulator_hide_lamps(Fl_Box** lamps, int rows)
+{
   for (int i = 0; i < rows; ++i) lamps[i]->hide();
 }
 
-void simulator_release_window(Fl_Window* window, bool own) {
+void simulator_release_window(Fl_Window* window, bool own)
+{
   if (window == nullptr) return;
   window->hide();
   if (own) delete window;

@@ -65,8 +65,8 @@ simulator_output_widgets simulator_output_standalone(int height, const char* tit
                                                      Fl_Box** lamps, Fl_Callback* plus,
                                                      Fl_Callback* moins, void* panel);
 // The same widgets, plus the title, at offset x in FLTK's current group.
-simulator_output_widgets simulator_output_embedded(int x, int height, const char* title,
-                                                   int rows, Fl_Box** lamps, Fl_Callback* plus,
+simulator_output_widgets simulator_output_embedded(int x, int height, const char* title, int rows,
+                                                   Fl_Box** lamps, Fl_Callback* plus,
                                                    Fl_Callback* moins, void* panel);
 // Leaves the paging buttons of a panel that is going away without an action.
 void simulator_output_disconnect(const simulator_output_widgets& w);

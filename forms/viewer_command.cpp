@@ -10,7 +10,8 @@
 
 extern char** environ;
 
-bool viewer_show_then_remove(const std::string& program, const std::string& file) {
+bool viewer_show_then_remove(const std::string& program, const std::string& file)
+{
   std::vector<char> program_arg(program.begin(), program.end());
   program_arg.push_back('\0');
   std::vector<char> file_arg(file.begin(), file.end());

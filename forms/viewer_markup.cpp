@@ -1,22 +1,29 @@
 #include "forms/viewer_markup.h"
 
-int viewer_line_type(const std::string& line) {
+int viewer_line_type(const std::string& line)
+{
   if (line.size() < 2 || line[0] != '#') return viewer_text;
   switch (line[1]) {
-    case 'T': return viewer_rule;
-    case 'C': return viewer_columns_def;
-    case 'P': return viewer_columns_restart;
-    default: return viewer_text;
+    case 'T':
+      return viewer_rule;
+    case 'C':
+      return viewer_columns_def;
+    case 'P':
+      return viewer_columns_restart;
+    default:
+      return viewer_text;
   }
 }
 
-bool viewer_is_row(const std::string& line) {
+bool viewer_is_row(const std::string& line)
+{
   int type = viewer_line_type(line);
   return type == viewer_text || type == viewer_rule;
 }
 
 void viewer_read_columns(const std::string& line, int widths[viewer_columns],
-                         unsigned char rules[viewer_columns]) {
+                         unsigned char rules[viewer_columns])
+{
   for (int c = 0; c < viewer_columns; ++c) {
     widths[c] = 0;
     rules[c] = 0;
@@ -39,14 +46,16 @@ void viewer_read_columns(const std::string& line, int widths[viewer_columns],
   }
 }
 
-bool viewer_page_cut::opens_page(const std::string& line) {
+bool viewer_page_cut::opens_page(const std::string& line)
+{
   bool opens = rows_ == viewer_page_rows;
   if (opens) rows_ = 0;
   if (viewer_is_row(line)) ++rows_;
   return opens;
 }
 
-int viewer_last_page(const std::string* lines, int count) {
+int viewer_last_page(const std::string* lines, int count)
+{
   viewer_page_cut cut;
   int page = 0;
   for (int i = 0; i < count; ++i)
@@ -54,7 +63,8 @@ int viewer_last_page(const std::string* lines, int count) {
   return page;
 }
 
-bool viewer_page_range(const std::string* lines, int count, int k, int& first, int& end) {
+bool viewer_page_range(const std::string* lines, int count, int k, int& first, int& end)
+{
   if (k < 0 || lines == nullptr) return false;
   viewer_page_cut cut;
   int page = 0;

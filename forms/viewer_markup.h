@@ -36,7 +36,8 @@ void viewer_read_columns(const std::string& line, int widths[viewer_columns],
                          unsigned char rules[viewer_columns]);
 
 // Width of column c under the state; 0 for the columns beyond the 15th.
-inline int viewer_width(const int widths[viewer_columns], int c) {
+inline int viewer_width(const int widths[viewer_columns], int c)
+{
   return c >= 0 && c < viewer_columns ? widths[c] : 0;
 }
 

@@ -5,10 +5,14 @@
 
 namespace {
 
-std::string num(int n) { return std::to_string(n); }
+std::string num(int n)
+{
+  return std::to_string(n);
+}
 
 // A cross-reference entry: exactly 20 bytes with its line end.
-std::string xref_entry(std::uint64_t offset, const char* generation, char keyword) {
+std::string xref_entry(std::uint64_t offset, const char* generation, char keyword)
+{
   char entry[32];
   std::snprintf(entry, sizeof entry, "%010llu %s %c \n", static_cast<unsigned long long>(offset),
                 generation, keyword);
@@ -18,19 +22,24 @@ std::string xref_entry(std::uint64_t offset, const char* generation, char keywor
 }  // namespace
 
 OFD_afficheur_filtre_impression::OFD_afficheur_filtre_impression(const std::string* l, int count)
-    : lines(l), lines_number(count < 0 || l == nullptr ? 0 : count) {}
+    : lines(l), lines_number(count < 0 || l == nullptr ? 0 : count)
+{
+}
 
-int OFD_afficheur_filtre_impression::column_x(int c) const {
+int OFD_afficheur_filtre_impression::column_x(int c) const
+{
   int x = left_margin;
   for (int i = 0; i < c && i < viewer_columns; ++i) x += 5 * column_widths[i];
   return x;
 }
 
-int OFD_afficheur_filtre_impression::all_columns_width() const {
+int OFD_afficheur_filtre_impression::all_columns_width() const
+{
   return column_x(viewer_columns) - left_margin;
 }
 
-void OFD_afficheur_filtre_impression::read_columns(const std::string& line) {
+void OFD_afficheur_filtre_impression::read_columns(const std::string& line)
+{
   viewer_read_columns(line, column_widths, column_rules);
 }
 
@@ -38,8 +47,9 @@ void OFD_afficheur_filtre_impression::read_columns(const std::string& line) {
 // then leaves out; the character right after each "#" is skipped. A field of
 // exactly one blank is not drawn; an empty one is. A backslash is escaped so
 // that the string still ends at its closing parenthesis.
-std::vector<OFD_afficheur_filtre_impression::field>
-OFD_afficheur_filtre_impression::fields_of(const std::string& line) const {
+std::vector<OFD_afficheur_filtre_impression::field> OFD_afficheur_filtre_impression::fields_of(
+    const std::string& line) const
+{
   std::vector<field> fields;
   auto take = [&](int c, std::string::size_type start, std::string::size_type end, int x) {
     if (c >= viewer_columns) return;
@@ -72,7 +82,8 @@ OFD_afficheur_filtre_impression::fields_of(const std::string& line) const {
 
 // ---- PostScript -------------------------------------------------------------
 
-std::string OFD_afficheur_filtre_impression::ps_closing_rules() const {
+std::string OFD_afficheur_filtre_impression::ps_closing_rules() const
+{
   std::string text;
   int y1 = y_of(ps_top, current_row) + 10;
   int y2 = y_of(ps_top, rule_start_row) + 10;
@@ -84,12 +95,15 @@ std::string OFD_afficheur_filtre_impression::ps_closing_rules() const {
   return text;
 }
 
-void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out) {
+void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out)
+{
   current_row = rule_start_row = 1;
   out << "%!PS-Adobe-2.0\n"
          "%%Creator: florimond\n"
          "%%Title: tmp.ps\n"
-         "%%Pages: " << viewer_last_page(lines, lines_number) + 1 << "\n"
+         "%%Pages: "
+      << viewer_last_page(lines, lines_number) + 1
+      << "\n"
          "%%PageOrder: Ascend\n"
          "%%BoundingBox: 0 0 612 792\n"
          "%%DocumentPaperSizes: a4\n"
@@ -101,7 +115,8 @@ void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out) {
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const std::string& line) {
+void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const std::string& line)
+{
   switch (typeligne(line)) {
     case viewer_columns_def:
       out << ps_closing_rules();
@@ -114,14 +129,15 @@ void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const std::s
       break;
     case viewer_rule: {
       std::string y = num(y_of(ps_top, current_row));
-      out << "newpath " << left_margin << " " << y << " moveto " << left_margin + all_columns_width()
-          << " " << y << " lineto stroke \n";
+      out << "newpath " << left_margin << " " << y << " moveto "
+          << left_margin + all_columns_width() << " " << y << " lineto stroke \n";
       ++current_row;
       break;
     }
     default: {
       std::string y = num(y_of(ps_top, current_row));
-      for (const field& f : fields_of(line)) out << f.first << " " << y << " moveto (" << f.second << ") show\n";
+      for (const field& f : fields_of(line))
+        out << f.first << " " << y << " moveto (" << f.second << ") show\n";
       ++current_row;
       break;
     }
@@ -129,7 +145,8 @@ void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const std::s
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, int k) {
+void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, int k)
+{
   out << ps_closing_rules() << "showpage\n"
       << "%%page : " << k << " " << k << "\n"
       << "a4\n/Times-Roman findfont\n7 scalefont\nsetfont\n";
@@ -137,12 +154,14 @@ void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, in
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::end_postscript(std::ostream& out) {
+void OFD_afficheur_filtre_impression::end_postscript(std::ostream& out)
+{
   out << ps_closing_rules() << "showpage\n";
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out) {
+void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out)
+{
   begin_postscript(out);
   viewer_page_cut cut;
   int k = 0;
@@ -155,7 +174,8 @@ void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out) {
 
 // ---- PDF --------------------------------------------------------------------
 
-std::string OFD_afficheur_filtre_impression::pdf_closing_rules(const char* indent) const {
+std::string OFD_afficheur_filtre_impression::pdf_closing_rules(const char* indent) const
+{
   std::string text;
   int y1 = y_of(pdf_top, current_row) + 10;
   int y2 = y_of(pdf_top, rule_start_row) + 10;
@@ -169,17 +189,20 @@ std::string OFD_afficheur_filtre_impression::pdf_closing_rules(const char* inden
   return text;
 }
 
-void OFD_afficheur_filtre_impression::pdf_write(std::ostream& out, const std::string& text) {
+void OFD_afficheur_filtre_impression::pdf_write(std::ostream& out, const std::string& text)
+{
   out << text;
   pdf_bytes += text.size();
 }
 
-void OFD_afficheur_filtre_impression::pdf_start_object(std::ostream& out, int number) {
+void OFD_afficheur_filtre_impression::pdf_start_object(std::ostream& out, int number)
+{
   pdf_offsets.emplace_back(number, pdf_bytes);
   pdf_write(out, num(number) + " 0 obj\n");
 }
 
-void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out) {
+void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out)
+{
   pdf_pages = viewer_last_page(lines, lines_number) + 1;
   current_row = rule_start_row = 1;
   pdf_page = 0;
@@ -203,7 +226,8 @@ void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out) {
             "endobj\n\n");
   pdf_start_object(out, 3);
   std::string kids = "  << /Type /Pages\n     /Kids [\n";
-  for (int p = 0; p < pdf_pages; ++p) kids += (p > 0 ? "         " : "") + num(10 + 2 * p) + " 0 R\n";
+  for (int p = 0; p < pdf_pages; ++p)
+    kids += (p > 0 ? "         " : "") + num(10 + 2 * p) + " 0 R\n";
   kids += "         ]\n     /Count " + num(pdf_pages) + "\n  >>\nendobj\n\n";
   pdf_write(out, kids);
   pdf_start_object(out, 4);
@@ -220,7 +244,8 @@ void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out) {
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const std::string& line) {
+void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const std::string& line)
+{
   switch (typeligne(line)) {
     case viewer_columns_def:
       pdf_content += pdf_closing_rules("    ");
@@ -254,19 +279,22 @@ void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const std::string& 
 }
 
 // Writes the objects of page pdf_page: the page, then its contents.
-void OFD_afficheur_filtre_impression::pdf_flush_page(std::ostream& out) {
+void OFD_afficheur_filtre_impression::pdf_flush_page(std::ostream& out)
+{
   int page_object = 10 + 2 * pdf_page;
   pdf_start_object(out, page_object);
   pdf_write(out,
             "  << /Type /Page\n"
             "     /Parent 3 0 R\n"
             "     /MediaBox [0 0 612 792]\n"
-            "     /Contents " + num(page_object + 1) + " 0 R\n"
-            "     /Resources << /ProcSet 4 0 R\n"
-            "                   /Font << /F1 5 0 R >>\n"
-            "                >>\n"
-            "  >>\n"
-            "endobj\n\n");
+            "     /Contents " +
+                num(page_object + 1) +
+                " 0 R\n"
+                "     /Resources << /ProcSet 4 0 R\n"
+                "                   /Font << /F1 5 0 R >>\n"
+                "                >>\n"
+                "  >>\n"
+                "endobj\n\n");
   pdf_start_object(out, page_object + 1);
   // The line end before "endstream" is not part of the data.
   std::string::size_type length = pdf_content.empty() ? 0 : pdf_content.size() - 1;
@@ -276,7 +304,8 @@ void OFD_afficheur_filtre_impression::pdf_flush_page(std::ostream& out) {
   pdf_content.clear();
 }
 
-void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int) {
+void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int)
+{
   pdf_content += pdf_closing_rules("    ");
   pdf_flush_page(out);
   ++pdf_page;
@@ -286,7 +315,8 @@ void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int) {
 
 // Objects 6 to 9 are never written: the table has one subsection per run of
 // consecutive objects, object 0 heading the first one.
-void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out) {
+void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out)
+{
   pdf_content += pdf_closing_rules("      ");
   pdf_flush_page(out);
 
@@ -316,7 +346,8 @@ void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out) {
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::imprime_pdf(std::ostream& out) {
+void OFD_afficheur_filtre_impression::imprime_pdf(std::ostream& out)
+{
   begin_pdf(out);
   viewer_page_cut cut;
   int k = 0;

@@ -68,10 +68,10 @@ class OFD_afficheur_filtre_impression {
   int current_row = 1;
   int rule_start_row = 1;
 
-  int pdf_pages = 1;                          // pages of the Kids list
-  std::uint64_t pdf_bytes = 0;                // bytes written since begin_pdf
+  int pdf_pages = 1;                                       // pages of the Kids list
+  std::uint64_t pdf_bytes = 0;                             // bytes written since begin_pdf
   std::vector<std::pair<int, std::uint64_t>> pdf_offsets;  // object, offset
-  std::string pdf_content;                    // content of the page being written
+  std::string pdf_content;                                 // content of the page being written
 };
 
 #endif

@@ -22,7 +22,8 @@ namespace {
 // Longest line that the browser is given; the rest of a line is cut off.
 const std::string::size_type browser_line_max = 161;
 
-Fl_Button* add_caption_button(int x, int y, int w, int h, const char* caption) {
+Fl_Button* add_caption_button(int x, int y, int w, int h, const char* caption)
+{
   Fl_Button* b = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, caption);
   b->labelfont(FL_TIMES);
   b->labelsize(12);
@@ -31,13 +32,20 @@ Fl_Button* add_caption_button(int x, int y, int w, int h, const char* caption) {
 
 }  // namespace
 
-OFD_afficheur::OFD_afficheur(Fl_Window* p, int e) : english(e), parent(p) { build(); }
+OFD_afficheur::OFD_afficheur(Fl_Window* p, int e) : english(e), parent(p)
+{
+  build();
+}
 
-OFD_afficheur::~OFD_afficheur() { delete window; }
+OFD_afficheur::~OFD_afficheur()
+{
+  delete window;
+}
 
 // The widgets are placed as the forms layer takes them, y growing downwards;
 // closing the form mirrors them vertically, as for every form of the system.
-void OFD_afficheur::build() {
+void OFD_afficheur::build()
+{
   // The viewer is a top-level window of its own, whatever group the caller
   // has open, and closing the form must close no group of the caller's.
   Fl_Group* outer = Fl_Group::current();
@@ -73,7 +81,8 @@ void OFD_afficheur::build() {
 }
 
 void OFD_afficheur::activation(const std::string* lines, int count, const std::string& title,
-                               const std::string& viewer) {
+                               const std::string& viewer)
+{
   if (parent != nullptr) parent->deactivate();
   if (lines != nullptr && formspp_display_available()) {
     if (count < 0) count = 0;
@@ -92,7 +101,8 @@ void OFD_afficheur::activation(const std::string* lines, int count, const std::s
 }
 
 void OFD_afficheur::activation(std::list<std::string>& lines, const std::string& title,
-                               const std::string& viewer) {
+                               const std::string& viewer)
+{
   std::string* array = array_convert(lines);
   activation(array, static_cast<int>(lines.size()), title, viewer);
   // The filters point into the array: they go with it.
@@ -106,7 +116,8 @@ void OFD_afficheur::activation(std::list<std::string>& lines, const std::string&
 // the queue is empty. A timer callback run at the start of a wait may queue a
 // button and leave the wait blocked with nothing else to come: the wait is
 // bounded, so such a press is read within a tenth of a second.
-void OFD_afficheur::run() {
+void OFD_afficheur::run()
+{
   for (;;) {
     Fl::check();
     Fl_Widget* o = Fl::readqueue();
@@ -133,7 +144,8 @@ void OFD_afficheur::run() {
   }
 }
 
-void OFD_afficheur::visu_page() {
+void OFD_afficheur::visu_page()
+{
   if (!screen_filter) return;
   const std::string text = screen_filter->visu_page(page);
   browser->clear();
@@ -147,37 +159,44 @@ void OFD_afficheur::visu_page() {
   browser->show();
   fl_set_object_Slabel(page_label,
                        "page " + unslong2S(static_cast<unsigned long>(page) + 1) + " / " +
-                           unslong2S(static_cast<unsigned long>(screen_filter->nb_pages()) + 1) + "    ",
+                           unslong2S(static_cast<unsigned long>(screen_filter->nb_pages()) + 1) +
+                           "    ",
                        25);
   fl_set_Sinput(page_input, unslong2S(static_cast<unsigned long>(page) + 1));
 }
 
-void OFD_afficheur::page_precedente() {
+void OFD_afficheur::page_precedente()
+{
   if (page > 0) {
     --page;
     visu_page();
   }
 }
 
-void OFD_afficheur::page_suivante() {
+void OFD_afficheur::page_suivante()
+{
   if (screen_filter && page < screen_filter->nb_pages()) {
     ++page;
     visu_page();
   }
 }
 
-void OFD_afficheur::page_numero(int k) {
+void OFD_afficheur::page_numero(int k)
+{
   if (screen_filter && k >= 0 && k <= screen_filter->nb_pages()) {
     page = k;
     visu_page();
   }
 }
 
-void OFD_afficheur::report(const char* french, const char* english_text, const std::string& what) const {
+void OFD_afficheur::report(const char* french, const char* english_text,
+                           const std::string& what) const
+{
   fl_show_Salert(std::string(english != 0 ? english_text : french) + what);
 }
 
-void OFD_afficheur::fichier_pdf() {
+void OFD_afficheur::fichier_pdf()
+{
   if (!print_filter) return;
   std::fstream out("tmp.pdf", std::ios::out | std::ios::trunc);
   if (!out) {
@@ -193,10 +212,12 @@ void OFD_afficheur::fichier_pdf() {
   if (!pdf_viewer.empty())
     imprime_tmp_pdf();
   else
-    fl_show_Smessages(english != 0 ? "generation of tmp.pdf file" : "generation du fichier tmp.pdf");
+    fl_show_Smessages(english != 0 ? "generation of tmp.pdf file"
+                                   : "generation du fichier tmp.pdf");
 }
 
-void OFD_afficheur::fichier_texte() {
+void OFD_afficheur::fichier_texte()
+{
   if (!text_filter) return;
   std::fstream out("tmp.txt", std::ios::out | std::ios::trunc);
   if (!out) {
@@ -212,12 +233,14 @@ void OFD_afficheur::fichier_texte() {
   fl_show_Smessages(english != 0 ? "generation of tmp.txt file" : "generation du fichier tmp.txt");
 }
 
-void OFD_afficheur::imprime_tmp_pdf() {
+void OFD_afficheur::imprime_tmp_pdf()
+{
   if (!viewer_show_then_remove(pdf_viewer, "tmp.pdf"))
     report("ERREUR : impossible de lancer ", "ERROR: cannot start ", pdf_viewer);
 }
 
-void OFD_afficheur::imprime_tmp_ps() {
+void OFD_afficheur::imprime_tmp_ps()
+{
   if (!viewer_show_then_remove("ghostview", "tmp.ps"))
     report("ERREUR : impossible de lancer ", "ERROR: cannot start ", "ghostview");
 }

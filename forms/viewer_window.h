@@ -35,7 +35,8 @@ class OFD_afficheur {
   // empty viewer path leaves "tmp.pdf" in place. A null array shows nothing.
   void activation(const std::string* lines, int count, const std::string& title,
                   const std::string& viewer);
-  void activation(std::list<std::string>& lines, const std::string& title, const std::string& viewer);
+  void activation(std::list<std::string>& lines, const std::string& title,
+                  const std::string& viewer);
 
   // Refills the browser, the page label and the page field for the page shown.
   void visu_page();

@@ -94,17 +94,35 @@ QBM::~QBM()
   delete manager;
 }
 
-int QBM::get_inputs_number() const { return inputs_number; }
+int QBM::get_inputs_number() const
+{
+  return inputs_number;
+}
 
-int QBM::get_state_variables_number() const { return state_variables_number; }
+int QBM::get_state_variables_number() const
+{
+  return state_variables_number;
+}
 
-int QBM::get_actions_number() const { return actions_number; }
+int QBM::get_actions_number() const
+{
+  return actions_number;
+}
 
-bddpp_manager* QBM::get_manager() const { return manager; }
+bddpp_manager* QBM::get_manager() const
+{
+  return manager;
+}
 
-int QBM::get_bdd_nodes_number() const { return manager->Bdd_total_size(); }
+int QBM::get_bdd_nodes_number() const
+{
+  return manager->Bdd_total_size();
+}
 
-int QBM::get_bdd_termes_number() const { return manager->var_number; }
+int QBM::get_bdd_termes_number() const
+{
+  return manager->var_number;
+}
 
 bdd QBM::termetobdd(std::string const& variable) const
 {

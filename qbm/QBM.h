@@ -106,8 +106,7 @@ class QBM {
   // state left, state reached (their variables at 1), actions emitted,
   // inputs at 1, inputs at 0.
   void add_evolution(const std::set<int>& initial, const std::set<int>& final,
-                     std::set<int> actions, std::set<int> inputs_true,
-                     std::set<int> inputs_false);
+                     std::set<int> actions, std::set<int> inputs_true, std::set<int> inputs_false);
   // Action a is emitted under e whenever state variable v is 1 at the next step.
   void add_post_evolution(int v, int a, bdd e);
   // Action a is emitted under e whenever the next state has the state code n.

@@ -9,7 +9,10 @@ namespace {
 
 // The size of the action array that a transition with this owner holds;
 // -1 for no array.
-int conditions_size(QBM const* owner) { return owner == nullptr ? -1 : owner->actions_number; }
+int conditions_size(QBM const* owner)
+{
+  return owner == nullptr ? -1 : owner->actions_number;
+}
 
 bdd* copy_conditions(QBM const* owner, const bdd* source)
 {
@@ -21,8 +24,7 @@ bdd* copy_conditions(QBM const* owner, const bdd* source)
 }
 
 // The target's array stays when it already has the new owner's size.
-void assign_conditions(bdd*& target, QBM const* old_owner, QBM const* new_owner,
-                       const bdd* source)
+void assign_conditions(bdd*& target, QBM const* old_owner, QBM const* new_owner, const bdd* source)
 {
   const int size = conditions_size(new_owner);
   if (target == nullptr || conditions_size(old_owner) != size) {
@@ -107,14 +109,12 @@ bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
 // QBM_transition
 // ---------------------------------------------------------------------------
 
-QBM_transition::QBM_transition()
-    : owner(nullptr), initial(), final(), cond_actions(nullptr), cond()
+QBM_transition::QBM_transition() : owner(nullptr), initial(), final(), cond_actions(nullptr), cond()
 {
 }
 
 QBM_transition::QBM_transition(QBM const* automaton, std::set<int> initial_set,
-                               std::set<int> final_set, const bdd* action_conditions,
-                               bdd condition)
+                               std::set<int> final_set, const bdd* action_conditions, bdd condition)
     : owner(automaton),
       initial(initial_set),
       final(final_set),
@@ -156,7 +156,10 @@ bool operator==(const QBM_transition& lhs, const QBM_transition& rhs)
          lhs.cond == rhs.cond && conditions_equal(lhs.owner, lhs.cond_actions, rhs.cond_actions);
 }
 
-bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs) { return !(lhs == rhs); }
+bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs)
+{
+  return !(lhs == rhs);
+}
 
 // ---------------------------------------------------------------------------
 // Evolutions

@@ -121,8 +121,7 @@ void QBM::BLIF_put(std::ostream& os, int method) const
   put_header(os, *this);
 
   for (int v = 0; v < state_variables_number; v++)
-    block.put(os, manager->Bdd_simplify(force1[v], force0[v]),
-              "X" + state_variables[v] + "next");
+    block.put(os, manager->Bdd_simplify(force1[v], force0[v]), "X" + state_variables[v] + "next");
   os << std::endl;
 
   for (int a = 0; a < actions_number; a++) block.put(os, emissions[a], actions[a]);

@@ -214,7 +214,8 @@ void QBM::CSHARP_put(std::ostream& os, int method) const
   os << " {" << std::endl << std::endl;
   for (int v = 0; v < S; v++)
     os << "  X" << state_variables[v] << " = " << (variable_initialy_false(v) ? "false" : "!false")
-       << ";" << std::endl << std::endl;
+       << ";" << std::endl
+       << std::endl;
   os << " }" << std::endl << std::endl;
 
   os << "// FSM Transition methods:" << std::endl << std::endl;

@@ -9,8 +9,7 @@
 #include "qbm/QBM.h"
 #include "util/list_templates.h"
 
-void QBM::ino_put_grafcet(std::ostream& os, int method,
-                          std::list<std::string>& pulse_actions) const
+void QBM::ino_put_grafcet(std::ostream& os, int method, std::list<std::string>& pulse_actions) const
 {
   const int S = state_variables_number;
   const std::string p = name + "_";
@@ -63,8 +62,7 @@ void QBM::ino_put_grafcet(std::ostream& os, int method,
   for (int a = 0; a < actions_number; a++) {
     const std::string& x = actions[a];
     os << "  " << p << x << "= ";
-    manager->Print_sop_pref_suff(" || ", " && ", "! ", "", os, emissions[a], p.c_str(), "",
-                                 method);
+    manager->Print_sop_pref_suff(" || ", " && ", "! ", "", os, emissions[a], p.c_str(), "", method);
     os << ";" << std::endl;
     os << "  if(" << p << x << ")" << std::endl;
     os << "  {" << std::endl;

@@ -20,8 +20,7 @@ void qbmmrsetsetput(std::ostream& os, long k, std::set<std::set<int>>& sets)
   }
 }
 
-void qbmmrsetput(std::ostream& os, long k, long offset, std::set<int>& first,
-                 std::set<int>& second)
+void qbmmrsetput(std::ostream& os, long k, long offset, std::set<int>& first, std::set<int>& second)
 {
   os << k << ": ";
   for (int e : first) os << "{" << e << "} ";

@@ -8,7 +8,10 @@
 
 namespace {
 
-const char* initial_digit(const QBM& q, int v) { return q.variable_initialy_false(v) ? "0" : "1"; }
+const char* initial_digit(const QBM& q, int v)
+{
+  return q.variable_initialy_false(v) ? "0" : "1";
+}
 
 bdd next_state_function(const QBM& q, int v, int method)
 {
@@ -41,10 +44,14 @@ std::string latex_sop(const QBM& q, const bdd& f, int method)
 const char* latex_type_word(FSM_type_input type)
 {
   switch (type) {
-    case FSM_type_pure: return "-";
-    case FSM_type_bool: return "bool";
-    case FSM_type_integer: return "integer";
-    default: return "???";
+    case FSM_type_pure:
+      return "-";
+    case FSM_type_bool:
+      return "bool";
+    case FSM_type_integer:
+      return "integer";
+    default:
+      return "???";
   }
 }
 
@@ -147,8 +154,9 @@ void QBM::LATEX_put(std::ostream& os, int method) const
     os << std::endl;
     os << "\\begin{itemize}" << std::endl;
     for (int v = 0; v < S; v++)
-      os << "\\item $X" << latex_String_filter(state_variables[v]) << "^+ = "
-         << latex_sop(*this, next_state_function(*this, v, method), method) << "$" << std::endl;
+      os << "\\item $X" << latex_String_filter(state_variables[v])
+         << "^+ = " << latex_sop(*this, next_state_function(*this, v, method), method) << "$"
+         << std::endl;
     os << "\\end{itemize}" << std::endl;
 
     os << "\\paragraph{construit a partir de:}" << std::endl;

@@ -12,34 +12,34 @@
 
 // ---- Numbers to text -------------------------------------------------------
 
-std::string unslong2S(unsigned long n);      // decimal of the low 32 bits
-std::string long2S(long n);                  // decimal of the signed 32-bit value
-std::string unslongbyS(unsigned long n);     // base 8 written with letters A..H
-std::string bin8toS(int n);                  // bits 7..0 as '0'/'1'
-std::string hex1toS(int n);                  // bits 3..0, lower case
+std::string unslong2S(unsigned long n);   // decimal of the low 32 bits
+std::string long2S(long n);               // decimal of the signed 32-bit value
+std::string unslongbyS(unsigned long n);  // base 8 written with letters A..H
+std::string bin8toS(int n);               // bits 7..0 as '0'/'1'
+std::string hex1toS(int n);               // bits 3..0, lower case
 std::string hex2toS(int n);
 std::string hex4toS(int n);
 std::string hex8toS(long n);
-std::string dtoS(double x, int n);           // fixed point, n fraction digits
+std::string dtoS(double x, int n);  // fixed point, n fraction digits
 std::string ctoS(char c);
-char* Stoa(const std::string& s);            // new[] copy plus NUL; caller delete[]s
+char* Stoa(const std::string& s);  // new[] copy plus NUL; caller delete[]s
 
 // ---- Text to numbers (no checks, never fail) -------------------------------
 
 int Stoi(std::string s);
-long Stol(std::string s);                    // wraps modulo 2^32
-long long Stoll(std::string s);              // wraps modulo 2^64
+long Stol(std::string s);        // wraps modulo 2^32
+long long Stoll(std::string s);  // wraps modulo 2^64
 double Stod(std::string s, char sep);
-unsigned long Stouhex(const std::string& s); // unsigned 32-bit
-long Stoshex(const std::string& s);          // signed 32-bit
+unsigned long Stouhex(const std::string& s);  // unsigned 32-bit
+long Stoshex(const std::string& s);           // signed 32-bit
 long Stoloruhex(const std::string& marker, const std::string& s);
 int Stohex(const std::string& s, const std::string& marker);
-unsigned long Stoubin(const std::string& s); // unsigned 32-bit
-long Stosbin(const std::string& s);          // signed 32-bit, first char is the sign bit
+unsigned long Stoubin(const std::string& s);  // unsigned 32-bit
+long Stosbin(const std::string& s);           // signed 32-bit, first char is the sign bit
 
 // ---- Character classes and predicates --------------------------------------
 
-bool est_lc(char c);                                   // word character
+bool est_lc(char c);  // word character
 bool check_ISO_8859_1_alphabetical_letter(char c);
 bool checkuint(const std::string& s);
 bool checkint(const std::string& s);
@@ -61,7 +61,7 @@ std::string upcase_accent(std::string s);
 
 std::string my_before(std::string s, int n);
 std::string my_after(const std::string& s, int n);
-std::string my_at(const std::string& s, int from, int to);   // [from, to)
+std::string my_at(const std::string& s, int from, int to);  // [from, to)
 std::string bdelete(const std::string& s);
 int find(std::string s, std::string t);
 bool contains(std::string s, std::string t);

@@ -34,12 +34,21 @@ bool is_hex_digit(char c)
 char accent_capital(char c)
 {
   switch (code(c)) {
-    case 0xE9: case 0xE8: case 0xEA: return 'E';
-    case 0xE0: case 0xE2: return 'A';
-    case 0xF4: return 'O';
-    case 0xE7: return 'C';
-    case 0x8C: return 'I';
-    default: return 0;
+    case 0xE9:
+    case 0xE8:
+    case 0xEA:
+      return 'E';
+    case 0xE0:
+    case 0xE2:
+      return 'A';
+    case 0xF4:
+      return 'O';
+    case 0xE7:
+      return 'C';
+    case 0x8C:
+      return 'I';
+    default:
+      return 0;
   }
 }
 

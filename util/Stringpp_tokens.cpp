@@ -14,7 +14,14 @@ bool is_token_letter(char c)
   unsigned v = static_cast<unsigned char>(c);
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   switch (v) {
-    case 0xE9: case 0xE8: case 0xEA: case 0xE0: case 0xE2: case 0xF4: case 0xE7: case 0x8C:
+    case 0xE9:
+    case 0xE8:
+    case 0xEA:
+    case 0xE0:
+    case 0xE2:
+    case 0xF4:
+    case 0xE7:
+    case 0x8C:
       return true;
     default:
       return false;

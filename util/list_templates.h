@@ -14,9 +14,12 @@
 
 // Printers are declared first so that nested containers (a list of sets, a
 // list of lists) find each other from inside the template bodies.
-template <class T> std::ostream& operator<<(std::ostream& os, std::list<T>& l);
-template <class T> std::ostream& operator<<(std::ostream& os, const std::list<T>& l);
-template <class T> std::ostream& operator<<(std::ostream& os, const std::set<T>& s);
+template <class T>
+std::ostream& operator<<(std::ostream& os, std::list<T>& l);
+template <class T>
+std::ostream& operator<<(std::ostream& os, const std::list<T>& l);
+template <class T>
+std::ostream& operator<<(std::ostream& os, const std::set<T>& s);
 
 // ---- Search ------------------------------------------------------------------
 

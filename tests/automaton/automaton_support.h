@@ -53,8 +53,14 @@ struct builder {
   }
 };
 
-inline bool is_zero(bddpp_manager* m, bdd f) { return m->Bdd_is_tautology(f, 0) != 0; }
-inline bool is_one(bddpp_manager* m, bdd f) { return m->Bdd_is_tautology(f, 1) != 0; }
+inline bool is_zero(bddpp_manager* m, bdd f)
+{
+  return m->Bdd_is_tautology(f, 0) != 0;
+}
+inline bool is_one(bddpp_manager* m, bdd f)
+{
+  return m->Bdd_is_tautology(f, 1) != 0;
+}
 
 // Variables that no equation defines above the state slots: the inputs, and
 // the next-state variables of latches fed straight by an input.
@@ -130,7 +136,7 @@ struct transition {
 struct exploration {
   std::vector<bdd> states;  // state cubes, state number = position + 1
   std::vector<transition> transitions;
-  std::string fault;        // first violation of check_conditions, or a failed step
+  std::string fault;  // first violation of check_conditions, or a failed step
 };
 
 // Sorts the automaton, then explores it from its initial state.

@@ -19,9 +19,11 @@ TEST(AutomDecLayout, DisjointGroupsFollowTheLayout)
 {
   names states{"q0", "q1"}, next{"d0", "d1"}, in{"a", "b"}, out{"o"}, loc{"t", "u"};
   b_autom_dec dec(states, next, in, out, loc);
-  struct { const char* name; int index; } expected[] = {
-      {"q0", 0}, {"q1", 1}, {"d0", 2}, {"d1", 3}, {"a", 4},
-      {"b", 5},  {"o", 6},  {"t", 7},  {"u", 8},  {"missing", -1}};
+  struct {
+    const char* name;
+    int index;
+  } expected[] = {{"q0", 0}, {"q1", 1}, {"d0", 2}, {"d1", 3}, {"a", 4},
+                  {"b", 5},  {"o", 6},  {"t", 7},  {"u", 8},  {"missing", -1}};
   for (const auto& e : expected) EXPECT_EQ(dec.ident_associe(e.name), e.index) << e.name;
   EXPECT_EQ(dec.manager_associe()->var_number, 9);
   EXPECT_EQ(dec.wood_associee()->my_bdd_manager(), dec.manager_associe());
@@ -102,12 +104,27 @@ TEST(AutomDecLayout, BlifOverlapsKeepTheFirstIndex)
     int variables;
   };
   const overlap_case cases[] = {
-      {"input into a latch", {"q0", "q1"}, {"in", "d1"}, {"a", "in"}, {"o"},
-       {{"q0", 0}, {"q1", 1}, {"in", 2}, {"d1", 3}, {"a", 4}, {"o", 5}}, 6},
-      {"latch chain", {"q0", "q1"}, {"d0", "q0"}, {"a"}, {"o"},
-       {{"q0", 0}, {"q1", 1}, {"d0", 2}, {"a", 3}, {"o", 4}}, 5},
-      {"latch output as output", {"q"}, {"d"}, {"x"}, {"q", "z"},
-       {{"q", 0}, {"d", 1}, {"x", 2}, {"z", 3}}, 4},
+      {"input into a latch",
+       {"q0", "q1"},
+       {"in", "d1"},
+       {"a", "in"},
+       {"o"},
+       {{"q0", 0}, {"q1", 1}, {"in", 2}, {"d1", 3}, {"a", 4}, {"o", 5}},
+       6},
+      {"latch chain",
+       {"q0", "q1"},
+       {"d0", "q0"},
+       {"a"},
+       {"o"},
+       {{"q0", 0}, {"q1", 1}, {"d0", 2}, {"a", 3}, {"o", 4}},
+       5},
+      {"latch output as output",
+       {"q"},
+       {"d"},
+       {"x"},
+       {"q", "z"},
+       {{"q", 0}, {"d", 1}, {"x", 2}, {"z", 3}},
+       4},
   };
   for (const overlap_case& c : cases) {
     names states = c.states, next = c.next, in = c.in, out = c.out, loc;

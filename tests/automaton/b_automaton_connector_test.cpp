@@ -8,16 +8,20 @@
 
 namespace {
 
-struct ints { int source_autom, source_output, dest_autom, dest_input; };
+struct ints {
+  int source_autom, source_output, dest_autom, dest_input;
+};
 
-void expect_connector(const b_automaton_connector& c, ints want, int slot) {
+void expect_connector(const b_automaton_connector& c, ints want, int slot)
+{
   EXPECT_EQ(c.source_autom, want.source_autom) << "slot " << slot;
   EXPECT_EQ(c.source_output, want.source_output) << "slot " << slot;
   EXPECT_EQ(c.dest_autom, want.dest_autom) << "slot " << slot;
   EXPECT_EQ(c.dest_input, want.dest_input) << "slot " << slot;
 }
 
-TEST(ConnectorArray, SlotsStartUnsetAndTakeTheListInOrder) {
+TEST(ConnectorArray, SlotsStartUnsetAndTakeTheListInOrder)
+{
   b_automaton_connector* fresh = new b_automaton_connector[2];
   for (int k = 0; k < 2; ++k) expect_connector(fresh[k], {-1, -1, -1, -1}, k);
   delete[] fresh;
@@ -25,8 +29,7 @@ TEST(ConnectorArray, SlotsStartUnsetAndTakeTheListInOrder) {
   const ints want[] = {{0, 1, 2, 3}, {-1, -1, -1, -1}, {4, -1, 5, 6}, {0, 1, 2, 3}};
   std::list<b_automaton_connector> l;
   for (const ints& w : want)
-    l.push_back(b_automaton_connector(w.source_autom, w.source_output, w.dest_autom,
-                                      w.dest_input));
+    l.push_back(b_automaton_connector(w.source_autom, w.source_output, w.dest_autom, w.dest_input));
   const std::list<b_automaton_connector>& cl = l;
   for (b_automaton_connector* a : {array_convert(l), array_convert(cl)}) {
     ASSERT_NE(a, nullptr);

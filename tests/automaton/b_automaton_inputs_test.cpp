@@ -15,8 +15,8 @@ namespace {
 
 using automaton_test::builder;
 using automaton_test::check_conditions;
-using automaton_test::explore;
 using automaton_test::exploration;
+using automaton_test::explore;
 
 std::string sop(bddpp_manager* m, bdd f)
 {
@@ -75,9 +75,8 @@ TEST(InputSensitivityTrace, TwoOutputsGiveFourCubesLevelByLevel)
   std::istringstream lines(trace);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("---> ", 0) == 0) popped.push_back(line);
-  EXPECT_EQ(popped, (std::vector<std::string>{"---> 0: 1", "---> 1: a", "---> 2: !a",
-                                              "---> 3: a.b", "---> 2: a.!b", "---> 1: !a.b",
-                                              "---> 0: !a.!b"}));
+  EXPECT_EQ(popped, (std::vector<std::string>{"---> 0: 1", "---> 1: a", "---> 2: !a", "---> 3: a.b",
+                                              "---> 2: a.!b", "---> 1: !a.b", "---> 0: !a.!b"}));
   EXPECT_EQ(texts(a->manager_associe(), conditions),
             (std::vector<std::string>{"a.b", "a.!b", "!a.b", "!a.!b"}));
 }
@@ -164,10 +163,9 @@ TEST(InputSensitivityConditions, NonCubeConditionsDecideEveryEquation)
                      b.AND(b.v("b"), b.v("c")));
        }},
       {"two products",
+       [](builder& b) { return b.OR(b.AND(b.v("a"), b.v("b")), b.AND(b.v("c"), b.v("d"))); }},
+      {"mux",
        [](builder& b) {
-         return b.OR(b.AND(b.v("a"), b.v("b")), b.AND(b.v("c"), b.v("d")));
-       }},
-      {"mux", [](builder& b) {
          return b.OR(b.AND(b.v("a"), b.v("b")), b.AND(b.NOT(b.v("a")), b.v("c")));
        }},
   };
@@ -180,7 +178,8 @@ TEST(InputSensitivityConditions, NonCubeConditionsDecideEveryEquation)
     testing::internal::CaptureStderr();
     std::list<bdd> conditions = a->old_sensibilite_entrees(a->manager_associe()->Bdd_one());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(check_conditions(a.get(), a->manager_associe()->Bdd_one(), conditions), "") << fc.name;
+    EXPECT_EQ(check_conditions(a.get(), a->manager_associe()->Bdd_one(), conditions), "")
+        << fc.name;
   }
 }
 
@@ -229,20 +228,30 @@ TEST(InputSensitivityConditions, UnsureZeroIsCheckedOnlyWhenTheWalkCompletes)
       "---> 0: 1\n"
       "evaluation impossible pour: a . b\n"
       "   empilement de a.b\n"
-      "   empilement de " + sop(m, nab) + "\n"
+      "   empilement de " +
+      sop(m, nab) +
+      "\n"
       "---> 1: a.b\n"
       "evaluation impossible pour: c\n"
       "   empilement de a.b.c\n"
       "   empilement de a.b.!c\n"
-      "---> 2: " + sop(m, nab) + "\n"
+      "---> 2: " +
+      sop(m, nab) +
+      "\n"
       "evaluation impossible pour: c\n"
-      "   empilement de " + sop(m, b.AND(nab, b.v("c"))) + "\n"
-      "   empilement de " + sop(m, b.AND(nab, b.NOT(b.v("c")))) + "\n"
+      "   empilement de " +
+      sop(m, b.AND(nab, b.v("c"))) +
+      "\n"
+      "   empilement de " +
+      sop(m, b.AND(nab, b.NOT(b.v("c")))) +
+      "\n"
       "---> 3: a.b.c\n"
       "Adding :a.b.c\n"
       "---> 2: a.b.!c\n"
       "Adding :a.b.!c\n"
-      "---> 1: " + sop(m, b.AND(nab, b.v("c"))) + "\n"
+      "---> 1: " +
+      sop(m, b.AND(nab, b.v("c"))) +
+      "\n"
       "evaluation impossible pour: ";
   EXPECT_EQ(trace.substr(0, literal_start.size()), literal_start);
   EXPECT_EQ(check_conditions(a.get(), m->Bdd_one(), conditions), "");
@@ -319,8 +328,7 @@ TEST(InputSensitivityExploration, InputFedLatchSplitsTheCompleteCondition)
   a->sort();
   bddpp_manager* m = a->manager_associe();
   testing::internal::CaptureStderr();
-  std::list<bdd> conditions =
-      a->old_sensibilite_entrees(b.AND(b.NOT(b.v("q0")), b.NOT(b.v("q1"))));
+  std::list<bdd> conditions = a->old_sensibilite_entrees(b.AND(b.NOT(b.v("q0")), b.NOT(b.v("q1"))));
   std::string trace = testing::internal::GetCapturedStderr();
   EXPECT_EQ(texts(m, conditions), (std::vector<std::string>{"in", "!in"}));
   EXPECT_EQ(trace, "call sensibilite_entrees()\nAdding :in\nAdding :!in\n");
@@ -379,11 +387,12 @@ TEST(InputSensitivityCone, ContradictionOnACycleEnds)
   EXPECT_EQ(texts(m, cone), (std::vector<std::string>{"!a", "a.z", "a.!z"}));
   EXPECT_EQ(trace.substr(0, trace.find("call sensibilite_entrees()", 1)),
             "call sensibilite_entrees()\nSENSIBILITE ENTREES pour ETAT:\n1\n---> 0: 1\n"
-            "exp bloquante:" + streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
-            "\napres reduction: a.!z\n---> 1: a\nexp bloquante:" +
-            streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
-            "\napres reduction: !z\n---> 2: !a\n---> 1: a.z\n---> 0: a.!z\n"
-            "sensibilite terminee ...\n");
+            "exp bloquante:" +
+                streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
+                "\napres reduction: a.!z\n---> 1: a\nexp bloquante:" +
+                streamed(*a->wood_associee()->Exp_table()[a->ident_associe("y")]) +
+                "\napres reduction: !z\n---> 2: !a\n---> 1: a.z\n---> 0: a.!z\n"
+                "sensibilite terminee ...\n");
   for (const std::list<bdd>* l : {&cone, &all}) {
     bdd cover = m->Bdd_zero();
     for (const bdd& c : *l) {

@@ -45,11 +45,12 @@ TEST(AutomatonNames, OutOfRangeAccessorsAnswerNeutralValues)
   EXPECT_EQ(a->valeur_initiale_state_var(1), 2);
   a->change_nom_output(3, "w");
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "dans b_automaton::nom_input() : indice hors limite !\n"
-            "dans b_automaton::nom_input() : indice hors limite !\n"
-            "Warning: call of b_automaton::valeur_initiale_state_var() with an id out of range ...\n"
-            "dans b_automaton::change_nom_output() : indice hors limite !\n");
+  EXPECT_EQ(
+      err,
+      "dans b_automaton::nom_input() : indice hors limite !\n"
+      "dans b_automaton::nom_input() : indice hors limite !\n"
+      "Warning: call of b_automaton::valeur_initiale_state_var() with an id out of range ...\n"
+      "dans b_automaton::change_nom_output() : indice hors limite !\n");
   EXPECT_EQ(a->nom_input(0), "a");
   EXPECT_EQ(a->valeur_initiale_state_var(0), 1);
   EXPECT_EQ(a->num_output("o"), 0);
@@ -145,7 +146,7 @@ TEST(AutomatonInitialState, StateSlotsThenUndetermined)
 
 struct eval_case {
   const char* what;
-  int q, a;            // current values
+  int q, a;  // current values
   int result;
   int l, o, n, q_next;
 };

@@ -79,8 +79,8 @@ inline std::string store_problem(bddpp_manager& m)
         e.first.else_global_id != n->else_node->global_id ||
         e.first.else_bit != (n->else_link_type == 1 ? 1 : 0))
       return at + "key tuple";
-    if (!(n->signature == bdd_node_signature(n->var_id, n->else_link_type, n->then_node,
-                                             n->else_node)))
+    if (!(n->signature ==
+          bdd_node_signature(n->var_id, n->else_link_type, n->then_node, n->else_node)))
       return at + "signature";
     for (bdd_node* c : {n->then_node, n->else_node})
       if (c != m.node_one && c->var_index() <= n->var_index()) return at + "order";

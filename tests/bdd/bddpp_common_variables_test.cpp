@@ -19,8 +19,8 @@ TEST(CommonVariables, AgreesWithTheIntersectionOfTheSupports)
   bddpp_manager m;
   std::vector<bdd> x = make_vars(m, 6);
   std::mt19937_64 rng(17);
-  std::vector<bdd> fs{m.Bdd_one(), m.Bdd_zero(), x[0], m.Bdd_not(x[5]),
-                      m.Bdd_and(x[0], x[1]), m.Bdd_and(x[4], m.Bdd_not(x[5]))};
+  std::vector<bdd> fs{m.Bdd_one(),     m.Bdd_zero(),          x[0],
+                      m.Bdd_not(x[5]), m.Bdd_and(x[0], x[1]), m.Bdd_and(x[4], m.Bdd_not(x[5]))};
   // functions over a few variables only, so that disjoint supports are common
   for (int k = 0; k < 40; ++k) {
     bdd f = from_table(m, rng(), 6);

@@ -32,8 +32,8 @@ TEST(BddConditionText, EsterelAndVhdlForms)
       // the caller's method chooses the cover and its order
       {"two products, method 2", t.oder(t.und(t.a, t.n(t.b)), t.c), 2, "c or a and not b",
        "(c) or (a and not b)"},
-      {"three products", t.oder(m->Bdd_xor(t.a, t.b), t.c), 1,
-       "a and not b or not a and b or c", "(a and not b) or (not a and b) or (c)"},
+      {"three products", t.oder(m->Bdd_xor(t.a, t.b), t.c), 1, "a and not b or not a and b or c",
+       "(a and not b) or (not a and b) or (c)"},
   };
   for (const text_case& k : cases) {
     EXPECT_EQ(m->Print_sop_to_ESTEREL_String(k.f, k.method), k.esterel) << k.what;

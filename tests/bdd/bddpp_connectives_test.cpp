@@ -25,17 +25,26 @@ TEST(Connectives, AbsorptionAndComplementCasesCreateNothing)
     bdd got, want;
     const char* what;
   } rows[] = {
-      {m.Bdd_and(x, one), x, "x AND 1"},     {m.Bdd_and(one, x), x, "1 AND x"},
-      {m.Bdd_and(x, zero), zero, "x AND 0"}, {m.Bdd_and(zero, x), zero, "0 AND x"},
-      {m.Bdd_and(x, x), x, "x AND x"},       {m.Bdd_and(x, nx), zero, "x AND NOT x"},
+      {m.Bdd_and(x, one), x, "x AND 1"},
+      {m.Bdd_and(one, x), x, "1 AND x"},
+      {m.Bdd_and(x, zero), zero, "x AND 0"},
+      {m.Bdd_and(zero, x), zero, "0 AND x"},
+      {m.Bdd_and(x, x), x, "x AND x"},
+      {m.Bdd_and(x, nx), zero, "x AND NOT x"},
       {m.Bdd_and(nx, nx), nx, "NOT x AND NOT x"},
-      {m.Bdd_or(x, one), one, "x OR 1"},     {m.Bdd_or(one, x), one, "1 OR x"},
-      {m.Bdd_or(x, zero), x, "x OR 0"},      {m.Bdd_or(zero, nx), nx, "0 OR NOT x"},
-      {m.Bdd_or(x, x), x, "x OR x"},         {m.Bdd_or(nx, x), one, "NOT x OR x"},
-      {m.Bdd_xor(x, x), zero, "x XOR x"},    {m.Bdd_xnor(x, x), one, "x XNOR x"},
-      {m.Bdd_eq(x, nx), zero, "x EQ NOT x"}, {m.Bdd_implication(zero, x), one, "0 => x"},
+      {m.Bdd_or(x, one), one, "x OR 1"},
+      {m.Bdd_or(one, x), one, "1 OR x"},
+      {m.Bdd_or(x, zero), x, "x OR 0"},
+      {m.Bdd_or(zero, nx), nx, "0 OR NOT x"},
+      {m.Bdd_or(x, x), x, "x OR x"},
+      {m.Bdd_or(nx, x), one, "NOT x OR x"},
+      {m.Bdd_xor(x, x), zero, "x XOR x"},
+      {m.Bdd_xnor(x, x), one, "x XNOR x"},
+      {m.Bdd_eq(x, nx), zero, "x EQ NOT x"},
+      {m.Bdd_implication(zero, x), one, "0 => x"},
       {m.Bdd_implication(x, x), one, "x => x"},
-      {m.Bdd_nand(x, nx), one, "x NAND NOT x"}, {m.Bdd_nor(x, nx), zero, "x NOR NOT x"},
+      {m.Bdd_nand(x, nx), one, "x NAND NOT x"},
+      {m.Bdd_nor(x, nx), zero, "x NOR NOT x"},
   };
   for (const row& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
   EXPECT_EQ(m.next_global_id, next);

@@ -45,7 +45,8 @@ TEST(BddCopy, SameIndexIntoACopiedManagerIsNodeForNode)
   bddpp_manager target(s.m.get());
   bdd f = s.m->Bdd_and(s.x, s.m->Bdd_not(s.y));
   bdd g = s.m->Bdd_or(s.m->Bdd_xor(s.x, s.z), s.m->Bdd_and(s.y, s.z));
-  bdd tx = target.Bdd_var_by_name("x"), ty = target.Bdd_var_by_name("y"), tz = target.Bdd_var_by_name("z");
+  bdd tx = target.Bdd_var_by_name("x"), ty = target.Bdd_var_by_name("y"),
+      tz = target.Bdd_var_by_name("z");
   bdd cf = Bdd_isomorphe(&target, s.m.get(), f);
   EXPECT_EQ(cf, target.Bdd_and(tx, target.Bdd_not(ty)));
   EXPECT_EQ(target.Bdd_size(cf), s.m->Bdd_size(f));
@@ -61,7 +62,8 @@ TEST(BddCopy, IndexTableExchangesAndMerges)
 {
   source_xyz s;
   bddpp_manager target(s.m.get());
-  bdd tx = target.Bdd_var_by_name("x"), ty = target.Bdd_var_by_name("y"), tz = target.Bdd_var_by_name("z");
+  bdd tx = target.Bdd_var_by_name("x"), ty = target.Bdd_var_by_name("y"),
+      tz = target.Bdd_var_by_name("z");
   bdd f = s.m->Bdd_and(s.x, s.m->Bdd_not(s.y));
   long swap_xy[3] = {1, 0, 2};
   EXPECT_EQ(Bdd_isomorphe(&target, s.m.get(), f, swap_xy), target.Bdd_and(ty, target.Bdd_not(tx)));
@@ -78,7 +80,8 @@ TEST(BddCopy, IndexTableExchangesAndMerges)
   bdd g = s.m->Bdd_or(s.m->Bdd_and(s.x, s.y), s.m->Bdd_and(s.m->Bdd_not(s.x), s.z));
   bdd want = target.Bdd_or(target.Bdd_and(tz, ty), target.Bdd_and(target.Bdd_not(tz), tx));
   EXPECT_EQ(Bdd_isomorphe(&target, s.m.get(), g, reverse), want);
-  EXPECT_EQ(bdd(&target, g.link_type(), Bdd_isomorphe(&target, s.m.get(), g.node(), reverse)), want);
+  EXPECT_EQ(bdd(&target, g.link_type(), Bdd_isomorphe(&target, s.m.get(), g.node(), reverse)),
+            want);
 }
 
 TEST(BddCopy, ByNameCreatesMissingVariablesInMeetingOrder)
@@ -98,7 +101,8 @@ TEST(BddCopy, ByNameCreatesMissingVariablesInMeetingOrder)
   bdd rx = reversed.New_var_last("x");
   bdd g = s.m->Bdd_or(s.m->Bdd_and(s.x, s.m->Bdd_not(s.y)), s.m->Bdd_and(s.m->Bdd_not(s.x), s.z));
   EXPECT_EQ(Bdd_isomorphe_by_name(&reversed, s.m.get(), g),
-            reversed.Bdd_or(reversed.Bdd_and(rx, reversed.Bdd_not(ry)), reversed.Bdd_and(reversed.Bdd_not(rx), rz)));
+            reversed.Bdd_or(reversed.Bdd_and(rx, reversed.Bdd_not(ry)),
+                            reversed.Bdd_and(reversed.Bdd_not(rx), rz)));
   EXPECT_EQ(reversed.var_number, 3);
 }
 
@@ -128,7 +132,8 @@ TEST(BddCopyDeathTest, TargetWithoutTheVariableEnds)
   EXPECT_EXIT(Bdd_isomorphe(&small, s.m.get(), f), ::testing::ExitedWithCode(1),
               "ERROR in Bdd_isomorphe\\(\\): the target manager has no variable at index 2");
   long bad[3] = {0, 1, 5};
-  EXPECT_EXIT(Bdd_isomorphe(&small, s.m.get(), f, bad), ::testing::ExitedWithCode(1), "no variable at index 5");
+  EXPECT_EXIT(Bdd_isomorphe(&small, s.m.get(), f, bad), ::testing::ExitedWithCode(1),
+              "no variable at index 5");
   EXPECT_EXIT(Bdd_isomorphe(&small, s.m.get(), f.node(), bad), ::testing::ExitedWithCode(1),
               "no variable at index 5");
 }
@@ -150,7 +155,8 @@ TEST(BddCopy, NodeFormAgreesWithHandleFormOnEveryTable)
       long table[3] = {row[0], row[1], row[2]};
       bdd by_handle = Bdd_isomorphe(&target, s.m.get(), f, table);
       bdd_node* n = Bdd_isomorphe(&target, s.m.get(), f.node(), table);
-      EXPECT_EQ(bdd(&target, f.link_type(), n), by_handle) << t << " " << row[0] << row[1] << row[2];
+      EXPECT_EQ(bdd(&target, f.link_type(), n), by_handle)
+          << t << " " << row[0] << row[1] << row[2];
     }
   }
 }
@@ -160,7 +166,8 @@ TEST(BddCopy, SharedGraphsAreCopiedOncePerNode)
 {
   bddpp_manager source;
   bdd parity = source.Bdd_zero();
-  for (int i = 0; i < 40; i++) parity = source.Bdd_xor(parity, source.New_var_last("x" + std::to_string(i)));
+  for (int i = 0; i < 40; i++)
+    parity = source.Bdd_xor(parity, source.New_var_last("x" + std::to_string(i)));
   bddpp_manager target(&source);
   bdd copy = Bdd_isomorphe(&target, &source, parity);
   EXPECT_EQ(target.Bdd_size(copy), source.Bdd_size(parity));
@@ -168,7 +175,9 @@ TEST(BddCopy, SharedGraphsAreCopiedOncePerNode)
   std::vector<long> identity(40);
   for (long i = 0; i < 40; i++) identity[static_cast<size_t>(i)] = i;
   EXPECT_EQ(Bdd_isomorphe(&target, &source, parity, identity.data()), copy);
-  EXPECT_EQ(bdd(&target, parity.link_type(), Bdd_isomorphe(&target, &source, parity.node(), identity.data())), copy);
+  EXPECT_EQ(bdd(&target, parity.link_type(),
+                Bdd_isomorphe(&target, &source, parity.node(), identity.data())),
+            copy);
 }
 
 // The copies as defined, node by node and path by path, on a target whose
@@ -201,7 +210,8 @@ bdd_node* slow_by_table(bddpp_manager* target, bddpp_manager* source, bdd_node* 
   int out = 1;
   if (it >= 0 && ie >= 0 && m < it && m < ie)
     return target->Find_or_create_bdd_node(m, +1, n->else_link_type, t, e, out);
-  return slow_or_of_branches(target, m, bdd(target, +1, t), bdd(target, n->else_link_type, e)).node();
+  return slow_or_of_branches(target, m, bdd(target, +1, t), bdd(target, n->else_link_type, e))
+      .node();
 }
 
 bdd slow_handle_by_table(bddpp_manager* target, bddpp_manager* source, bdd f, long* table)

@@ -107,7 +107,9 @@ TEST_F(Cubes, ThreeValuedEvaluation)
       {f, {1, 3, 0, 2}, 0, "3 reads as 0"},
       {m.Bdd_or(x[1], m.Bdd_not(x[1])), {2, 2, 2, 2}, 1, "constant"},
       {m.Bdd_xor(x[0], x[3]), {2, 2, 2, 1}, 2, "xor with one side free"},
-      {m.Bdd_or(m.Bdd_and(x[0], x[3]), m.Bdd_and(m.Bdd_not(x[0]), x[3])), {2, 2, 2, 0}, 0,
+      {m.Bdd_or(m.Bdd_and(x[0], x[3]), m.Bdd_and(m.Bdd_not(x[0]), x[3])),
+       {2, 2, 2, 0},
+       0,
        "x3 reached on both sides"},
       {m.Bdd_zero(), {2, 2, 2, 2}, 0, "0"},
   };
@@ -180,8 +182,7 @@ TEST(CubesLarge, EvaluationWithManyFreeVariablesVisitsSharedNodesOnce)
   const bdd q = m.Bdd_or(p, m.Bdd_not(p));
   EXPECT_EQ(q, m.Bdd_one());
   // (x0 AND x1) OR (NOT x0 AND x1 AND p) under x1 = 0, everything else free
-  const bdd r = m.Bdd_or(m.Bdd_and(x[0], x[1]),
-                         m.Bdd_and(m.Bdd_not(x[0]), m.Bdd_and(x[1], p)));
+  const bdd r = m.Bdd_or(m.Bdd_and(x[0], x[1]), m.Bdd_and(m.Bdd_not(x[0]), m.Bdd_and(x[1], p)));
   std::fill(v.begin(), v.end(), 2);
   v[1] = 0;
   EXPECT_EQ(m.Bdd_eval_for_literal(r, v.data()), 0);
@@ -199,5 +200,6 @@ TEST(CubesDeath, EvaluationOfAForeignNodeEndsTheProgram)
   make_vars(other, 3);
   std::vector<int> v(3, 1);
   EXPECT_EXIT(m.Bdd_eval_for_literal(other.Bdd_var_by_index(2), v.data()),
-              testing::ExitedWithCode(1), "error in bddpp_manager::Bdd_eval\\(\\): unknown bdd type");
+              testing::ExitedWithCode(1),
+              "error in bddpp_manager::Bdd_eval\\(\\): unknown bdd type");
 }

@@ -55,9 +55,15 @@ std::vector<bdd> random_functions(bddpp_manager& m, const std::vector<bdd>& x, i
       bdd lit = x[rng() % kVars];
       if (rng() % 2) lit = m.Bdd_not(lit);
       switch (rng() % 3) {
-        case 0: r = m.Bdd_and(r, lit); break;
-        case 1: r = m.Bdd_or(r, lit); break;
-        default: r = m.Bdd_xor(r, lit); break;
+        case 0:
+          r = m.Bdd_and(r, lit);
+          break;
+        case 1:
+          r = m.Bdd_or(r, lit);
+          break;
+        default:
+          r = m.Bdd_xor(r, lit);
+          break;
       }
     }
     f.push_back(r);

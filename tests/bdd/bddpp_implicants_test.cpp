@@ -76,7 +76,8 @@ TEST(BddPrimeImplicants, KnownFunctionsInWalkOrder)
   bddpp_manager* m = t.m.get();
   EXPECT_EQ(primes_of(m, t.oder(t.a, t.b)), (std::vector<bdd>{t.a, t.b}));
   bdd mux = m->Bdd_ite(t.a, t.b, t.c);
-  EXPECT_EQ(primes_of(m, mux), (std::vector<bdd>{t.und(t.a, t.b), t.und(t.n(t.a), t.c), t.und(t.b, t.c)}));
+  EXPECT_EQ(primes_of(m, mux),
+            (std::vector<bdd>{t.und(t.a, t.b), t.und(t.n(t.a), t.c), t.und(t.b, t.c)}));
   EXPECT_EQ(primes_of(m, m->Bdd_one()), (std::vector<bdd>{m->Bdd_one()}));
   EXPECT_EQ(primes_of(m, m->Bdd_zero()), (std::vector<bdd>{m->Bdd_zero()}));
   // no two minterms of an odd parity are neighbours: each is a prime
@@ -162,8 +163,11 @@ TEST(BddPrimeImplicants, SameNodesAsTheFullTree)
   int n = tree.Bdd_prime_implicants(want.data());
   ASSERT_EQ(got.size(), static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
-    EXPECT_EQ(got[static_cast<size_t>(i)].node()->global_id, want[static_cast<size_t>(i)].node()->global_id) << i;
-    EXPECT_EQ(got[static_cast<size_t>(i)].link_type(), want[static_cast<size_t>(i)].link_type()) << i;
+    EXPECT_EQ(got[static_cast<size_t>(i)].node()->global_id,
+              want[static_cast<size_t>(i)].node()->global_id)
+        << i;
+    EXPECT_EQ(got[static_cast<size_t>(i)].link_type(), want[static_cast<size_t>(i)].link_type())
+        << i;
   }
   EXPECT_EQ(s[0].m->next_global_id, s[1].m->next_global_id);
 }
@@ -192,8 +196,11 @@ TEST(BddTernaryTree, NullManagerLeavesAnEmptyLeaf)
 {
   abcd t;
   ::testing::internal::CaptureStderr();
-  { Tdd tree(nullptr, t.a); }
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "in Tdd::Tdd() : error: bdd manager not yet created !\n");
+  {
+    Tdd tree(nullptr, t.a);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "in Tdd::Tdd() : error: bdd manager not yet created !\n");
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ TEST_F(Marks, SharedNodeListOfSeveralFunctions)
   long table[4] = {0, 1, 2, 3};
   std::ostringstream os;
   m.Print_bdds_list_by_nodes_list(os, functions, table);
-  EXPECT_EQ(os.str(),
-            "5\n0: 0:1:2,-1\n1: 1:2:2,-1\n2: -1:-3:-3,1\n3: 1:2:4,1\n4: 2:2:2,-1\n");
+  EXPECT_EQ(os.str(), "5\n0: 0:1:2,-1\n1: 1:2:2,-1\n2: -1:-3:-3,1\n3: 1:2:4,1\n4: 2:2:2,-1\n");
   // the roots carry their line numbers; every listed node stays marked
   EXPECT_EQ(f.node_ptr->incremental_id, 0);
   EXPECT_EQ(g.node_ptr->incremental_id, 3);
@@ -72,8 +71,7 @@ TEST_F(Marks, SharedNodeListOfSeveralFunctions)
   long shifted[4] = {10, 11, 12, 13};
   std::ostringstream os2;
   m.Print_bdds_list_by_nodes_list(os2, functions, shifted);
-  EXPECT_EQ(os2.str(),
-            "5\n0: 10:1:2,-1\n1: 11:2:2,-1\n2: -1:-3:-3,1\n3: 11:2:4,1\n4: 12:2:2,-1\n");
+  EXPECT_EQ(os2.str(), "5\n0: 10:1:2,-1\n1: 11:2:2,-1\n2: -1:-3:-3,1\n3: 11:2:4,1\n4: 12:2:2,-1\n");
 
   std::ostringstream with_vars;
   m.Print_bdds_list_by_nodes_list(with_vars, functions);
@@ -133,7 +131,7 @@ TEST_F(Marks, ClearingReachesSharedNodesAndTheGlobalClearReachesAll)
   for (bdd_node* n : {f.node_ptr, h.node_ptr, m.var_nodes[3], m.node_one}) EXPECT_EQ(n->mark, 0);
   EXPECT_EQ(other.node_ptr->mark, 1);
   EXPECT_EQ(m.var_nodes[0]->mark, 1);  // not below f: x is tested by f's own node
-  m.Bdd_clear_marks(bdd());             // nothing to do
+  m.Bdd_clear_marks(bdd());            // nothing to do
   m.Bdd_global_clear_marks();
   EXPECT_EQ(m.node_one->mark, 0);
   for (auto& e : *m.node_map) EXPECT_EQ(e.second->mark, 0);
@@ -211,8 +209,9 @@ TEST_F(Marks, NodeLinesInTheirThreeForms)
   EXPECT_EQ(d.str(), "");
   std::ostringstream addr, expect;
   m.Print_bdd_node_with_adress(addr, f.node_ptr);
-  expect << static_cast<const void*>(f.node_ptr) << ": 0:" << static_cast<const void*>(m.var_nodes[1])
-         << ":" << static_cast<const void*>(m.node_one) << ",-1";
+  expect << static_cast<const void*>(f.node_ptr)
+         << ": 0:" << static_cast<const void*>(m.var_nodes[1]) << ":"
+         << static_cast<const void*>(m.node_one) << ",-1";
   EXPECT_EQ(addr.str(), expect.str());
   std::ostringstream term, term_addr;
   m.Print_bdd_node_with_adress(term, m.node_one);

@@ -88,10 +88,9 @@ TEST(Signature, ValueIsThePackedTupleBelowTheLimits)
   std::vector<bdd> x = make_vars(m, 3);
   const bdd f = m.Bdd_and(x[1], m.Bdd_not(x[2]));
   bdd_node* n = f.node_ptr;
-  const std::int64_t expect = (std::int64_t(n->var_id) << 41) +
-                              (std::int64_t(n->then_node->global_id) << 21) +
-                              (std::int64_t(n->else_node->global_id) << 1) +
-                              (n->else_link_type == 1 ? 1 : 0);
+  const std::int64_t expect =
+      (std::int64_t(n->var_id) << 41) + (std::int64_t(n->then_node->global_id) << 21) +
+      (std::int64_t(n->else_node->global_id) << 1) + (n->else_link_type == 1 ? 1 : 0);
   const std::int64_t got = (std::int64_t(n->signature.high()) << 32) + n->signature.low();
   EXPECT_EQ(got, expect);
 }
@@ -141,7 +140,8 @@ TEST(FindOrCreate, TwoTerminalChildrenGiveConstantsOrLiterals)
   const int before = m.next_global_id;
   for (const row& r : rows) {
     int out = 1;
-    bdd_node* n = m.Find_or_create_bdd_node(1, r.then_link, r.else_link, m.node_one, m.node_one, out);
+    bdd_node* n =
+        m.Find_or_create_bdd_node(1, r.then_link, r.else_link, m.node_one, m.node_one, out);
     EXPECT_EQ(n, r.is_terminal ? m.node_one : m.var_nodes[1]) << r.then_link << "," << r.else_link;
     EXPECT_EQ(out, r.out) << r.then_link << "," << r.else_link;
   }

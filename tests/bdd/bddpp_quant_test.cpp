@@ -75,7 +75,8 @@ TEST(BddRestriction, CubeReduceAgreesWithEveryFunctionAndLiteral)
   for (int i = 0; i < 256; i++) {
     for (int k = 0; k < 3; k++) {
       EXPECT_EQ(t.m->Bdd_cube_reduce(t.f[i], vars[k]), t.f[fix(i, k, 1)]) << i << " " << k;
-      EXPECT_EQ(t.m->Bdd_cube_reduce(t.f[i], t.m->Bdd_not(vars[k])), t.f[fix(i, k, 0)]) << i << " " << k;
+      EXPECT_EQ(t.m->Bdd_cube_reduce(t.f[i], t.m->Bdd_not(vars[k])), t.f[fix(i, k, 0)])
+          << i << " " << k;
     }
     bdd cube = t.m->Bdd_and(t.a, t.m->Bdd_not(t.c));
     EXPECT_EQ(t.m->Bdd_cube_reduce(t.f[i], cube), t.f[fix(fix(i, 0, 1), 2, 0)]) << i;
@@ -87,7 +88,8 @@ TEST(BddRestriction, CubeContradictingTheFunctionGivesZero)
   three_vars t;
   bdd f = t.m->Bdd_and(t.a, t.b);
   EXPECT_EQ(t.m->Bdd_cube_reduce(f, t.m->Bdd_and(t.m->Bdd_not(t.a), t.c)), t.m->Bdd_zero());
-  EXPECT_EQ(t.m->Bdd_cube_reduce(t.m->Bdd_not(f), t.m->Bdd_and(t.m->Bdd_not(t.a), t.c)), t.m->Bdd_one());
+  EXPECT_EQ(t.m->Bdd_cube_reduce(t.m->Bdd_not(f), t.m->Bdd_and(t.m->Bdd_not(t.a), t.c)),
+            t.m->Bdd_one());
 }
 
 TEST(BddRestriction, ConstantCubesAndFreeVectorLeaveTheFunction)
@@ -205,7 +207,8 @@ TEST(BddComposition, SubstitutionAgreesWithEveryFunction)
           int q = gv ? (p | (1 << k)) : (p & ~(1 << k));
           if ((i >> q) & 1) want |= 1 << p;
         }
-        EXPECT_EQ(t.m->Bdd_compose(t.f[i], vars[k], t.f[g]), t.f[want]) << i << " " << k << " " << g;
+        EXPECT_EQ(t.m->Bdd_compose(t.f[i], vars[k], t.f[g]), t.f[want])
+            << i << " " << k << " " << g;
       }
     }
   }
@@ -232,7 +235,8 @@ TEST(BddComposition, NonVariableGivesWarningAndZero)
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r1, t.m->Bdd_zero());
   EXPECT_EQ(r2, t.m->Bdd_zero());
-  const std::string line = "Warning in bddpp_manager::Bdd_compose(): second parametre is not a variable!\n";
+  const std::string line =
+      "Warning in bddpp_manager::Bdd_compose(): second parametre is not a variable!\n";
   EXPECT_EQ(err, line + line);
 }
 
@@ -359,12 +363,21 @@ struct twin_managers {
       for (int v = 0; v < kVars; v++) pool.push_back(m[s]->New_var_last("x" + std::to_string(v)));
       std::mt19937 rng(12345);
       for (int step = 0; step < 60; step++) {
-        bdd p = pool[rng() % pool.size()], q = pool[rng() % pool.size()], r = pool[rng() % pool.size()];
+        bdd p = pool[rng() % pool.size()], q = pool[rng() % pool.size()],
+            r = pool[rng() % pool.size()];
         switch (rng() % 4) {
-          case 0: pool.push_back(m[s]->Bdd_and(p, m[s]->Bdd_not(q))); break;
-          case 1: pool.push_back(m[s]->Bdd_or(p, q)); break;
-          case 2: pool.push_back(m[s]->Bdd_xor(p, q)); break;
-          default: pool.push_back(m[s]->Bdd_ite(p, q, r)); break;
+          case 0:
+            pool.push_back(m[s]->Bdd_and(p, m[s]->Bdd_not(q)));
+            break;
+          case 1:
+            pool.push_back(m[s]->Bdd_or(p, q));
+            break;
+          case 2:
+            pool.push_back(m[s]->Bdd_xor(p, q));
+            break;
+          default:
+            pool.push_back(m[s]->Bdd_ite(p, q, r));
+            break;
         }
       }
       f[s].assign(pool.begin() + kVars, pool.end());
@@ -386,18 +399,19 @@ TEST(BddPerCallTables, SameResultsAndNodesAsThePlainRecursion)
   for (size_t i = 0; i < w.f[0].size(); i++) {
     std::string at = " on function " + std::to_string(i);
     for (long n = 0; n <= twin_managers::kVars; n += 3)
-      w.expect_same(w.m[0]->Bdd_keep_first_variables(w.f[0][i], n), plain_keep(w.m[1].get(), w.f[1][i], n),
-                    "keep" + at);
+      w.expect_same(w.m[0]->Bdd_keep_first_variables(w.f[0][i], n),
+                    plain_keep(w.m[1].get(), w.f[1][i], n), "keep" + at);
     bdd g0 = w.f[0][(i * 7 + 3) % w.f[0].size()], g1 = w.f[1][(i * 7 + 3) % w.f[1].size()];
     w.expect_same(w.m[0]->Bdd_compose(w.f[0][i], w.m[0]->Bdd_var_by_index(2), g0),
                   plain_compose(w.m[1].get(), w.f[1][i], 2, g1), "compose" + at);
     long table[twin_managers::kVars] = {7, 6, 5, 4, 3, 2, 1, 0};
-    w.expect_same(w.m[0]->Bdd_replace_vars(w.f[0][i], table), plain_replace(w.m[1].get(), w.f[1][i], table),
-                  "replace" + at);
+    w.expect_same(w.m[0]->Bdd_replace_vars(w.f[0][i], table),
+                  plain_replace(w.m[1].get(), w.f[1][i], table), "replace" + at);
     int values[twin_managers::kVars] = {2, 1, 2, 0, 2, 2, 1, 2};
     int out0 = 1, out1 = 1;
     bdd_node* n0 = w.m[0]->Bdd_cube_reduce(w.f[0][i].link_type(), w.f[0][i].node(), values, out0);
-    bdd_node* n1 = plain_restrict(w.m[1].get(), w.f[1][i].link_type(), w.f[1][i].node(), values, out1);
+    bdd_node* n1 =
+        plain_restrict(w.m[1].get(), w.f[1][i].link_type(), w.f[1][i].node(), values, out1);
     w.expect_same(bdd(w.m[0].get(), out0, n0), bdd(w.m[1].get(), out1, n1), "restrict" + at);
   }
 }

@@ -36,7 +36,8 @@ struct reference {
     if (n == m->node_one) return n;
     const long k = n->var_index();
     if (v[static_cast<size_t>(k)] == 1) return restrict_by(l, n->then_node, v, out);
-    if (v[static_cast<size_t>(k)] != 2) return restrict_by(l * n->else_link_type, n->else_node, v, out);
+    if (v[static_cast<size_t>(k)] != 2)
+      return restrict_by(l * n->else_link_type, n->else_node, v, out);
     int tl = 1, el = 1;
     bdd_node* t = restrict_by(l, n->then_node, v, tl);
     bdd_node* e = restrict_by(l * n->else_link_type, n->else_node, v, el);
@@ -193,8 +194,7 @@ struct twins {
 std::string ids_of(const std::vector<bdd>& cubes)
 {
   std::string s;
-  for (const bdd& c : cubes)
-    s += std::to_string(c.link * c.node_ptr->global_id) + " ";
+  for (const bdd& c : cubes) s += std::to_string(c.link * c.node_ptr->global_id) + " ";
   return s;
 }
 
@@ -205,13 +205,16 @@ void expect_same_covers(twins& w, std::uint64_t table, int vars, const std::stri
   for (int method = 0; method <= 2; method++) {
     std::vector<bdd> got;
     got.resize(static_cast<size_t>(w.engine.Bdd_sop_list(f, got, method)));
-    std::vector<bdd> want = method == 0 ? w.ref.method_0(g) : method == 1 ? w.ref.method_1(g) : w.ref.method_2(g);
+    std::vector<bdd> want = method == 0   ? w.ref.method_0(g)
+                            : method == 1 ? w.ref.method_1(g)
+                                          : w.ref.method_2(g);
     ASSERT_EQ(w.engine.next_global_id, w.slow.next_global_id) << what << " method " << method;
     EXPECT_EQ(ids_of(got), ids_of(want)) << what << " method " << method;
     std::string text;
     for (const bdd& c : want)
       text += (text.empty() ? "" : " + ") + w.slow.Print_product_to_String(".", "!", "", c);
-    EXPECT_EQ(w.engine.Print_sop_to_String(" + ", ".", "!", "", f, method), text.empty() ? "0" : text)
+    EXPECT_EQ(w.engine.Print_sop_to_String(" + ", ".", "!", "", f, method),
+              text.empty() ? "0" : text)
         << what << " method " << method;
   }
   const bdd u = w.engine.Bdd_one_implicant(f);

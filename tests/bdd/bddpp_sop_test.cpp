@@ -11,7 +11,6 @@
 
 namespace {
 
-
 std::vector<bdd> cover(bddpp_manager* m, const bdd& f, int method)
 {
   std::vector<bdd> out(64);
@@ -70,10 +69,10 @@ TEST(BddSop, MethodTwoCompletesWithRedundantPrimes)
   bdd f = t.table(0x3d);
   std::vector<bdd> primes(8);
   primes.resize(static_cast<size_t>(m->Bdd_prime_implicants(f, primes.data())));
-  EXPECT_EQ(primes, (std::vector<bdd>{t.und(t.b, t.n(t.c)), t.und(t.n(t.b), t.c), t.und(t.n(t.a), t.n(t.c)),
-                                      t.und(t.n(t.a), t.n(t.b))}));
-  EXPECT_EQ(cover(m, f, 2),
-            (std::vector<bdd>{t.und(t.b, t.n(t.c)), t.und(t.n(t.b), t.c), t.und(t.n(t.a), t.n(t.c))}));
+  EXPECT_EQ(primes, (std::vector<bdd>{t.und(t.b, t.n(t.c)), t.und(t.n(t.b), t.c),
+                                      t.und(t.n(t.a), t.n(t.c)), t.und(t.n(t.a), t.n(t.b))}));
+  EXPECT_EQ(cover(m, f, 2), (std::vector<bdd>{t.und(t.b, t.n(t.c)), t.und(t.n(t.b), t.c),
+                                              t.und(t.n(t.a), t.n(t.c))}));
 }
 
 // No essential prime: the disjoint phase picks a.!c, then !a.b, then !b.c.
@@ -82,7 +81,8 @@ TEST(BddSop, MethodTwoOnACyclicFunction)
   abc t;
   bddpp_manager* m = t.m.get();
   bdd f = t.table(0x7e);  // all but 000 and 111
-  EXPECT_EQ(cover(m, f, 2), (std::vector<bdd>{t.und(t.a, t.n(t.c)), t.und(t.n(t.a), t.b), t.und(t.n(t.b), t.c)}));
+  EXPECT_EQ(cover(m, f, 2),
+            (std::vector<bdd>{t.und(t.a, t.n(t.c)), t.und(t.n(t.a), t.b), t.und(t.n(t.b), t.c)}));
   EXPECT_EQ(m->Print_sop_to_String(" + ", ".", "!", "", f, 1), "b.!c + a.!b + !a.b + !b.c");
 }
 
@@ -167,10 +167,12 @@ TEST(BddSopDeathTest, ForeignOrEmptyFunctionEnds)
   bddpp_manager other;
   bdd x = other.New_var_last("x");
   bdd out[4];
-  EXPECT_EXIT(t.m->Bdd_sop(x, out, 0), ::testing::ExitedWithCode(1),
-              "ERROR in bddpp_manager::Bdd_sop\\(\\):\n   bdd : .*, is not allocated or associated with a "
-              "bad BDD manager\\.\\.\\.");
-  EXPECT_EXIT(t.m->Bdd_sop(bdd(), out, 1), ::testing::ExitedWithCode(1), "ERROR in bddpp_manager::Bdd_sop");
+  EXPECT_EXIT(
+      t.m->Bdd_sop(x, out, 0), ::testing::ExitedWithCode(1),
+      "ERROR in bddpp_manager::Bdd_sop\\(\\):\n   bdd : .*, is not allocated or associated with a "
+      "bad BDD manager\\.\\.\\.");
+  EXPECT_EXIT(t.m->Bdd_sop(bdd(), out, 1), ::testing::ExitedWithCode(1),
+              "ERROR in bddpp_manager::Bdd_sop");
   EXPECT_EXIT(t.m->Print_sop_to_String(" + ", ".", "!", "", x, 2), ::testing::ExitedWithCode(1),
               "ERROR in bddpp_manager::Bdd_sop");
 }
@@ -333,7 +335,8 @@ TEST(BddSopDeathTest, DISABLED_MoreThanAMillionProductsEnds)
         for (int i = 0; i < 21; i++) f = m.Bdd_xor(f, m.New_var_last("p" + std::to_string(i)));
         m.Print_sop_to_String("+", ".", "!", "", f, 0);
       },
-      ::testing::ExitedWithCode(1), "ERREUR: number of products exceeds limit of 1000000\nprocess aborted !");
+      ::testing::ExitedWithCode(1),
+      "ERREUR: number of products exceeds limit of 1000000\nprocess aborted !");
 }
 
 // Below the limit a long cover is written in full: 2^12 products.

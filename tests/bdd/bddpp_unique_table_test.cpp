@@ -32,8 +32,8 @@ void expect_every_node_found(bddpp_manager& m)
     }
     prev = &e.first;
     int out = 1;
-    bdd_node* again = m.Find_or_create_bdd_node(n->var_index(), 1, n->else_link_type,
-                                                n->then_node, n->else_node, out);
+    bdd_node* again = m.Find_or_create_bdd_node(n->var_index(), 1, n->else_link_type, n->then_node,
+                                                n->else_node, out);
     EXPECT_EQ(again, n) << "node " << n->global_id << " not found by its key";
     EXPECT_EQ(out, 1);
   }

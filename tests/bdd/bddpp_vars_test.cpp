@@ -97,7 +97,8 @@ TEST(Manager, InsertionBeforeAndAfterMovesIndexesNotIds)
 
   testing::internal::CaptureStderr();
   bdd bad = m.New_var_after(m.var_number, "h");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in new_node_var_after(): abnormal id ...\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error in new_node_var_after(): abnormal id ...\n");
   EXPECT_EQ(bad.node_ptr, nullptr);
   EXPECT_EQ(bad.manager, &m);
   EXPECT_EQ(bad.link, 1);

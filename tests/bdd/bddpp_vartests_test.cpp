@@ -10,7 +10,6 @@
 
 namespace {
 
-
 TEST(BddMinterm, BitsOfTheNumberPickTheLiterals)
 {
   abc t;

@@ -220,19 +220,32 @@ TEST(ExpressionText, ParsesLeaveNoHandleBehind)
   const int ra = na->refs, rb = nb->refs;
   const char* texts[] = {
       // accepted, the last one after reading the token that ends it
-      "a", "!!a", "< 2 > [b]", "(a)", "a b", "< 3 > !b ) a (",
+      "a",
+      "!!a",
+      "< 2 > [b]",
+      "(a)",
+      "a b",
+      "< 3 > !b ) a (",
       // refused with values on the parser's stack
-      "(a b)", "a and [b", "a or b and", "a and q", "[!b or",
+      "(a b)",
+      "a and [b",
+      "a or b and",
+      "a and q",
+      "[!b or",
   };
   for (const char* text : texts) {
     testing::internal::CaptureStderr();
-    { bdd r = m->Parse_expression(text, nullptr, nullptr); }
+    {
+      bdd r = m->Parse_expression(text, nullptr, nullptr);
+    }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(na->refs, ra) << text;
     EXPECT_EQ(nb->refs, rb) << text;
   }
   testing::internal::CaptureStderr();
-  { bdd r = m->Parse_expression("a and " + std::string(10000, '[') + "b", nullptr, nullptr); }
+  {
+    bdd r = m->Parse_expression("a and " + std::string(10000, '[') + "b", nullptr, nullptr);
+  }
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(na->refs, ra) << "stack exhausted";
   // one parser, two texts: the second result replaces the first

@@ -19,7 +19,7 @@ namespace stats_test {
 // plus what the masked parts said.
 struct stats_text {
   std::string masked;
-  std::vector<long> counts;  // of the Map lines, in order
+  std::vector<long> counts;    // of the Map lines, in order
   std::vector<bool> terminal;  // the Map line is the terminal's
   long useless = -1;
   long total = -1;
@@ -104,14 +104,30 @@ inline std::vector<bdd> mixed_workload(bddpp_manager& m)
     const bdd& x = v[next() % v.size()];
     bdd r;
     switch (next() % 8) {
-      case 0: r = m.Bdd_and(f, g); break;
-      case 1: r = m.Bdd_or(m.Bdd_not(f), g); break;
-      case 2: r = m.Bdd_xor(f, g); break;
-      case 3: r = m.Bdd_reduce(f, m.Bdd_ite(x, g, m.Bdd_one())); break;
-      case 4: r = m.Bdd_exist(f, x); break;
-      case 5: r = m.Bdd_compose(f, x, g); break;
-      case 6: r = Bdd_isomorphe(&m, &other, Bdd_isomorphe(&other, &m, f)); break;
-      default: r = m.Parse_expression("p and not q or r xor s", nullptr, nullptr); break;
+      case 0:
+        r = m.Bdd_and(f, g);
+        break;
+      case 1:
+        r = m.Bdd_or(m.Bdd_not(f), g);
+        break;
+      case 2:
+        r = m.Bdd_xor(f, g);
+        break;
+      case 3:
+        r = m.Bdd_reduce(f, m.Bdd_ite(x, g, m.Bdd_one()));
+        break;
+      case 4:
+        r = m.Bdd_exist(f, x);
+        break;
+      case 5:
+        r = m.Bdd_compose(f, x, g);
+        break;
+      case 6:
+        r = Bdd_isomorphe(&m, &other, Bdd_isomorphe(&other, &m, f));
+        break;
+      default:
+        r = m.Parse_expression("p and not q or r xor s", nullptr, nullptr);
+        break;
     }
     if (pool.size() < 40)
       pool.push_back(r);

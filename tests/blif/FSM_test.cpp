@@ -18,7 +18,8 @@
 namespace {
 
 template <class T>
-std::string text_of(const T& value) {
+std::string text_of(const T& value)
+{
   std::ostringstream os;
   os << value;
   return os.str();
@@ -26,7 +27,8 @@ std::string text_of(const T& value) {
 
 // Pre-order text of the subtree under the cursor: the item, then
 // [right] [left] for an inner node. Walks the way the writers do.
-std::string walk(BTree<FSM_dec_node>& tree) {
+std::string walk(BTree<FSM_dec_node>& tree)
+{
   std::string out = text_of(tree.item_value());
   if (tree.item_value().get_test_variable() < 0) return out;
   tree.right_soon();
@@ -41,14 +43,16 @@ std::string walk(BTree<FSM_dec_node>& tree) {
 // A manager with the variables a, b, c, o, p at the indices 0 to 4.
 class Signals : public ::testing::Test {
  protected:
-  Signals() : m(new bddpp_manager()) {
+  Signals() : m(new bddpp_manager())
+  {
     a = m->New_var_last("a");
     b = m->New_var_last("b");
     c = m->New_var_last("c");
     o = m->New_var_last("o");
     p = m->New_var_last("p");
   }
-  ~Signals() override {
+  ~Signals() override
+  {
     a = b = c = o = p = bdd();
     delete m;
   }
@@ -64,26 +68,24 @@ class Signals : public ::testing::Test {
 
 // ---- FSM_input ---------------------------------------------------------------------
 
-TEST(FSMInput, PrintsTypeWordAndName) {
+TEST(FSMInput, PrintsTypeWordAndName)
+{
   struct print_case {
     FSM_type_input type;
     const char* name;
     const char* text;
   };
   const print_case cases[] = {
-      {FSM_type_undefined, "x", "(undefined,x)"},
-      {FSM_type_pure, "a", "(pure,a)"},
-      {FSM_type_bool, "b_1", "(bool,b_1)"},
-      {FSM_type_integer, "n", "(integer,n)"},
-      {static_cast<FSM_type_input>(7), "a", "(,a)"},
-      {static_cast<FSM_type_input>(-1), "a", "(,a)"},
+      {FSM_type_undefined, "x", "(undefined,x)"},    {FSM_type_pure, "a", "(pure,a)"},
+      {FSM_type_bool, "b_1", "(bool,b_1)"},          {FSM_type_integer, "n", "(integer,n)"},
+      {static_cast<FSM_type_input>(7), "a", "(,a)"}, {static_cast<FSM_type_input>(-1), "a", "(,a)"},
   };
-  for (const print_case& c : cases)
-    EXPECT_EQ(text_of(FSM_input(c.type, c.name)), c.text) << c.text;
+  for (const print_case& c : cases) EXPECT_EQ(text_of(FSM_input(c.type, c.name)), c.text) << c.text;
   EXPECT_EQ(text_of(FSM_input()), "(undefined,)");
 }
 
-TEST(FSMInput, EqualityNeedsTypeAndName) {
+TEST(FSMInput, EqualityNeedsTypeAndName)
+{
   EXPECT_TRUE(FSM_input(FSM_type_pure, "a") == FSM_input(FSM_type_pure, "a"));
   EXPECT_TRUE(FSM_input(FSM_type_pure, "a") != FSM_input(FSM_type_bool, "a"));
   EXPECT_TRUE(FSM_input(FSM_type_pure, "a") != FSM_input(FSM_type_pure, "A"));
@@ -94,7 +96,8 @@ TEST(FSMInput, EqualityNeedsTypeAndName) {
   EXPECT_EQ(copy.my_name(), "n");
 }
 
-TEST(FSMInput, ListPrinterUsesListNotation) {
+TEST(FSMInput, ListPrinterUsesListNotation)
+{
   std::list<FSM_input> inputs;
   EXPECT_EQ(text_of(inputs), "()");
   inputs.push_back(FSM_input(FSM_type_pure, "a"));
@@ -107,7 +110,8 @@ TEST(FSMInput, ListPrinterUsesListNotation) {
   EXPECT_EQ(os.str(), "((pure,a), (bool,b), (,c))");
 }
 
-TEST(FSMInput, ConvertedArrayKeepsListOrder) {
+TEST(FSMInput, ConvertedArrayKeepsListOrder)
+{
   const std::list<FSM_input> inputs = {FSM_input(FSM_type_pure, "a"),
                                        FSM_input(FSM_type_bool, "b")};
   FSM_input* array = array_convert(inputs);
@@ -119,7 +123,8 @@ TEST(FSMInput, ConvertedArrayKeepsListOrder) {
 
 // ---- FSM_transition -----------------------------------------------------------------
 
-TEST_F(Signals, TransitionPrintsSopTextOfItsManager) {
+TEST_F(Signals, TransitionPrintsSopTextOfItsManager)
+{
   EXPECT_EQ(text_of(FSM_transition(m, 1, 2, And(a, n(b)), And(o, p))), "(1,2,a.!b,o.p)");
   EXPECT_EQ(text_of(FSM_transition(m, 3, 0, Or(And(a, n(b)), And(n(a), b)), zero())),
             "(3,0,a.!b+!a.b,0)");
@@ -129,7 +134,8 @@ TEST_F(Signals, TransitionPrintsSopTextOfItsManager) {
   EXPECT_EQ(text_of(FSM_transition()), "(0,0,,)");
 }
 
-TEST_F(Signals, TransitionWithoutManagerCarriesNoFunction) {
+TEST_F(Signals, TransitionWithoutManagerCarriesNoFunction)
+{
   FSM_transition t(nullptr, 4, 5, a, o);
   EXPECT_EQ(t.get_pre_state(), 4);
   EXPECT_EQ(t.get_post_state(), 5);
@@ -146,7 +152,8 @@ TEST_F(Signals, TransitionWithoutManagerCarriesNoFunction) {
   EXPECT_EQ(u.get_pre_state(), 4);
 }
 
-TEST_F(Signals, TransitionWithEmptyHandleKeepsItEmpty) {
+TEST_F(Signals, TransitionWithEmptyHandleKeepsItEmpty)
+{
   FSM_transition t(m, 1, 2, bdd(), o);
   EXPECT_EQ(t.get_expression_trans().node(), nullptr);
   EXPECT_EQ(t.get_actions(), o);
@@ -157,7 +164,8 @@ TEST_F(Signals, TransitionWithEmptyHandleKeepsItEmpty) {
   EXPECT_EQ(text_of(t), "(1,2,,o)");
 }
 
-TEST_F(Signals, TransitionCopiesShareFunctions) {
+TEST_F(Signals, TransitionCopiesShareFunctions)
+{
   FSM_transition t(m, 1, 2, And(a, b), And(o, p));
   FSM_transition copy(t);
   FSM_transition assigned;
@@ -171,7 +179,8 @@ TEST_F(Signals, TransitionCopiesShareFunctions) {
   }
 }
 
-TEST_F(Signals, TransitionEquality) {
+TEST_F(Signals, TransitionEquality)
+{
   bddpp_manager other;
   bdd other_a = other.New_var_last("a");
   bdd other_o = other.New_var_last("o");
@@ -190,7 +199,8 @@ TEST_F(Signals, TransitionEquality) {
   other_a = other_o = bdd();
 }
 
-TEST_F(Signals, IdentActionsListsTheSetOutputsInPositionOrder) {
+TEST_F(Signals, IdentActionsListsTheSetOutputsInPositionOrder)
+{
   std::string names[] = {"p", "x_unknown", "o", "a"};
   FSM_transition t(m, 1, 2, one(), And(o, p));
   EXPECT_EQ(t.get_ident_actions_list(4, names), (std::list<long>{0, 2}));
@@ -198,7 +208,8 @@ TEST_F(Signals, IdentActionsListsTheSetOutputsInPositionOrder) {
   EXPECT_TRUE(FSM_transition(m, 1, 2, one(), zero()).get_ident_actions_list(4, names).empty());
 }
 
-TEST_F(Signals, TransitionListPrinterAndConvertedArray) {
+TEST_F(Signals, TransitionListPrinterAndConvertedArray)
+{
   std::list<FSM_transition> list;
   list.push_back(FSM_transition(m, 1, 2, a, o));
   list.push_back(FSM_transition(m, 2, 1, n(a), zero()));
@@ -222,7 +233,8 @@ TEST_F(Signals, TransitionListPrinterAndConvertedArray) {
 
 // ---- FSM_dec_node -------------------------------------------------------------------
 
-TEST_F(Signals, DecisionNodeTextAndAssignment) {
+TEST_F(Signals, DecisionNodeTextAndAssignment)
+{
   EXPECT_EQ(text_of(FSM_dec_node()), "(-1, 0, )");
   EXPECT_EQ(text_of(FSM_dec_node(m, 2, 0)), "(2, 0, )");
   EXPECT_EQ(text_of(FSM_dec_node(m, -1, 2, o)), "(-1, 2, o)");
@@ -241,7 +253,8 @@ TEST_F(Signals, DecisionNodeTextAndAssignment) {
 
 // ---- BTree --------------------------------------------------------------------------
 
-TEST(BTree, LinkingAndNavigation) {
+TEST(BTree, LinkingAndNavigation)
+{
   BTree<FSM_dec_node> root(FSM_dec_node(nullptr, 0, 0));
   BTree<FSM_dec_node>* right = new BTree<FSM_dec_node>(FSM_dec_node(nullptr, -1, 1));
   BTree<FSM_dec_node>* left = new BTree<FSM_dec_node>(FSM_dec_node(nullptr, -1, 2));
@@ -263,7 +276,8 @@ TEST(BTree, LinkingAndNavigation) {
   EXPECT_EQ(root.item_value().get_test_variable(), 0);
 }
 
-TEST(BTree, RefusedMovesAndLinksLeaveTheTreeAsItWas) {
+TEST(BTree, RefusedMovesAndLinksLeaveTheTreeAsItWas)
+{
   BTree<FSM_dec_node> tree(FSM_dec_node(nullptr, 0, 0));
   BTree<FSM_dec_node> leaf(FSM_dec_node(nullptr, -1, 1));
   BTree<FSM_dec_node> second(FSM_dec_node(nullptr, -1, 2));
@@ -295,7 +309,8 @@ TEST(BTree, RefusedMovesAndLinksLeaveTheTreeAsItWas) {
   EXPECT_FALSE(second.have_left_soon());
 }
 
-TEST(BTree, NodeWithAFatherIsNotLinkedTwice) {
+TEST(BTree, NodeWithAFatherIsNotLinkedTwice)
+{
   BTree_node<int> first(1);
   BTree_node<int> second(2);
   BTree_node<int>* child = new BTree_node<int>(3);
@@ -312,7 +327,8 @@ TEST(BTree, NodeWithAFatherIsNotLinkedTwice) {
   EXPECT_EQ(child->father, &first);
 }
 
-TEST(BTreeDeathTest, ItemOfAnEmptyTreeEndsTheProgram) {
+TEST(BTreeDeathTest, ItemOfAnEmptyTreeEndsTheProgram)
+{
   BTree<FSM_dec_node> tree(FSM_dec_node(nullptr, 0, 0));
   BTree<FSM_dec_node> leaf(FSM_dec_node(nullptr, -1, 1));
   tree.link_right(leaf);
@@ -325,7 +341,8 @@ TEST(BTreeDeathTest, ItemOfAnEmptyTreeEndsTheProgram) {
 class DecisionTrees : public Signals {
  protected:
   // The tree of state 1 of an automaton whose transitions all leave state 1.
-  std::string tree_of(const std::list<FSM_transition>& transitions) {
+  std::string tree_of(const std::list<FSM_transition>& transitions)
+  {
     FSM fsm(m, "t", 1, 0, {}, {"o", "p"}, transitions);
     BTree<FSM_dec_node>* tree = fsm.get_decision_tree_state(1);
     std::string text = walk(*tree);
@@ -335,7 +352,8 @@ class DecisionTrees : public Signals {
   }
 };
 
-TEST_F(DecisionTrees, ShapesFollowCountsThenIndex) {
+TEST_F(DecisionTrees, ShapesFollowCountsThenIndex)
+{
   struct tree_case {
     const char* what;
     std::list<FSM_transition> transitions;
@@ -372,9 +390,11 @@ TEST_F(DecisionTrees, ShapesFollowCountsThenIndex) {
   for (const tree_case& t : cases) EXPECT_EQ(tree_of(t.transitions), t.tree) << t.what;
 }
 
-TEST_F(DecisionTrees, OverlappingConditionsReportAndTheLastWins) {
+TEST_F(DecisionTrees, OverlappingConditionsReportAndTheLastWins)
+{
   testing::internal::CaptureStderr();
-  std::string tree = tree_of({FSM_transition(m, 1, 2, a, o), FSM_transition(m, 1, 3, And(a, b), p)});
+  std::string tree =
+      tree_of({FSM_transition(m, 1, 2, a, o), FSM_transition(m, 1, 3, And(a, b), p)});
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(tree, "(0, 0, )[(1, 0, )[(-1, 3, p)][(-1, 2, o)]][(-1, 0, )]");
   EXPECT_EQ(err,
@@ -384,7 +404,8 @@ TEST_F(DecisionTrees, OverlappingConditionsReportAndTheLastWins) {
             "\n");
 }
 
-TEST_F(DecisionTrees, ThreeOverlapsNameTheMostRecentFind) {
+TEST_F(DecisionTrees, ThreeOverlapsNameTheMostRecentFind)
+{
   testing::internal::CaptureStderr();
   std::string tree = tree_of({FSM_transition(m, 1, 2, one(), o), FSM_transition(m, 1, 3, one(), p),
                               FSM_transition(m, 1, 4, one(), zero())});
@@ -394,7 +415,8 @@ TEST_F(DecisionTrees, ThreeOverlapsNameTheMostRecentFind) {
   EXPECT_NE(err.find("transition (1,4) vis a vis de la transition (1,3)\n"), std::string::npos);
 }
 
-TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported) {
+TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported)
+{
   testing::internal::CaptureStderr();
   std::string tree = tree_of({FSM_transition(m, 1, 2, bdd(), o), FSM_transition(m, 1, 3, a, p)});
   std::string err = testing::internal::GetCapturedStderr();
@@ -406,7 +428,8 @@ TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported) {
 // points left to no class), built as sums of minterms: the diagram gives the
 // tree of the restricting walk, under the counted order and under random
 // orders of all the variables.
-TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk) {
+TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk)
+{
   bddpp_manager m;
   const int n = 7;
   std::vector<bdd> x;
@@ -453,15 +476,16 @@ TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk) {
   }
 }
 
-TEST_F(Signals, DiagramLeavesOverlapsAndForeignVariablesToTheWalk) {
+TEST_F(Signals, DiagramLeavesOverlapsAndForeignVariablesToTheWalk)
+{
   std::vector<int> targets{2, 3};
   std::vector<bdd> actions{o, p};
   // overlapping conditions: nothing made, nothing reported
   std::vector<bdd> overlapping{a, And(a, b)};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(decision_tree_by_diagram({0, 1}, m, 2, overlapping.data(), targets.data(),
-                                     actions.data()),
-            nullptr);
+  EXPECT_EQ(
+      decision_tree_by_diagram({0, 1}, m, 2, overlapping.data(), targets.data(), actions.data()),
+      nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // a condition on a variable the order leaves out
   std::vector<bdd> outside{And(a, c), n(And(a, c))};
@@ -476,7 +500,8 @@ TEST_F(Signals, DiagramLeavesOverlapsAndForeignVariablesToTheWalk) {
 
 // Made on demand, from transitions taken over: the same trees and texts as
 // an automaton that makes them all at once from a copy.
-TEST_F(Signals, TreesOnDemandGiveTheSameAutomaton) {
+TEST_F(Signals, TreesOnDemandGiveTheSameAutomaton)
+{
   std::list<FSM_transition> transitions{
       FSM_transition(m, 1, 2, And(a, b), o), FSM_transition(m, 1, 3, And(a, n(b)), p),
       FSM_transition(m, 1, 1, n(a), zero()), FSM_transition(m, 2, 1, c, And(o, p)),
@@ -509,7 +534,8 @@ TEST_F(Signals, TreesOnDemandGiveTheSameAutomaton) {
 
 // ---- FSM ----------------------------------------------------------------------------
 
-TEST_F(Signals, StatesAreCountedFromTheHighestNumberUsed) {
+TEST_F(Signals, StatesAreCountedFromTheHighestNumberUsed)
+{
   FSM fsm(m, "jump", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
           {FSM_transition(m, 1, 5, a, o), FSM_transition(m, 1, 1, n(a), zero())});
   EXPECT_EQ(fsm.get_states_number(), 6);
@@ -525,13 +551,15 @@ TEST_F(Signals, StatesAreCountedFromTheHighestNumberUsed) {
   EXPECT_EQ(walk(*fsm.get_decision_tree_state(1)), "(0, 0, )[(-1, 5, o)][(-1, 1, 0)]");
 }
 
-TEST_F(Signals, PostStateAloneRaisesTheCount) {
+TEST_F(Signals, PostStateAloneRaisesTheCount)
+{
   FSM fsm(m, "back", 2, 0, {}, {}, {FSM_transition(m, 3, 7, one(), zero())});
   EXPECT_EQ(fsm.get_states_number(), 8);
   EXPECT_EQ(walk(*fsm.get_decision_tree_state(3)), "(-1, 7, 0)");
 }
 
-TEST_F(Signals, OutOfRangeAccessesAnswerNeutralValues) {
+TEST_F(Signals, OutOfRangeAccessesAnswerNeutralValues)
+{
   FSM fsm(m, "cnt", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
           {FSM_transition(m, 1, 2, a, o), FSM_transition(m, 1, 1, n(a), zero()),
            FSM_transition(m, 2, 1, one(), zero())});
@@ -551,7 +579,8 @@ TEST_F(Signals, OutOfRangeAccessesAnswerNeutralValues) {
             "ERREUR D'ACCES DANS 'FSM::get_decision_tree_state()'\n");
 }
 
-TEST_F(Signals, AutomatonWithoutStatesHasNoTree) {
+TEST_F(Signals, AutomatonWithoutStatesHasNoTree)
+{
   FSM fsm(m, "none", 1, 0, {}, {}, {});
   EXPECT_EQ(fsm.get_states_number(), 0);
   testing::internal::CaptureStderr();
@@ -560,7 +589,8 @@ TEST_F(Signals, AutomatonWithoutStatesHasNoTree) {
   EXPECT_EQ(err, "ERREUR D'ACCES DANS 'FSM::get_decision_tree_state()'\n");
 }
 
-TEST_F(Signals, TransitionsAreGroupedByStateKeepingTheirOrder) {
+TEST_F(Signals, TransitionsAreGroupedByStateKeepingTheirOrder)
+{
   // Interleaved pre states: each tree sees only its own transitions, in order.
   testing::internal::CaptureStderr();
   FSM fsm(m, "mix", 1, 0, {}, {"o", "p"},

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text)
+{
   std::vector<std::string> lines;
   std::string::size_type start = 0;
   for (;;) {
@@ -32,7 +33,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 // Compares line by line and names the first line that differs.
-::testing::AssertionResult matches_golden(const std::string& relative, const std::string& actual) {
+::testing::AssertionResult matches_golden(const std::string& relative, const std::string& actual)
+{
   const std::string path = std::string(TRELLEX_SOURCE_DIR) + "/tests/golden/" + relative;
   std::ifstream in(path, std::ios::binary);
   if (!in) return ::testing::AssertionFailure() << "cannot read " << path;
@@ -46,9 +48,9 @@ std::vector<std::string> split_lines(const std::string& text) {
     const std::string* g = i < got.size() ? &got[i] : nullptr;
     if (w && g && *w == *g) continue;
     return ::testing::AssertionFailure()
-           << relative << ": line " << i + 1 << " differs\n  expected: "
-           << (w ? "[" + *w + "]" : "<end of text>") << "\n  actual:   "
-           << (g ? "[" + *g + "]" : "<end of text>");
+           << relative << ": line " << i + 1
+           << " differs\n  expected: " << (w ? "[" + *w + "]" : "<end of text>")
+           << "\n  actual:   " << (g ? "[" + *g + "]" : "<end of text>");
   }
   return ::testing::AssertionSuccess();
 }
@@ -63,20 +65,22 @@ struct automaton {
 typedef std::function<void(automaton&)> builder;
 
 // The counter of the writers' worked example: q, d, a, o at indices 0 to 3.
-void build_cnt(automaton& x) {
+void build_cnt(automaton& x)
+{
   bddpp_manager* m = x.manager.get();
   m->New_var_last("q");
   m->New_var_last("d");
   bdd a = m->New_var_last("a");
   bdd o = m->New_var_last("o");
-  x.fsm.reset(new FSM(m, "cnt", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
-                      {FSM_transition(m, 1, 2, a, o),
-                       FSM_transition(m, 1, 1, m->Bdd_not(a), m->Bdd_zero()),
-                       FSM_transition(m, 2, 1, m->Bdd_one(), m->Bdd_zero())}));
+  x.fsm.reset(
+      new FSM(m, "cnt", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
+              {FSM_transition(m, 1, 2, a, o), FSM_transition(m, 1, 1, m->Bdd_not(a), m->Bdd_zero()),
+               FSM_transition(m, 2, 1, m->Bdd_one(), m->Bdd_zero())}));
 }
 
 // A single reached state whose only condition is 1.
-void build_one(automaton& x) {
+void build_one(automaton& x)
+{
   bddpp_manager* m = x.manager.get();
   m->New_var_last("a");
   bdd o = m->New_var_last("o");
@@ -86,7 +90,8 @@ void build_one(automaton& x) {
 
 // Two inputs, conditions that are not cubes, and a state whose two
 // transitions lead to the same successor.
-void build_two(automaton& x) {
+void build_two(automaton& x)
+{
   bddpp_manager* m = x.manager.get();
   m->New_var_last("q");
   bdd a = m->New_var_last("a");
@@ -104,35 +109,43 @@ void build_two(automaton& x) {
                        FSM_transition(m, 2, 1, m->Bdd_and(na, nb), p)}));
 }
 
-void build_empty(automaton& x) {
+void build_empty(automaton& x)
+{
   x.fsm.reset(new FSM(x.manager.get(), "empty", 1, 0, {}, {}, {}));
 }
 
 // Every input type code, with an unknown one.
-void build_types(automaton& x) {
+void build_types(automaton& x)
+{
   bddpp_manager* m = x.manager.get();
   m->New_var_last("a");
   bdd b = m->New_var_last("b");
   m->New_var_last("c");
   m->New_var_last("d");
   bdd o = m->New_var_last("o");
-  x.fsm.reset(new FSM(m, "types", 1, 0,
-                      {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_bool, "b"),
-                       FSM_input(FSM_type_integer, "c"),
-                       FSM_input(static_cast<FSM_type_input>(7), "d")},
-                      {"o"},
-                      {FSM_transition(m, 1, 1, b, o),
-                       FSM_transition(m, 1, 1, m->Bdd_not(b), m->Bdd_zero())}));
+  x.fsm.reset(new FSM(
+      m, "types", 1, 0,
+      {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_bool, "b"),
+       FSM_input(FSM_type_integer, "c"), FSM_input(static_cast<FSM_type_input>(7), "d")},
+      {"o"},
+      {FSM_transition(m, 1, 1, b, o), FSM_transition(m, 1, 1, m->Bdd_not(b), m->Bdd_zero())}));
 }
 
 enum writer { doc_writer, oc5_writer, vormel_writer };
 
-std::string write(const FSM& fsm, writer w) {
+std::string write(const FSM& fsm, writer w)
+{
   std::ostringstream os;
   switch (w) {
-    case doc_writer: os << fsm; break;
-    case oc5_writer: fsm.OC5_put(os); break;
-    case vormel_writer: fsm.ZVL_put(os); break;
+    case doc_writer:
+      os << fsm;
+      break;
+    case oc5_writer:
+      fsm.OC5_put(os);
+      break;
+    case vormel_writer:
+      fsm.ZVL_put(os);
+      break;
   }
   return os.str();
 }
@@ -144,7 +157,10 @@ struct golden_case {
   const char* golden;
 };
 
-void PrintTo(const golden_case& c, std::ostream* os) { *os << c.golden; }
+void PrintTo(const golden_case& c, std::ostream* os)
+{
+  *os << c.golden;
+}
 
 const golden_case kGolden[] = {
     {"cnt", build_cnt, doc_writer, "doc/cnt.doc"},
@@ -165,7 +181,8 @@ const golden_case kGolden[] = {
 
 class WriterGolden : public ::testing::TestWithParam<golden_case> {};
 
-TEST_P(WriterGolden, MatchesExpectedText) {
+TEST_P(WriterGolden, MatchesExpectedText)
+{
   automaton x;
   x.manager.reset(new bddpp_manager());
   GetParam().build(x);
@@ -183,7 +200,8 @@ TEST_P(WriterGolden, MatchesExpectedText) {
   EXPECT_EQ(write(*x.fsm, GetParam().w), text);
 }
 
-std::string case_name(const ::testing::TestParamInfo<golden_case>& info) {
+std::string case_name(const ::testing::TestParamInfo<golden_case>& info)
+{
   static const char* const names[] = {"doc", "oc5", "vormel"};
   return std::string(info.param.automaton_name) + "_" + names[info.param.w];
 }
@@ -194,16 +212,19 @@ INSTANTIATE_TEST_SUITE_P(Automata, WriterGolden, ::testing::ValuesIn(kGolden), c
 
 class OC5Signals : public ::testing::Test {
  protected:
-  OC5Signals() : m(new bddpp_manager()) {
+  OC5Signals() : m(new bddpp_manager())
+  {
     a = m->New_var_last("a");
     q = m->New_var_last("q");
     o = m->New_var_last("o");
   }
-  ~OC5Signals() override {
+  ~OC5Signals() override
+  {
     a = q = o = bdd();
     delete m;
   }
-  std::string state_line(const FSM& fsm, std::string* err) {
+  std::string state_line(const FSM& fsm, std::string* err)
+  {
     std::ostringstream os;
     testing::internal::CaptureStderr();
     fsm.OC5_put(os);
@@ -217,7 +238,8 @@ class OC5Signals : public ::testing::Test {
   bdd a, q, o;
 };
 
-TEST_F(OC5Signals, TestedVariableWithoutSignalIsReportedNotInvented) {
+TEST_F(OC5Signals, TestedVariableWithoutSignalIsReportedNotInvented)
+{
   // q is neither an input nor an action: its table entry stays -1.
   FSM fsm(m, "qq", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
           {FSM_transition(m, 1, 1, q, o), FSM_transition(m, 1, 1, m->Bdd_not(q), m->Bdd_zero())});
@@ -227,7 +249,8 @@ TEST_F(OC5Signals, TestedVariableWithoutSignalIsReportedNotInvented) {
   EXPECT_NE(err.find(" q "), std::string::npos) << err;
 }
 
-TEST_F(OC5Signals, TestedActionVariableIsReported) {
+TEST_F(OC5Signals, TestedActionVariableIsReported)
+{
   FSM fsm(m, "oo", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o"},
           {FSM_transition(m, 1, 1, o, m->Bdd_zero()),
            FSM_transition(m, 1, 1, m->Bdd_not(o), m->Bdd_zero())});
@@ -236,7 +259,8 @@ TEST_F(OC5Signals, TestedActionVariableIsReported) {
   EXPECT_NE(err.find(" o "), std::string::npos) << err;
 }
 
-TEST_F(OC5Signals, EmittedSignalsFollowVariableIndexNotActionOrder) {
+TEST_F(OC5Signals, EmittedSignalsFollowVariableIndexNotActionOrder)
+{
   // Actions o (signal 1, index 2) and q (signal 2, index 1).
   FSM fsm(m, "order", 1, 0, {FSM_input(FSM_type_pure, "a")}, {"o", "q"},
           {FSM_transition(m, 1, 1, m->Bdd_one(), m->Bdd_and(o, q))});
@@ -245,7 +269,8 @@ TEST_F(OC5Signals, EmittedSignalsFollowVariableIndexNotActionOrder) {
   EXPECT_EQ(err, "");
 }
 
-TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped) {
+TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped)
+{
   FSM fsm(m, "zz", 1, 0, {FSM_input(FSM_type_pure, "a"), FSM_input(FSM_type_pure, "nowhere")},
           {"o", "ghost"},
           {FSM_transition(m, 1, 1, a, o), FSM_transition(m, 1, 1, m->Bdd_not(a), m->Bdd_zero())});
@@ -264,18 +289,21 @@ TEST_F(OC5Signals, NameThatIsNoVariableIsSkipped) {
 
 class WriterDetails : public ::testing::Test {
  protected:
-  WriterDetails() : m(new bddpp_manager()) {
+  WriterDetails() : m(new bddpp_manager())
+  {
     a = m->New_var_last("a");
     b = m->New_var_last("b");
     o = m->New_var_last("o");
     p = m->New_var_last("p");
   }
-  ~WriterDetails() override {
+  ~WriterDetails() override
+  {
     a = b = o = p = bdd();
     delete m;
   }
   // Root testing a: right leaf (state 2, cube), left leaf (state 3, 0).
-  BTree<FSM_dec_node>* small_tree(bdd cube) {
+  BTree<FSM_dec_node>* small_tree(bdd cube)
+  {
     BTree<FSM_dec_node>* tree = new BTree<FSM_dec_node>(FSM_dec_node(m, 0, 0));
     BTree<FSM_dec_node> right(FSM_dec_node(m, -1, 2, cube));
     BTree<FSM_dec_node> left(FSM_dec_node(m, -1, 3, m->Bdd_zero()));
@@ -287,7 +315,8 @@ class WriterDetails : public ::testing::Test {
   bdd a, b, o, p;
 };
 
-TEST_F(WriterDetails, DocTreeAtDepthTwoWithANegativeLiteralInTheCube) {
+TEST_F(WriterDetails, DocTreeAtDepthTwoWithANegativeLiteralInTheCube)
+{
   std::unique_ptr<BTree<FSM_dec_node>> tree(small_tree(m->Bdd_and(o, m->Bdd_not(p))));
   std::ostringstream os;
   decision_tree_put_debug(os, *m, *tree, 2);
@@ -304,7 +333,8 @@ TEST_F(WriterDetails, DocTreeAtDepthTwoWithANegativeLiteralInTheCube) {
   EXPECT_EQ(tree->item_value().get_test_variable(), 0);
 }
 
-TEST_F(WriterDetails, OC5TreeCodeWithTheCallersSignalTable) {
+TEST_F(WriterDetails, OC5TreeCodeWithTheCallersSignalTable)
+{
   std::unique_ptr<BTree<FSM_dec_node>> tree(small_tree(m->Bdd_and(o, p)));
   long signals[] = {0, 1, 3, 4};  // a, b, o, p
   std::ostringstream os;
@@ -316,7 +346,8 @@ TEST_F(WriterDetails, OC5TreeCodeWithTheCallersSignalTable) {
   EXPECT_EQ(again.str(), os.str());
 }
 
-TEST_F(WriterDetails, VormelConditionsAndOutputPositions) {
+TEST_F(WriterDetails, VormelConditionsAndOutputPositions)
+{
   struct row {
     const char* what;
     bdd condition;
@@ -333,7 +364,8 @@ TEST_F(WriterDetails, VormelConditionsAndOutputPositions) {
   };
   std::list<FSM_transition> transitions;
   int pre = 1;
-  for (const row& r : rows) transitions.push_back(FSM_transition(m, pre++, 1, r.condition, r.actions));
+  for (const row& r : rows)
+    transitions.push_back(FSM_transition(m, pre++, 1, r.condition, r.actions));
   FSM fsm(m, "v", 1, 0, {FSM_input(FSM_type_bool, "a"), FSM_input(FSM_type_integer, "b")},
           {"p", "o"}, transitions);
   std::ostringstream os;
@@ -345,15 +377,16 @@ TEST_F(WriterDetails, VormelConditionsAndOutputPositions) {
   // Input types play no part.
   EXPECT_NE(os.str().find("Input: a: bool,\nb: bool;\n"), std::string::npos);
   for (int k = 0; k < 5; ++k) {
-    const std::string expected = "From: " + std::to_string(k) +
-                                 " To: 0 By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 " + rows[k].line;
+    const std::string expected =
+        "From: " + std::to_string(k) + " To: 0 By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 " + rows[k].line;
     EXPECT_EQ(lines[at + 2 + k], expected) << rows[k].what;
   }
 }
 
 // ---- Documentation dump details ------------------------------------------------------
 
-TEST(DocIndentation, TwoBlanksPerDepth) {
+TEST(DocIndentation, TwoBlanksPerDepth)
+{
   for (int depth : {-1, 0, 1, 2, 5}) {
     std::ostringstream os;
     indentation_rec(os, depth);

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 struct parse_run {
   int result = -1;
   class_blif_parser* parser = nullptr;
@@ -32,7 +31,7 @@ parse_run run_file(const std::string& path, int debug = 0)
 {
   const std::string log_path = scratch_path("blif_grammar_test.log");
   parse_run r;
-  lex_blif_newline_mode = 0;  // one scanner per process in the command
+  lex_blif_newline_mode = 0;           // one scanner per process in the command
   r.parser = new class_blif_parser();  // the automaton outlives it, as in the command
   {
     std::ifstream blif(path);
@@ -109,26 +108,31 @@ const cover_case kCovers[] = {
        return m->Bdd_or(m->Bdd_and(v("a"), m->Bdd_not(v("c"))),
                         m->Bdd_and(m->Bdd_not(v("a")), m->Bdd_and(v("b"), v("c"))));
      }},
-    {"names_line_then_names_line", ".model m\n.inputs a\n.outputs y z\n.names y\n.names a z\n1 1\n.end\n",
-     "y", [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
+    {"names_line_then_names_line",
+     ".model m\n.inputs a\n.outputs y z\n.names y\n.names a z\n1 1\n.end\n", "y",
+     [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
     {"last_block_for_an_output_wins",
      ".model m\n.inputs a b\n.outputs z\n.names a z\n1 1\n.names b z\n1 1\n.end\n", "z",
      [](bddpp_manager*, auto v) { return v("b"); }},
-    {"local_signal_chain", ".model m\n.inputs a b\n.outputs z\n.names a b t\n11 1\n.names t z\n0 1\n.end\n",
-     "t", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
+    {"local_signal_chain",
+     ".model m\n.inputs a b\n.outputs z\n.names a b t\n11 1\n.names t z\n0 1\n.end\n", "t",
+     [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
     // Layouts that common writers produce: blank, empty and comment lines
     // anywhere, comments after tokens, continuation lines.
     {"blank_and_comment_lines_everywhere",
      "# header\n\n.model m\n\n.inputs a b   \n  \n# c\n\n.outputs z\n\n.names a b z\n\n"
      "# rows follow\n1- 1\n   \n-1 1\n\n# done\n  \n.end\n\n  \n",
      "z", [](bddpp_manager* m, auto v) { return m->Bdd_or(v("a"), v("b")); }},
-    {"trailing_comments", ".model m # model\n.inputs a b # in\n.outputs z # out\n"
-                          ".names a b z # gate\n11 1 # row one\n00 1 # row two\n.end # end\n",
+    {"trailing_comments",
+     ".model m # model\n.inputs a b # in\n.outputs z # out\n"
+     ".names a b z # gate\n11 1 # row one\n00 1 # row two\n.end # end\n",
      "z", [](bddpp_manager* m, auto v) { return m->Bdd_xnor(v("a"), v("b")); }},
-    {"backslash_continuation", ".model m\n.inputs a \\\n b\n.outputs z\n.names a \\\n b z\n1\\\n1 1\n.end\n",
-     "z", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
-    {"carriage_return_line_ends", ".model m\r\n.inputs a b\r\n.outputs z\r\n.names a b z\r\n10 1\r\n.end\r\n",
-     "z", [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), m->Bdd_not(v("b"))); }},
+    {"backslash_continuation",
+     ".model m\n.inputs a \\\n b\n.outputs z\n.names a \\\n b z\n1\\\n1 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
+    {"carriage_return_line_ends",
+     ".model m\r\n.inputs a b\r\n.outputs z\r\n.names a b z\r\n10 1\r\n.end\r\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), m->Bdd_not(v("b"))); }},
     {"latch_output_feeds_output",
      ".model m\n.inputs x\n.outputs q z\n.latch x q 1\n.names q z\n0 1\n.end\n", "z",
      [](bddpp_manager* m, auto v) { return m->Bdd_not(v("q")); }},
@@ -167,9 +171,10 @@ TEST(BlifGrammar, ModelAndEndOnlyIsAnEmptyAutomaton)
 
 TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
 {
-  parse_run r = run_text(".model m\n.inputs x\n.outputs y\n.latch n1 s1 1\n.latch n2 s2 0\n"
-                         ".latch x s3 1\n.names s1 s2 n1\n11 1\n.names s1 n2\n0 1\n"
-                         ".names s3 y\n1 1\n.end\n");
+  parse_run r = run_text(
+      ".model m\n.inputs x\n.outputs y\n.latch n1 s1 1\n.latch n2 s2 0\n"
+      ".latch x s3 1\n.names s1 s2 n1\n11 1\n.names s1 n2\n0 1\n"
+      ".names s3 y\n1 1\n.end\n");
   ASSERT_EQ(r.result, 0) << r.err;
   b_automaton* a = r.parser->automaton;
   ASSERT_EQ(a->nb_state_vars(), 3);
@@ -193,8 +198,9 @@ TEST(BlifGrammar, UnmatchedCharactersReachTheLog)
 TEST(BlifGrammar, UndrivenSignalIsWarnedOnceAndReadsAsZero)
 {
   // u and v are read by covers, n by a latch; nothing drives them.
-  parse_run r = run_text(".model m\n.inputs a\n.outputs z y\n.latch n s 1\n.names a u v z\n111 1\n"
-                         ".names u v a t y\n1111 1\n.names t\n1\n.end\n");
+  parse_run r = run_text(
+      ".model m\n.inputs a\n.outputs z y\n.latch n s 1\n.names a u v z\n111 1\n"
+      ".names u v a t y\n1111 1\n.names t\n1\n.end\n");
   ASSERT_EQ(r.result, 0) << r.err;
   const std::string tail =
       " is read but is neither an input nor driven by .names or .latch; it is taken as the constant 0\n";
@@ -209,7 +215,8 @@ TEST(BlifGrammar, UndrivenSignalIsWarnedOnceAndReadsAsZero)
   // The readers are untouched: the constant reaches them when the network
   // is reduced, as any other constant equation does.
   EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
-              m->Bdd_and(m->Bdd_var_by_name("a"), m->Bdd_and(m->Bdd_var_by_name("u"), m->Bdd_var_by_name("v"))));
+              m->Bdd_and(m->Bdd_var_by_name("a"),
+                         m->Bdd_and(m->Bdd_var_by_name("u"), m->Bdd_var_by_name("v"))));
 }
 
 TEST(BlifGrammar, LongListsKeepTheParserStackShallow)
@@ -272,35 +279,46 @@ const char kLatchHint[] =
     "and the initial values 2 and 3 are not accepted";
 
 #define SYNTAX(label, text, message, where) \
-  syntax_case { label, text, message "\n" where "\n" }
+  syntax_case                               \
+  {                                         \
+    label, text, message "\n" where "\n"    \
+  }
 
 const syntax_case kSyntax[] = {
     SYNTAX("empty_file", "", "syntax error, unexpected $end, expecting TOKEN_model",
            "{f}:1: unexpected end of the file"),
     SYNTAX("no_model", ".inputs a\n.end\n",
-           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_model", "{f}:1: unexpected \".inputs\""),
+           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_model",
+           "{f}:1: unexpected \".inputs\""),
     SYNTAX("model_without_name", ".model\n.end\n",
-           "syntax error, unexpected TOKEN_end, expecting TOKEN_ident", "{f}:2: unexpected \".end\""),
-    SYNTAX("inputs_after_outputs", ".model m\n.outputs z\n.inputs a\n.end\n",
-           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
-           "{f}:3: unexpected \".inputs\""),
-    SYNTAX("inputs_after_names", ".model m\n.names z\n.inputs a\n.end\n",
-           "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
-           "{f}:3: unexpected \".inputs\""),
+           "syntax error, unexpected TOKEN_end, expecting TOKEN_ident",
+           "{f}:2: unexpected \".end\""),
+    SYNTAX(
+        "inputs_after_outputs", ".model m\n.outputs z\n.inputs a\n.end\n",
+        "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+        "{f}:3: unexpected \".inputs\""),
+    SYNTAX(
+        "inputs_after_names", ".model m\n.names z\n.inputs a\n.end\n",
+        "syntax error, unexpected TOKEN_inputs, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+        "{f}:3: unexpected \".inputs\""),
     // The explanation names the .latch line, not the line of the token met.
     {"latch_value_two", ".model m\n.latch a b 2\n\n.end\n",
      "syntax error, unexpected TOKEN_end, expecting TOKEN_ZERO or TOKEN_ONE\n"
-     "{f}:2: " + std::string(kLatchHint) + "\n"
-     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
-     "(\"2\"); the .log holds them all\n"},
+     "{f}:2: " +
+         std::string(kLatchHint) +
+         "\n"
+         "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+         "(\"2\"); the .log holds them all\n"},
     {"latch_without_output", ".model m\n.latch a\n.end\n",
-     "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n{f}:2: " + std::string(kLatchHint) + "\n"},
+     "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n{f}:2: " +
+         std::string(kLatchHint) + "\n"},
     {"latch_type_and_clock", ".model m\n.inputs a c\n.latch a b re c 0\n.end\n",
      "syntax error, unexpected TOKEN_ident, expecting TOKEN_ZERO or TOKEN_ONE\n{f}:3: " +
          std::string(kLatchHint) + "\n"},
-    SYNTAX("names_without_names", ".model m\n.names\n1\n.end\n",
-           "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
-           "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names block)"),
+    SYNTAX(
+        "names_without_names", ".model m\n.names\n1\n.end\n",
+        "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
+        "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names block)"),
     SYNTAX("keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
            "syntax error, unexpected TOKEN_end, expecting TOKEN_NL", "{f}:4: unexpected \".end\""),
     // Directives of full BLIF, as the names list of the line before takes
@@ -320,9 +338,10 @@ const syntax_case kSyntax[] = {
     {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: characters that start no token were ignored on this line (\".\"): " +
-         std::string(kIgnoredHint) + "\n"
-     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
-     "(\".\"); the .log holds them all\n"},
+         std::string(kIgnoredHint) +
+         "\n"
+         "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+         "(\".\"); the .log holds them all\n"},
     SYNTAX("missing_end", ".model m\n.names a\n1\n",
            "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
            "{f}:3: unexpected end of the file"),
@@ -333,21 +352,24 @@ const syntax_case kSyntax[] = {
     {"stray_line_after_end", ".model m\n.end\n[]\n",
      "parsing terminated ...\nsyntax error, unexpected TOKEN_NL, expecting $end\n"
      "{f}:3: characters that start no token were ignored on this line (\"[]\"): " +
-         std::string(kIgnoredHint) + "\n"
-     "{f}:3: warning: 2 characters that start no token were ignored, the first on this line "
-     "(\"[]\"); the .log holds them all\n"},
+         std::string(kIgnoredHint) +
+         "\n"
+         "{f}:3: warning: 2 characters that start no token were ignored, the first on this line "
+         "(\"[]\"); the .log holds them all\n"},
     {"stray_line_between_rows", ".model m\n.inputs a\n.names a z\n1 1\n22\n0 1\n.end\n",
      "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:5: characters that start no token were ignored on this line (\"22\"): " +
-         std::string(kIgnoredHint) + "\n"
-     "{f}:5: warning: 2 characters that start no token were ignored, the first on this line "
-     "(\"22\"); the .log holds them all\n"},
+         std::string(kIgnoredHint) +
+         "\n"
+         "{f}:5: warning: 2 characters that start no token were ignored, the first on this line "
+         "(\"22\"); the .log holds them all\n"},
     {"stray_line_after_inputs", ".model m\n.inputs a\n;\n.outputs z\n.end\n",
      "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:3: characters that start no token were ignored on this line (\";\"): " +
-         std::string(kIgnoredHint) + "\n"
-     "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
-     "(\";\"); the .log holds them all\n"},
+         std::string(kIgnoredHint) +
+         "\n"
+         "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
+         "(\";\"); the .log holds them all\n"},
 };
 
 #undef SYNTAX
@@ -355,7 +377,8 @@ const syntax_case kSyntax[] = {
 std::string with_path(std::string text, const std::string& path)
 {
   const std::string mark = "{f}";
-  for (std::size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + path.size()))
+  for (std::size_t p = text.find(mark); p != std::string::npos;
+       p = text.find(mark, p + path.size()))
     text.replace(p, mark.size(), path);
   return text;
 }
@@ -412,7 +435,8 @@ const fatal_case kFatal[] = {
      "error in blif definition about z variable\n[^\n]*:6: rows with the output value 1 and rows with "
      "the output value 0 in one \\.names block\n$"},
     // One signal, two drivers: whichever comes second is refused.
-    {"names_drives_an_input", ".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n",
+    {"names_drives_an_input",
+     ".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n",
      "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
      "output of this \\.names block\n$"},
     {"names_drives_a_latch_output",
@@ -427,7 +451,8 @@ const fatal_case kFatal[] = {
      ".model m\n.inputs a\n.outputs z\n.latch x' s 0\n.names a x\n1 1\n.names s z\n1 1\n.end\n",
      "error in blif definition about x variable\n[^\n]*:4: this \\.latch reads x where the file's "
      "words give x' \\(characters that start no token were ignored on this line: \"'\"\\)\n$"},
-    {"latch_drives_an_input", ".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n.end\n",
+    {"latch_drives_an_input",
+     ".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n.end\n",
      "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
      "output of this \\.latch\n$"},
 };
@@ -463,7 +488,8 @@ TEST(BlifGrammarDeathTest, FailedPreparseStopsBeforeTheFirstToken)
 
 TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
 {
-  const std::string path = write_file("blif_latch_slot.blif", ".model m\n.inputs x\n.latch x q 0\n.end\n");
+  const std::string path =
+      write_file("blif_latch_slot.blif", ".model m\n.inputs x\n.latch x q 0\n.end\n");
   auto run = [&path] {
     class_blif_parser parser;
     parser.preparse(path.c_str());
@@ -471,8 +497,9 @@ TEST(BlifGrammarDeathTest, LatchOutputMustBeAStateVariable)
     parser.set_latch_value("x", 1);  // an input, with no slot in the array
     std::exit(0);
   };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-              "error in blif definition about x variable\n[^\n]*: x is not declared as a latch output\n$");
+  EXPECT_EXIT(
+      run(), ::testing::ExitedWithCode(1),
+      "error in blif definition about x variable\n[^\n]*: x is not declared as a latch output\n$");
   std::remove(path.c_str());
 }
 
@@ -500,9 +527,10 @@ TEST(BlifGrammar, DebugLevelOneTracesEachReductionInTheLog)
 // without rows.
 TEST(BlifGrammar, DebugLevelOneTracesTheRemainingRules)
 {
-  parse_run r = run_text(".model m\n.inputs a b\n.outputs y z\n.latch y s 0\n"
-                         ".names a b z\n1- 0\n-0 0\n.names y\n.end\n",
-                         1);
+  parse_run r = run_text(
+      ".model m\n.inputs a b\n.outputs y z\n.latch y s 0\n"
+      ".names a b z\n1- 0\n-0 0\n.names y\n.end\n",
+      1);
   ASSERT_EQ(r.result, 0) << r.err;
   EXPECT_EQ(r.log,
             "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
@@ -557,8 +585,7 @@ TEST(BlifFixtures, WriterLayoutReadsAsWritten)
   bddpp_manager* m = a->manager_associe();
   auto v = [m](const char* n) { return m->Bdd_var_by_name(n); };
   EXPECT_TRUE(a->bdd_exp_ident_associe("n") == m->Bdd_xor(v("a"), v("q")));
-  EXPECT_TRUE(a->bdd_exp_ident_associe("t") ==
-              m->Bdd_or(m->Bdd_and(v("a"), v("b")), v("c")));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("t") == m->Bdd_or(m->Bdd_and(v("a"), v("b")), v("c")));
   EXPECT_TRUE(a->bdd_exp_ident_associe("z") == m->Bdd_and(v("t"), m->Bdd_not(v("q"))));
   EXPECT_EQ(a->nb_inputs(), 3);
   EXPECT_EQ(a->nb_outputs(), 2);  // q is both a latch output and an output
@@ -576,8 +603,7 @@ TEST(BlifFixtures, CounterLatchValuesAndNextState)
   auto v = [m](const char* n) { return m->Bdd_var_by_name(n); };
   EXPECT_EQ(a->valeur_initiale_state_var(0), 0);
   EXPECT_EQ(a->valeur_initiale_state_var(1), 1);
-  EXPECT_TRUE(a->bdd_exp_ident_associe("n1") ==
-              m->Bdd_xor(v("c1"), m->Bdd_and(v("en"), v("c0"))));
+  EXPECT_TRUE(a->bdd_exp_ident_associe("n1") == m->Bdd_xor(v("c1"), m->Bdd_and(v("en"), v("c0"))));
   EXPECT_EQ(a->nb_locals(), 1);
   EXPECT_EQ(a->nom_local(0), "n1_unused");
 }
@@ -591,8 +617,8 @@ struct circuit_case {
 };
 
 const circuit_case kCircuits[] = {
-    {"s27", 3, 4, 1, 6, 10, 17, 0},   {"lion", 2, 2, 1, 9, 12, 16, 0},
-    {"dk15", 2, 3, 5, 25, 32, 37, 1}, {"tav", 2, 4, 4, 17, 23, 29, 0},
+    {"s27", 3, 4, 1, 6, 10, 17, 0},    {"lion", 2, 2, 1, 9, 12, 16, 0},
+    {"dk15", 2, 3, 5, 25, 32, 37, 1},  {"tav", 2, 4, 4, 17, 23, 29, 0},
     {"train4", 2, 2, 1, 9, 12, 16, 0},
 };
 

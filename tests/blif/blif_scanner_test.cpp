@@ -51,18 +51,25 @@ struct token_case {
 };
 
 const token_case kTokens[] = {
-    {"six_line_example", ".model m\n.inputs a b\n.latch n s 0\n.names a s n\n11 1\n.end\n",
+    {"six_line_example",
+     ".model m\n.inputs a b\n.latch n s 0\n.names a s n\n11 1\n.end\n",
      {MODEL, ID, INPUTS, ID, ID, LATCH, ID, ID, ZERO, NAMES, ID, ID, ID, NL, ONE, ONE, ONE, NL,
       END}},
     {"empty_file", "", {}},
     {"only_comments", "# one\n# two\n", {}},
-    {"values_without_blanks", ".names a b c\n1-0 1\n", {NAMES, ID, ID, ID, NL, ONE, DASH, ZERO, ONE, NL}},
+    {"values_without_blanks",
+     ".names a b c\n1-0 1\n",
+     {NAMES, ID, ID, ID, NL, ONE, DASH, ZERO, ONE, NL}},
     {"run_of_line_ends_is_one", ".names a\n\n\n1\n\n", {NAMES, ID, NL, ONE, NL}},
-    {"blank_line_yields_nothing", ".names a b\n1 1\n   \t\n0 0\n", {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
-    {"blank_line_after_keyword_line", ".inputs a\n  \n.outputs b\n", {INPUTS, ID, OUTPUTS, ID}},
-    {"comment_line_inside_cover", ".names a b\n1 1\n# between rows\n0 0\n",
+    {"blank_line_yields_nothing",
+     ".names a b\n1 1\n   \t\n0 0\n",
      {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
-    {"trailing_comment_keeps_line_end", ".names a b # names\n1 1 # row\n0 0\n",
+    {"blank_line_after_keyword_line", ".inputs a\n  \n.outputs b\n", {INPUTS, ID, OUTPUTS, ID}},
+    {"comment_line_inside_cover",
+     ".names a b\n1 1\n# between rows\n0 0\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
+    {"trailing_comment_keeps_line_end",
+     ".names a b # names\n1 1 # row\n0 0\n",
      {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
     {"comment_then_empty_line", ".inputs a\n# c\n\n.names b\n", {INPUTS, ID, NAMES, ID, NL}},
     {"continuation_on_inputs", ".inputs a \\\n b\n.outputs c\n", {INPUTS, ID, ID, OUTPUTS, ID}},
@@ -74,12 +81,15 @@ const token_case kTokens[] = {
     {"digit_then_letters", "1abc 0x\n", {ONE, ID, ZERO, ID}},
     {"identifier_characters", "_a@9 @b", {ID, ID}},
     {"crlf_line_ends", ".names a b\r\n1 1\r\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
-    {"crlf_empty_line_yields_nothing", ".names a b\r\n1 1\r\n\r\n0 0\r\n",
+    {"crlf_empty_line_yields_nothing",
+     ".names a b\r\n1 1\r\n\r\n0 0\r\n",
      {NAMES, ID, ID, NL, ONE, ONE, NL, ZERO, ZERO, NL}},
     // Stray characters are echoed, but their line still ends.
-    {"stray_characters_line_inside_cover", ".names a b\n1 1\n[;]\n0 0\n",
+    {"stray_characters_line_inside_cover",
+     ".names a b\n1 1\n[;]\n0 0\n",
      {NAMES, ID, ID, NL, ONE, ONE, NL, NL, ZERO, ZERO, NL}},
-    {"stray_characters_line_after_keyword_line", ".inputs a\n%\n.outputs b\n",
+    {"stray_characters_line_after_keyword_line",
+     ".inputs a\n%\n.outputs b\n",
      {INPUTS, ID, NL, OUTPUTS, ID}},
     {"stray_characters_line_after_end", ".end\n2\n", {END, NL}},
     {"stray_characters_line_first_is_swallowed", "=\n.model m\n", {MODEL, ID}},
@@ -173,7 +183,7 @@ TEST(BlifScanner, LongIdentifierGrowsTheBuffer)
 
 // A stream whose device fails: reading it sets badbit.
 class failing_buffer : public std::streambuf {
-protected:
+ protected:
   int_type underflow() override { throw std::ios_base::failure("device error"); }
 };
 

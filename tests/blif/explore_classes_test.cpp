@@ -190,8 +190,8 @@ std::string random_circuit(std::mt19937& rng)
     signals.push_back("i" + std::to_string(i));
   }
   for (int q = 0; q < latches; q++) signals.push_back("q" + std::to_string(q));
-  const char* covers[] = {"11 1\n", "00 0\n", "10 1\n01 1\n", "0- 1\n-0 1\n", "11 0\n",
-                          "1- 1\n-1 1\n", "01 1\n"};
+  const char* covers[] = {"11 1\n", "00 0\n",       "10 1\n01 1\n", "0- 1\n-0 1\n",
+                          "11 0\n", "1- 1\n-1 1\n", "01 1\n"};
   for (int g = 0; g < gates; g++) {
     const std::string a = signals[rng() % signals.size()];
     const std::string b = signals[rng() % signals.size()];
@@ -234,15 +234,15 @@ TEST_P(CoarseAndLiteral, SameStatesAndSameStepsAtEveryPoint)
   expect_same_automaton(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Circuits, CoarseAndLiteral,
-    ::testing::Values(kCircuits / "lion.blif", kCircuits / "train4.blif", kCircuits / "dk15.blif",
-                      kCircuits / "tav.blif", kCircuits / "s27.blif", kExamples / "traffic.blif",
-                      kExamples / "parity.blif", kExamples / "counter.blif",
-                      kData / "latch_input.blif", kData / "chain.blif",
-                      kData / "toggle_xor.blif", kData / "nolatch.blif",
-                      kData / "allconst.blif"),
-    [](const auto& info) { return info.param.stem().string(); });
+INSTANTIATE_TEST_SUITE_P(Circuits, CoarseAndLiteral,
+                         ::testing::Values(kCircuits / "lion.blif", kCircuits / "train4.blif",
+                                           kCircuits / "dk15.blif", kCircuits / "tav.blif",
+                                           kCircuits / "s27.blif", kExamples / "traffic.blif",
+                                           kExamples / "parity.blif", kExamples / "counter.blif",
+                                           kData / "latch_input.blif", kData / "chain.blif",
+                                           kData / "toggle_xor.blif", kData / "nolatch.blif",
+                                           kData / "allconst.blif"),
+                         [](const auto& info) { return info.param.stem().string(); });
 
 TEST(CoarseAndLiteral, RandomCircuits)
 {

@@ -232,7 +232,10 @@ struct circuit_case {
   fs::path file;
 };
 
-void PrintTo(const circuit_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const circuit_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 class ExplorationMatchesSimulation : public ::testing::TestWithParam<circuit_case> {};
 
@@ -334,22 +337,21 @@ TEST_P(ExplorationMatchesSimulation, StatesTransitionsAndActions)
   delete a;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Circuits, ExplorationMatchesSimulation,
-    ::testing::Values(circuit_case{"parity", kExamples / "parity.blif"},
-                      circuit_case{"counter", kExamples / "counter.blif"},
-                      circuit_case{"traffic", kExamples / "traffic.blif"},
-                      circuit_case{"s27", kCircuits / "s27.blif"},
-                      circuit_case{"lion", kCircuits / "lion.blif"},
-                      circuit_case{"dk15", kCircuits / "dk15.blif"},
-                      circuit_case{"tav", kCircuits / "tav.blif"},
-                      circuit_case{"train4", kCircuits / "train4.blif"},
-                      circuit_case{"latch_input", kData / "latch_input.blif"},
-                      circuit_case{"chain", kData / "chain.blif"},
-                      circuit_case{"toggle_xor", kData / "toggle_xor.blif"},
-                      circuit_case{"nolatch", kData / "nolatch.blif"},
-                      circuit_case{"allconst", kData / "allconst.blif"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Circuits, ExplorationMatchesSimulation,
+                         ::testing::Values(circuit_case{"parity", kExamples / "parity.blif"},
+                                           circuit_case{"counter", kExamples / "counter.blif"},
+                                           circuit_case{"traffic", kExamples / "traffic.blif"},
+                                           circuit_case{"s27", kCircuits / "s27.blif"},
+                                           circuit_case{"lion", kCircuits / "lion.blif"},
+                                           circuit_case{"dk15", kCircuits / "dk15.blif"},
+                                           circuit_case{"tav", kCircuits / "tav.blif"},
+                                           circuit_case{"train4", kCircuits / "train4.blif"},
+                                           circuit_case{"latch_input", kData / "latch_input.blif"},
+                                           circuit_case{"chain", kData / "chain.blif"},
+                                           circuit_case{"toggle_xor", kData / "toggle_xor.blif"},
+                                           circuit_case{"nolatch", kData / "nolatch.blif"},
+                                           circuit_case{"allconst", kData / "allconst.blif"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---- particular runs -------------------------------------------------------------------
 

@@ -146,7 +146,10 @@ struct no_file_case {
   std::string err;
 };
 
-void PrintTo(const no_file_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const no_file_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 class CommandWithoutFiles : public ::testing::TestWithParam<no_file_case> {};
 
@@ -172,13 +175,25 @@ INSTANTIATE_TEST_SUITE_P(
         no_file_case{"HelpIgnoresTheRest", {"-h", "parity", "-doc"}, 0, "\n", kHelp},
         no_file_case{"VersionIgnoresTheRest", {"-v", "-doc"}, 0, "", "trellex : version  0.0.9\n"},
         no_file_case{"HelpAfterBaseIsRefused", {"parity", "-h"}, 1, "", kBadH},
-        no_file_case{"VersionAfterBaseIsRefused", {"parity", "-doc", "-v"}, 1, "",
+        no_file_case{"VersionAfterBaseIsRefused",
+                     {"parity", "-doc", "-v"},
+                     1,
+                     "",
                      "`-v' unknown option: try trellex -h to known the list ...\n"},
-        no_file_case{"OptionsAreCaseSensitive", {"parity", "-DOC"}, 1, "",
+        no_file_case{"OptionsAreCaseSensitive",
+                     {"parity", "-DOC"},
+                     1,
+                     "",
                      "`-DOC' unknown option: try trellex -h to known the list ...\n"},
-        no_file_case{"OptionPrefixIsRefused", {"parity", "-do"}, 1, "",
+        no_file_case{"OptionPrefixIsRefused",
+                     {"parity", "-do"},
+                     1,
+                     "",
                      "`-do' unknown option: try trellex -h to known the list ...\n"},
-        no_file_case{"EmptyArgumentIsRefused", {"parity", ""}, 1, "",
+        no_file_case{"EmptyArgumentIsRefused",
+                     {"parity", ""},
+                     1,
+                     "",
                      "`' unknown option: try trellex -h to known the list ...\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -190,7 +205,10 @@ struct missing_case {
   std::string log;
 };
 
-void PrintTo(const missing_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const missing_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 class MissingBlif : public ::testing::TestWithParam<missing_case> {};
 
@@ -248,7 +266,8 @@ TEST(TrellexCommand, CombinationalLoopIsNamedBeforeAnyExploration)
   run_result r = run_trellex(dir, {"loop", "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("combinational loop through the signals: y z\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("combinational loop through the signals: y z\n"), std::string::npos)
+      << r.err;
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"loop.blif", "loop.log"}));
 }
 
@@ -282,7 +301,10 @@ struct golden_case {
   fs::path source;
 };
 
-void PrintTo(const golden_case& c, std::ostream* os) { *os << c.circuit; }
+void PrintTo(const golden_case& c, std::ostream* os)
+{
+  *os << c.circuit;
+}
 
 class GoldenFiles : public ::testing::TestWithParam<golden_case> {};
 
@@ -346,7 +368,8 @@ TEST(TrellexCommand, UnwritableOutputIsNamedBeforeTheExploration)
   fs::create_directory(dir.path() / "parity.oc");
   run_result r = run_trellex(dir, {"parity", "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: cannot open output file parity.oc: Is a directory\n"), std::string::npos)
+  EXPECT_NE(r.err.find("ERROR: cannot open output file parity.oc: Is a directory\n"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "") << "no exploration runs";
   // The files opened before the failure are taken back.
@@ -383,7 +406,10 @@ struct bad_input_case {
   std::vector<std::string> files;
 };
 
-void PrintTo(const bad_input_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const bad_input_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 std::function<void(const fs::path&)> blif_text(const std::string& text)
 {
@@ -424,101 +450,161 @@ INSTANTIATE_TEST_SUITE_P(
         // Anything but a readable regular file is refused unread.
         bad_input_case{"LinkToADevice",
                        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "t.blif"); },
-                       {"t", "-oc"}, 1, {"cannot read t.blif: is a character device"}, false,
+                       {"t", "-oc"},
+                       1,
+                       {"cannot read t.blif: is a character device"},
+                       false,
                        {"t.blif", "t.log"}},
-        bad_input_case{"Fifo",
-                       [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "t.blif").c_str(), 0600), 0); },
-                       {"t"}, 1, {"cannot read t.blif: is a FIFO"}, false, {"t.blif", "t.log"}},
+        bad_input_case{
+            "Fifo",
+            [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "t.blif").c_str(), 0600), 0); },
+            {"t"},
+            1,
+            {"cannot read t.blif: is a FIFO"},
+            false,
+            {"t.blif", "t.log"}},
         bad_input_case{"Directory",
                        [](const fs::path& d) { fs::create_directory(d / "t.blif"); },
-                       {"t"}, 1, {"cannot read t.blif: is a directory"}, false, {"t.blif", "t.log"}},
+                       {"t"},
+                       1,
+                       {"cannot read t.blif: is a directory"},
+                       false,
+                       {"t.blif", "t.log"}},
         bad_input_case{"PathThroughAFile",
                        [](const fs::path& d) { std::ofstream(d / "f") << "x"; },
-                       {"f/t"}, 1, {"cannot read f/t.blif: Not a directory"}, false, {"f"}},
-        bad_input_case{"EmptyBaseName", blif_text(".model m\n.end\n"), {""}, 1,
-                       {"cannot read .blif: the file name is empty"}, false, {"t.blif"}},
+                       {"f/t"},
+                       1,
+                       {"cannot read f/t.blif: Not a directory"},
+                       false,
+                       {"f"}},
+        bad_input_case{"EmptyBaseName",
+                       blif_text(".model m\n.end\n"),
+                       {""},
+                       1,
+                       {"cannot read .blif: the file name is empty"},
+                       false,
+                       {"t.blif"}},
         // A latch fed by nothing: a constant 0, said so, and no free variable.
-        bad_input_case{"UndrivenLatchInput",
-                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names s z\n1 1\n.end\n"),
-                       {"t", "-oc"}, 0, {kPreparsed, "Warning: signal n" + kUndriven, kParsed}, true,
-                       {"t.blif", "t.log", "t.oc"}},
+        bad_input_case{
+            "UndrivenLatchInput",
+            blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names s z\n1 1\n.end\n"),
+            {"t", "-oc"},
+            0,
+            {kPreparsed, "Warning: signal n" + kUndriven, kParsed},
+            true,
+            {"t.blif", "t.log", "t.oc"}},
         // Loops: a single gate reading itself, and two gates.
         bad_input_case{"OneGateLoop",
                        blif_text(".model m\n.inputs a\n.outputs z\n.latch y s 0\n.names y y\n0 1\n"
                                  ".names s z\n1 1\n.end\n"),
-                       {"t", "-oc"}, 1,
-                       {kPreparsed, kParsed, "combinational loop through the signals: y"}, false,
+                       {"t", "-oc"},
+                       1,
+                       {kPreparsed, kParsed, "combinational loop through the signals: y"},
+                       false,
                        {"t.blif", "t.log"}},
-        bad_input_case{"TwoGateLoop",
-                       blif_text(".model m\n.inputs a\n.outputs z\n.latch x s 0\n.names a y x\n11 1\n"
-                                 ".names x y\n1 1\n.names s z\n1 1\n.end\n"),
-                       {"t"}, 1, {kPreparsed, kParsed, "combinational loop through the signals: x y"},
-                       false, {"t.blif", "t.log"}},
+        bad_input_case{
+            "TwoGateLoop",
+            blif_text(".model m\n.inputs a\n.outputs z\n.latch x s 0\n.names a y x\n11 1\n"
+                      ".names x y\n1 1\n.names s z\n1 1\n.end\n"),
+            {"t"},
+            1,
+            {kPreparsed, kParsed, "combinational loop through the signals: x y"},
+            false,
+            {"t.blif", "t.log"}},
         // Characters that start no token: still copied to the .log, and said.
-        bad_input_case{"DigitInARow",
-                       blif_text(".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n"), {"t"}, 0,
-                       {kPreparsed, kParsed,
-                        "t.blif:5: warning: 1 character that starts no token was ignored, the first "
-                        "on this line (\"2\"); the .log holds them all"},
-                       true, {"t.blif", "t.log"}},
-        bad_input_case{"CommaInARow",
-                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n"), {"t"},
-                       0,
-                       {kPreparsed, kParsed,
-                        "t.blif:5: warning: 1 character that starts no token was ignored, the first "
-                        "on this line (\",\"); the .log holds them all"},
-                       true, {"t.blif", "t.log"}},
-        bad_input_case{"QuoteInAName",
-                       blif_text(".model m\n.inputs x x'\n.outputs z\n.names x' z\n1 1\n.end\n"), {"t"},
-                       0,
-                       {kPreparsed, kParsed,
-                        "t.blif:2: warning: 2 characters that start no token were ignored, the first "
-                        "on this line (\"'\"); the .log holds them all"},
-                       true, {"t.blif", "t.log"}},
+        bad_input_case{
+            "DigitInARow",
+            blif_text(".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n"),
+            {"t"},
+            0,
+            {kPreparsed, kParsed,
+             "t.blif:5: warning: 1 character that starts no token was ignored, the first "
+             "on this line (\"2\"); the .log holds them all"},
+            true,
+            {"t.blif", "t.log"}},
+        bad_input_case{
+            "CommaInARow",
+            blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n"),
+            {"t"},
+            0,
+            {kPreparsed, kParsed,
+             "t.blif:5: warning: 1 character that starts no token was ignored, the first "
+             "on this line (\",\"); the .log holds them all"},
+            true,
+            {"t.blif", "t.log"}},
+        bad_input_case{
+            "QuoteInAName",
+            blif_text(".model m\n.inputs x x'\n.outputs z\n.names x' z\n1 1\n.end\n"),
+            {"t"},
+            0,
+            {kPreparsed, kParsed,
+             "t.blif:2: warning: 2 characters that start no token were ignored, the first "
+             "on this line (\"'\"); the .log holds them all"},
+            true,
+            {"t.blif", "t.log"}},
         // Two drivers for one signal.
-        bad_input_case{"NamesDrivesAnInput",
-                       blif_text(".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n"),
-                       {"t"}, 1,
-                       {kPreparsed, "error in blif definition about a variable",
-                        "t.blif:4: a has two drivers: it is an input and the output of this .names block"},
-                       false, {"t.blif", "t.log"}},
+        bad_input_case{
+            "NamesDrivesAnInput",
+            blif_text(
+                ".model m\n.inputs a b\n.outputs z\n.names b a\n1 1\n.names a z\n1 1\n.end\n"),
+            {"t"},
+            1,
+            {kPreparsed, "error in blif definition about a variable",
+             "t.blif:4: a has two drivers: it is an input and the output of this .names block"},
+            false,
+            {"t.blif", "t.log"}},
         bad_input_case{"NamesDrivesALatchOutput",
                        blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 0\n.names a n\n1 1\n"
                                  ".names a s\n1 1\n.names s z\n1 1\n.end\n"),
-                       {"t"}, 1,
+                       {"t"},
+                       1,
                        {kPreparsed, "error in blif definition about s variable",
                         "t.blif:7: s has two drivers: the .latch of line 4 and this .names block"},
-                       false, {"t.blif", "t.log"}},
-        bad_input_case{"LatchDrivesAnInput",
-                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n"
-                                 ".names a z\n1 1\n.end\n"),
-                       {"t"}, 1,
-                       {kPreparsed, "error in blif definition about a variable",
-                        "t.blif:4: a has two drivers: it is an input and the output of this .latch"},
-                       false, {"t.blif", "t.log"}},
+                       false,
+                       {"t.blif", "t.log"}},
+        bad_input_case{
+            "LatchDrivesAnInput",
+            blif_text(".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n"
+                      ".names a z\n1 1\n.end\n"),
+            {"t"},
+            1,
+            {kPreparsed, "error in blif definition about a variable",
+             "t.blif:4: a has two drivers: it is an input and the output of this .latch"},
+            false,
+            {"t.blif", "t.log"}},
         // The last block of one output is kept, and said.
-        bad_input_case{"SecondBlockOfOneOutput",
-                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a z\n1 1\n.names b z\n1 1\n.end\n"),
-                       {"t"}, 0,
-                       {kPreparsed,
-                        "t.blif:6: warning: z is already the output of the .names block of line 4; the "
-                        "last block is kept",
-                        kParsed},
-                       true, {"t.blif", "t.log"}},
+        bad_input_case{
+            "SecondBlockOfOneOutput",
+            blif_text(
+                ".model m\n.inputs a b\n.outputs z\n.names a z\n1 1\n.names b z\n1 1\n.end\n"),
+            {"t"},
+            0,
+            {kPreparsed,
+             "t.blif:6: warning: z is already the output of the .names block of line 4; the "
+             "last block is kept",
+             kParsed},
+            true,
+            {"t.blif", "t.log"}},
         // Syntax and consistency errors keep their text and gain a line.
-        bad_input_case{"LatchValueTwo",
-                       blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 2\n.names a n\n1 1\n.end\n"),
-                       {"t", "-oc"}, 1,
-                       {kPreparsed, "syntax error, unexpected TOKEN_names, expecting TOKEN_ZERO or TOKEN_ONE",
-                        "t.blif:4: a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; "
-                        "latch types, clocks and the initial values 2 and 3 are not accepted"},
-                       false, {"t.blif", "t.log"}},
-        bad_input_case{"RowTooShort",
-                       blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n1 1\n.end\n"), {"t"},
-                       1,
-                       {kPreparsed, "error in blif definition about z variable",
-                        "t.blif:6: row has 2 values, .names has 3 names"},
-                       false, {"t.blif", "t.log"}},
+        bad_input_case{
+            "LatchValueTwo",
+            blif_text(".model m\n.inputs a\n.outputs z\n.latch n s 2\n.names a n\n1 1\n.end\n"),
+            {"t", "-oc"},
+            1,
+            {kPreparsed, "syntax error, unexpected TOKEN_names, expecting TOKEN_ZERO or TOKEN_ONE",
+             "t.blif:4: a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; "
+             "latch types, clocks and the initial values 2 and 3 are not accepted"},
+            false,
+            {"t.blif", "t.log"}},
+        bad_input_case{
+            "RowTooShort",
+            blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n1 1\n.end\n"),
+            {"t"},
+            1,
+            {kPreparsed, "error in blif definition about z variable",
+             "t.blif:6: row has 2 values, .names has 3 names"},
+            false,
+            {"t.blif", "t.log"}},
         // Every file is opened before the exploration: one in the way ends
         // the run at once, and takes back the ones opened before it.
         bad_input_case{"LogCannotBeWritten",
@@ -526,16 +612,23 @@ INSTANTIATE_TEST_SUITE_P(
                          std::ofstream(d / "t.blif") << ".model m\n.end\n";
                          fs::create_directory(d / "t.log");
                        },
-                       {"t"}, 1, {"cannot open output file t.log: Is a directory"}, false,
+                       {"t"},
+                       1,
+                       {"cannot open output file t.log: Is a directory"},
+                       false,
                        {"t.blif", "t.log"}},
-        bad_input_case{"OutputCannotBeWritten",
-                       [](const fs::path& d) {
-                         std::ofstream(d / "t.blif") << ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n";
-                         fs::create_directory(d / "t.vor");
-                       },
-                       {"t", "-doc", "-oc", "-vormel"}, 1,
-                       {kPreparsed, kParsed, "ERROR: cannot open output file t.vor: Is a directory"},
-                       false, {"t.blif", "t.log", "t.vor"}}),
+        bad_input_case{
+            "OutputCannotBeWritten",
+            [](const fs::path& d) {
+              std::ofstream(d / "t.blif")
+                  << ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n";
+              fs::create_directory(d / "t.vor");
+            },
+            {"t", "-doc", "-oc", "-vormel"},
+            1,
+            {kPreparsed, kParsed, "ERROR: cannot open output file t.vor: Is a directory"},
+            false,
+            {"t.blif", "t.log", "t.vor"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The logic that the warnings above are about is what was read: checked on
@@ -632,7 +725,10 @@ struct reach_case {
   int transitions;  // -1: not checked
 };
 
-void PrintTo(const reach_case& c, std::ostream* os) { *os << c.circuit; }
+void PrintTo(const reach_case& c, std::ostream* os)
+{
+  *os << c.circuit;
+}
 
 class ReachedStates : public ::testing::TestWithParam<reach_case> {};
 
@@ -661,23 +757,22 @@ TEST_P(ReachedStates, DumpCountsMatch)
       << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Circuits, ReachedStates,
-    ::testing::Values(
-        // Counts checked against a plain simulation in explore_test.
-        reach_case{"traffic", kExamples / "traffic.blif", 3, -1},
-        reach_case{"counter", kExamples / "counter.blif", 4, -1},
-        reach_case{"parity", kExamples / "parity.blif", 2, 4},
-        reach_case{"s27", kCircuits / "s27.blif", 6, -1},
-        reach_case{"lion", kCircuits / "lion.blif", 4, -1},
-        reach_case{"dk15", kCircuits / "dk15.blif", 4, -1},
-        reach_case{"tav", kCircuits / "tav.blif", 4, -1},
-        reach_case{"train4", kCircuits / "train4.blif", 4, -1},
-        reach_case{"latch_input", kData / "latch_input.blif", 2, 4},
-        reach_case{"chain", kData / "chain.blif", 8, 16},
-        reach_case{"toggle_xor", kData / "toggle_xor.blif", 2, 4},
-        reach_case{"nolatch", kData / "nolatch.blif", 1, -1},
-        reach_case{"allconst", kData / "allconst.blif", 1, 1}),
-    [](const auto& info) { return std::string(info.param.circuit); });
+INSTANTIATE_TEST_SUITE_P(Circuits, ReachedStates,
+                         ::testing::Values(
+                             // Counts checked against a plain simulation in explore_test.
+                             reach_case{"traffic", kExamples / "traffic.blif", 3, -1},
+                             reach_case{"counter", kExamples / "counter.blif", 4, -1},
+                             reach_case{"parity", kExamples / "parity.blif", 2, 4},
+                             reach_case{"s27", kCircuits / "s27.blif", 6, -1},
+                             reach_case{"lion", kCircuits / "lion.blif", 4, -1},
+                             reach_case{"dk15", kCircuits / "dk15.blif", 4, -1},
+                             reach_case{"tav", kCircuits / "tav.blif", 4, -1},
+                             reach_case{"train4", kCircuits / "train4.blif", 4, -1},
+                             reach_case{"latch_input", kData / "latch_input.blif", 2, 4},
+                             reach_case{"chain", kData / "chain.blif", 8, 16},
+                             reach_case{"toggle_xor", kData / "toggle_xor.blif", 2, 4},
+                             reach_case{"nolatch", kData / "nolatch.blif", 1, -1},
+                             reach_case{"allconst", kData / "allconst.blif", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.circuit); });
 
 }  // namespace

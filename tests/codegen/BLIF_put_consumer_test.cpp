@@ -93,7 +93,9 @@ TEST(BlifPutConsumer, ReadBackTheModelBehavesTheSame)
     std::string name;
     std::unique_ptr<b_automaton> automaton;
     int states;
-  } cases[] = {{"counter", nullptr, 4}, {"parity", nullptr, 2}, {"traffic", nullptr, 3},
+  } cases[] = {{"counter", nullptr, 4},
+               {"parity", nullptr, 2},
+               {"traffic", nullptr, 3},
                {"small", small_automaton(), 0}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,8 +131,8 @@ std::string abc_stats(const std::string& text)
   const std::string path = scratch_path("abc.blif");
   write_file(path, text);
   int status = 0;
-  std::string out = run_command("berkeley-abc -c \"read_blif '" + path + "'; print_stats\" 2>&1",
-                                status);
+  std::string out =
+      run_command("berkeley-abc -c \"read_blif '" + path + "'; print_stats\" 2>&1", status);
   std::remove(path.c_str());
   if (status != 0) out += "\n(exit status " + std::to_string(status) + ")";
   // abc pads its counts: "i/o =    2/    3  lat =    2" reads "i/o=2/3lat=2"
@@ -153,16 +155,17 @@ TEST(BlifPutConsumer, AbcReadsEveryModel)
     io << "i/o=" << a->nb_inputs() << "/" << a->nb_outputs();
     EXPECT_NE(out.find(io.str()), std::string::npos) << name << ":\n" << out;
     EXPECT_NE(out.find("lat=" + std::to_string(a->nb_state_vars())), std::string::npos)
-        << name << ":\n" << out;
+        << name << ":\n"
+        << out;
   }
   // Two independent halves: the restricted model keeps one, whole.
-  auto halves = make_automaton({"s", "r"}, {"sn", "rn"}, {"a", "b"}, {"y"}, {"l"}, {1, 0},
-                               [](builder& b) {
-                                 b.eq("sn", b.NOT(b.AND(b.v("a"), b.v("s"))));
-                                 b.eq("y", b.v("s"));
-                                 b.eq("l", b.OR(b.v("b"), b.v("r")));
-                                 b.eq("rn", b.NOT(b.v("l")));
-                               });
+  auto halves =
+      make_automaton({"s", "r"}, {"sn", "rn"}, {"a", "b"}, {"y"}, {"l"}, {1, 0}, [](builder& b) {
+        b.eq("sn", b.NOT(b.AND(b.v("a"), b.v("s"))));
+        b.eq("y", b.v("s"));
+        b.eq("l", b.OR(b.v("b"), b.v("r")));
+        b.eq("rn", b.NOT(b.v("l")));
+      });
   std::vector<int> keep(static_cast<size_t>(halves->manager_associe()->var_number), 1);
   for (const char* dropped : {"r", "rn", "b", "l"})
     keep[static_cast<size_t>(halves->ident_associe(dropped))] = 0;

@@ -92,8 +92,8 @@ TEST(BlifRestrictPut, DropsByTheFlagAtEachVariableIndex)
   std::string equations = kSmallEquations;
   for (const char* dropped : {".names node_11 l\n1 1\n", ".names s0 y\n1 1\n"})
     equations.erase(equations.find(dropped), std::string(dropped).size());
-  EXPECT_EQ(os.str(), ".model m\n.inputs a\n.outputs y z\n.latch n0 s0 1\n\n" + equations +
-                          "\n.end\n\n");
+  EXPECT_EQ(os.str(),
+            ".model m\n.inputs a\n.outputs y z\n.latch n0 s0 1\n\n" + equations + "\n.end\n\n");
 }
 
 // With every flag at 1 the restricted model is the whole one; ".inputs"

@@ -90,8 +90,10 @@ std::string compile_and_run(b_automaton& a, const std::string& N,
   write_file(dir + "/" + N + ".c", "#include \"" + N + ".h\"\n\n" + source.str());
   write_file(dir + "/" + N + ".h", header.str());
   write_file(dir + "/driver.c", driver(a, N, seq));
-  const std::string compiler = run_command("cd '" + dir + "' && gcc -std=c99 -Wall -Wno-parentheses "
-                                           "-Werror -o run driver.c " + N + ".c 2>&1",
+  const std::string compiler = run_command("cd '" + dir +
+                                               "' && gcc -std=c99 -Wall -Wno-parentheses "
+                                               "-Werror -o run driver.c " +
+                                               N + ".c 2>&1",
                                            status);
   std::string out = status == 0 ? run_command("'" + dir + "/run'", status) : compiler;
   if (status != 0) out += "\n(exit status " + std::to_string(status) + ")";

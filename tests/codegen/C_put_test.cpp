@@ -50,26 +50,28 @@ TEST(CPut, SmallAutomaton)
             "{\n"
             "  int m_l;\n"
             "\n"
-            "  int m_def_node[" + table_size(*a) + "];\n"
-            "  /* internal definitions */\n"
-            "  m_def_node[3]= m_s1;\n"
-            "   m_n0= !m_def_node[3];\n"
-            "  *m_y= m_s0;\n"
-            "  m_def_node[6]= m_a;\n"
-            "   m_def_node[1]= !0;\n"
-            "  m_def_node[11]= m_s0 && m_def_node[6] || !m_s0 && !m_def_node[1];\n"
-            "  *m_z= !m_def_node[11];\n"
-            "   m_l= m_def_node[11];\n"
-            "  m_def_node[10]= m_l;\n"
-            "  m_def_node[12]= m_b && m_def_node[1] || !m_b && m_def_node[10];\n"
-            "   m_n1= m_def_node[12];\n"
-            "\n"
-            "  /* internal transitions */\n"
-            "  m_s0= m_n0;\n"
-            "  m_s1= m_n1;\n"
-            "\n"
-            "}\n"
-            "\n");
+            "  int m_def_node[" +
+                table_size(*a) +
+                "];\n"
+                "  /* internal definitions */\n"
+                "  m_def_node[3]= m_s1;\n"
+                "   m_n0= !m_def_node[3];\n"
+                "  *m_y= m_s0;\n"
+                "  m_def_node[6]= m_a;\n"
+                "   m_def_node[1]= !0;\n"
+                "  m_def_node[11]= m_s0 && m_def_node[6] || !m_s0 && !m_def_node[1];\n"
+                "  *m_z= !m_def_node[11];\n"
+                "   m_l= m_def_node[11];\n"
+                "  m_def_node[10]= m_l;\n"
+                "  m_def_node[12]= m_b && m_def_node[1] || !m_b && m_def_node[10];\n"
+                "   m_n1= m_def_node[12];\n"
+                "\n"
+                "  /* internal transitions */\n"
+                "  m_s0= m_n0;\n"
+                "  m_s1= m_n1;\n"
+                "\n"
+                "}\n"
+                "\n");
   EXPECT_EQ(t.header,
             "extern void m_reset_automaton(int m_a, int m_b, int *m_y, int *m_z);\n"
             "\n"
@@ -128,7 +130,9 @@ const frame_case kFrames[] = {
      "extern void m_reset_automaton(int *m_y, int *m_z);\n\n"
      "extern void m_automaton(int *m_y, int *m_z);\n\n"},
     {"a next-state variable named after its register and \"next\"; no equation",
-     [] { return make_automaton({"s", "r"}, {"snext", "rnext"}, {"a"}, {}, {}, {1, 0}, nullptr); },
+     [] {
+       return make_automaton({"s", "r"}, {"snext", "rnext"}, {"a"}, {}, {}, {1, 0}, nullptr);
+     },
      "int m_s,\n"
      "    m_r,\n"
      "    m_snext,\n"

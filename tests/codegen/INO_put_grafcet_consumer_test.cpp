@@ -66,7 +66,8 @@ std::string board(b_automaton& a, const std::list<std::string>& pulses,
     os << (I > 0 ? "" : "0") << "},\n";
   }
   os << "};\nstatic int k;\nstatic int out[" << (O > 0 ? O : 1) << "];\n\n";
-  for (int i = 0; i < I; i++) os << "int " << a.nom_input(i) << "(void) { return in[k][" << i << "]; }\n";
+  for (int i = 0; i < I; i++)
+    os << "int " << a.nom_input(i) << "(void) { return in[k][" << i << "]; }\n";
   for (int o = 0; o < O; o++) {
     const std::string y = a.nom_output(o);
     if (codegen::name_in(pulses, y)) {
@@ -97,9 +98,11 @@ std::string compile_and_run(b_automaton& a, const std::list<std::string>& pulses
   run_command("mkdir -p '" + dir + "'", status);
   write_file(dir + "/sketch.cpp", sketch.str());
   write_file(dir + "/board.cpp", board(a, pulses, seq));
-  const std::string compiler = run_command("cd '" + dir + "' && g++ -std=c++17 -Wall "
-                                           "-Wno-parentheses -Werror -o run sketch.cpp board.cpp 2>&1",
-                                           status);
+  const std::string compiler =
+      run_command("cd '" + dir +
+                      "' && g++ -std=c++17 -Wall "
+                      "-Wno-parentheses -Werror -o run sketch.cpp board.cpp 2>&1",
+                  status);
   std::string out = status == 0 ? run_command("'" + dir + "/run'", status) : compiler;
   if (status != 0) out += "\n(exit status " + std::to_string(status) + ")";
   run_command("rm -rf '" + dir + "'", status);

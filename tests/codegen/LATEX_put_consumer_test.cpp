@@ -36,8 +36,9 @@ std::string pdf_text(b_automaton& a, const std::string& name, bool& compiled)
   int status = 0;
   run_command("mkdir -p '" + dir + "'", status);
   write_file(dir + "/doc.tex", os.str());
-  const std::string log = run_command("cd '" + dir + "' && pdflatex -interaction=nonstopmode "
-                                      "-halt-on-error doc.tex 2>&1",
+  const std::string log = run_command("cd '" + dir +
+                                          "' && pdflatex -interaction=nonstopmode "
+                                          "-halt-on-error doc.tex 2>&1",
                                       status);
   compiled = status == 0;
   std::string text = compiled ? run_command("pdftotext '" + dir + "/doc.pdf' - 2>&1", status) : log;
@@ -52,15 +53,19 @@ TEST(LatexPutConsumer, PdflatexCompilesTheDocuments)
     std::unique_ptr<b_automaton> automaton;
     std::vector<std::string> found;  // in the PDF's text
   } cases[] = {
-      {"counter", nullptr, {"module: counter", "wrap = c0.c1", "c0 valeur initiale: false, nouvelle valeur sur front: c0_next", "Registre(s):"}},
+      {"counter",
+       nullptr,
+       {"module: counter", "wrap = c0.c1",
+        "c0 valeur initiale: false, nouvelle valeur sur front: c0_next", "Registre(s):"}},
       {"parity", nullptr, {"module: parity", "odd = p"}},
       {"traffic", nullptr, {"module: traffic", "red = g1"}},
       // "_" in the module, input, output and register names, two in one name
       {"my_mod",
-       make_automaton({"s_q"}, {"s_q_n"}, {"in_a_b"}, {"out_y"}, {}, {2}, [](builder& b) {
-         b.eq("s_q_n", b.NOT(b.v("in_a_b")));
-         b.eq("out_y", b.AND(b.v("s_q"), b.v("in_a_b")));
-       }),
+       make_automaton({"s_q"}, {"s_q_n"}, {"in_a_b"}, {"out_y"}, {}, {2},
+                      [](builder& b) {
+                        b.eq("s_q_n", b.NOT(b.v("in_a_b")));
+                        b.eq("out_y", b.AND(b.v("s_q"), b.v("in_a_b")));
+                      }),
        {"module: my_mod", "in_a_b", "out_y = s_q.in_a_b", "???"}},
   };
   for (auto& c : cases) {

@@ -39,13 +39,16 @@ std::vector<circuit> circuits()
   all.push_back({"small", small_automaton()});
   // no output: the port list ends with the clock
   all.push_back({"no_output", make_automaton({"s"}, {"t"}, {"a"}, {}, {}, {1}, [](builder& b) {
-                   b.eq("t", b.OR(b.AND(b.v("a"), b.NOT(b.v("s"))),
-                                  b.AND(b.NOT(b.v("a")), b.v("s"))));
+                   b.eq("t",
+                        b.OR(b.AND(b.v("a"), b.NOT(b.v("s"))), b.AND(b.NOT(b.v("a")), b.v("s"))));
                  })});
   return all;
 }
 
-std::string bit(int v) { return v ? "'1'" : "'0'"; }
+std::string bit(int v)
+{
+  return v ? "'1'" : "'0'";
+}
 
 // The entities, a testbench driving them all with one clock, and the lines
 // it must print.
@@ -90,8 +93,8 @@ std::string design(std::vector<circuit>& all, int flag, std::string& expected)
       inputs.emplace_back();
       for (int i = 0; i < c.automaton->nb_inputs(); i++) {
         inputs.back().push_back(static_cast<int>(rng() & 1u));
-        os << "    " << c.name << "_" << c.automaton->nom_input(i) << " <= " << bit(inputs.back()[i])
-           << ";\n";
+        os << "    " << c.name << "_" << c.automaton->nom_input(i)
+           << " <= " << bit(inputs.back()[i]) << ";\n";
       }
     }
     os << "    wait for 10 ns;\n    clk <= '1';\n    wait for 10 ns;\n    clk <= '0';\n"

@@ -107,8 +107,7 @@ std::string abc_cec(const std::string& left, const std::string& right)
   write_file(a, left);
   write_file(b, right);
   int status = 0;
-  std::string out =
-      run_command("berkeley-abc -c \"cec '" + a + "' '" + b + "'\" 2>&1", status);
+  std::string out = run_command("berkeley-abc -c \"cec '" + a + "' '" + b + "'\" 2>&1", status);
   std::remove(a.c_str());
   std::remove(b.c_str());
   if (status != 0) out += "\n(exit status " + std::to_string(status) + ")";
@@ -120,8 +119,8 @@ TEST(BlifConsumer, AbcFindsTheNodeCoversEquivalentToTheCubeTables)
   for (unsigned seed = 1; seed <= kSeeds; seed++) {
     random_wood rw(seed, kInputs, kLocals, kOutputs);
     const std::string out = abc_cec(node_covers(rw), cube_tables(rw));
-    EXPECT_NE(out.find("Networks are equivalent"), std::string::npos)
-        << "seed " << seed << ":\n" << out;
+    EXPECT_NE(out.find("Networks are equivalent"), std::string::npos) << "seed " << seed << ":\n"
+                                                                      << out;
   }
   // and it would see a difference: one output flipped in the reference
   random_wood rw(1, kInputs, kLocals, kOutputs);
@@ -150,8 +149,8 @@ TEST(CatConsumer, GxxAgreesWithTheBddsOnEveryPoint)
     std::ostringstream body;
     rw.f.w->Put_cat(body, "ctx", method);
     all_text += body.str();
-    program << "static void step_" << seed << "(int* ctx)\n{\n" << body.str() << "  std::printf(\""
-            << seed << ":";
+    program << "static void step_" << seed << "(int* ctx)\n{\n"
+            << body.str() << "  std::printf(\"" << seed << ":";
     for (size_t k = 0; k < rw.defined().size(); k++) program << " %d";
     program << "\\n\"";
     for (const std::string& d : rw.defined()) program << ", ctx[" << rw.f.idx(d) << "]";

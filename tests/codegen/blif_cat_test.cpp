@@ -77,11 +77,12 @@ TEST(WoodBlif, FilteredByKeepFlags)
   } cases[] = {
       {"all", {"p", "q", "r"}, std::string(kSharedQ) + kSharedR + kSharedP},
       {"none", {}, "\n\n\n"},
-      {"without r", {"p", "q"},
-       std::string(kSharedQ) + "\n" + ".names a n_4\n1 1\n\n" + kSharedP},
-      {"only p", {"p"},
+      {"without r", {"p", "q"}, std::string(kSharedQ) + "\n" + ".names a n_4\n1 1\n\n" + kSharedP},
+      {"only p",
+       {"p"},
        "\n\n.names c n_6\n1 1\n\n.names n_1\n1\n\n.names b n_6 n_1 n_8\n11- 1\n0-0 1\n\n"
-       ".names a n_4\n1 1\n\n" + std::string(kSharedP)},
+       ".names a n_4\n1 1\n\n" +
+           std::string(kSharedP)},
   };
   for (const keep_case& c : cases) {
     std::vector<int> keep(6, 0);

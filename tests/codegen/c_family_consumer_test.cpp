@@ -64,7 +64,8 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
     program << "  for (k = 0; k < " << (1u << kInputs) << "u; k++) {\n    int";
     for (int o = 0; o < kOutputs; o++) program << (o ? ", " : " ") << "o" << o << " = 2";
     program << ";\n    step_" << seed << "(";
-    for (int i = 0; i < kInputs; i++) program << (i ? ", " : "") << "(int)((k >> " << i << ") & 1u)";
+    for (int i = 0; i < kInputs; i++)
+      program << (i ? ", " : "") << "(int)((k >> " << i << ") & 1u)";
     for (int o = 0; o < kOutputs; o++) program << ", &o" << o;
     program << ");\n  }\n";
   }
@@ -72,10 +73,10 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
 
   // The shapes that the C text must get right all came up.
   EXPECT_NE(all_text.find("   n[1]= !0;"), std::string::npos);  // the terminal
-  EXPECT_NE(all_text.find("= !n["), std::string::npos);          // a complemented root
-  EXPECT_NE(all_text.find("&& !n["), std::string::npos);         // a complemented else edge
-  EXPECT_NE(all_text.find("  *v_o"), std::string::npos);         // a pointer output
-  EXPECT_NE(all_text.find("= v_"), std::string::npos);           // a plain variable
+  EXPECT_NE(all_text.find("= !n["), std::string::npos);         // a complemented root
+  EXPECT_NE(all_text.find("&& !n["), std::string::npos);        // a complemented else edge
+  EXPECT_NE(all_text.find("  *v_o"), std::string::npos);        // a pointer output
+  EXPECT_NE(all_text.find("= v_"), std::string::npos);          // a plain variable
 
   std::string got;
   compile_and_run("gcc -std=c99", "harness.c", program.str(), got);
@@ -117,8 +118,7 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
     program << "namespace w" << seed << " {\n";
     for (const std::string& o : rw.outputs)
       for (const char* tail : {"", "_true", "_false"})
-        program << "static void " << o << tail << "() { std::printf(\" " << o << tail
-                << "\"); }\n";
+        program << "static void " << o << tail << "() { std::printf(\" " << o << tail << "\"); }\n";
     program << "static void loop(";
     for (int i = 0; i < kInputs; i++) program << (i ? ", " : "") << "int m_" << rw.inputs[i];
     program << ")\n{\n  int m_" << rw.locals[0];
@@ -163,7 +163,8 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
   for (unsigned seed = 1; seed <= kSeeds; seed++) {
     program << "  for (unsigned k = 0; k < " << (1u << kInputs) << "u; k++) {\n"
             << "    std::printf(\"" << seed << ":\");\n    w" << seed << "::loop(";
-    for (int i = 0; i < kInputs; i++) program << (i ? ", " : "") << "(int)((k >> " << i << ") & 1u)";
+    for (int i = 0; i < kInputs; i++)
+      program << (i ? ", " : "") << "(int)((k >> " << i << ") & 1u)";
     program << ");\n  }\n";
   }
   program << "  return 0;\n}\n";
@@ -200,8 +201,8 @@ TEST(CsharpConsumer, McsCompilesAndMonoAgreesWithTheBdds)
     const bool framed = seed % 2 == 0;
     const std::string prefix = framed ? "this.f_" : "";
     const std::string field = framed ? "f_" : "";
-    program << "class W" << seed << "\n{\n  bool[] node = new bool["
-            << rw.f.m->Bdd_total_size() << "];\n";
+    program << "class W" << seed << "\n{\n  bool[] node = new bool[" << rw.f.m->Bdd_total_size()
+            << "];\n";
     for (const auto* group : {&rw.inputs, &rw.locals, &rw.outputs})
       for (const std::string& n : *group) program << "  public bool " << field << n << ";\n";
     program << "  public void Step()\n  {\n";

@@ -14,8 +14,8 @@ using namespace codegen_test;
 
 struct c_case {
   shape s;
-  const char* plain;    // node prefix "n", no pointer output
-  const char* framed;   // y a pointer output, variables between "P_" and "_S"
+  const char* plain;   // node prefix "n", no pointer output
+  const char* framed;  // y a pointer output, variables between "P_" and "_S"
 };
 
 const c_case kC[] = {

@@ -80,13 +80,27 @@ struct shape_fixture : wood_fixture {
     switch (s) {
       case shape::no_wood:
       case shape::no_variable:
-      case shape::a_and_b: e->bddexp = ab; break;
-      case shape::no_function: e->var_dependances = {idx("a")}; return e;
-      case shape::one: e->bddexp = m->Bdd_one(); break;
-      case shape::zero: e->bddexp = m->Bdd_zero(); break;
-      case shape::variable: e->bddexp = v("a"); break;
-      case shape::negated_variable: e->bddexp = NOT(v("a")); break;
-      case shape::not_a_and_b: e->bddexp = NOT(ab); break;
+      case shape::a_and_b:
+        e->bddexp = ab;
+        break;
+      case shape::no_function:
+        e->var_dependances = {idx("a")};
+        return e;
+      case shape::one:
+        e->bddexp = m->Bdd_one();
+        break;
+      case shape::zero:
+        e->bddexp = m->Bdd_zero();
+        break;
+      case shape::variable:
+        e->bddexp = v("a");
+        break;
+      case shape::negated_variable:
+        e->bddexp = NOT(v("a"));
+        break;
+      case shape::not_a_and_b:
+        e->bddexp = NOT(ab);
+        break;
     }
     e->abstraction = 0;
     e->var_dependances = m->set_of_index_depend_on(e->bddexp);
@@ -97,15 +111,24 @@ struct shape_fixture : wood_fixture {
 inline const char* shape_name(shape s)
 {
   switch (s) {
-    case shape::no_wood: return "no_wood";
-    case shape::no_variable: return "no_variable";
-    case shape::no_function: return "no_function";
-    case shape::one: return "one";
-    case shape::zero: return "zero";
-    case shape::variable: return "variable";
-    case shape::negated_variable: return "negated_variable";
-    case shape::a_and_b: return "a_and_b";
-    case shape::not_a_and_b: return "not_a_and_b";
+    case shape::no_wood:
+      return "no_wood";
+    case shape::no_variable:
+      return "no_variable";
+    case shape::no_function:
+      return "no_function";
+    case shape::one:
+      return "one";
+    case shape::zero:
+      return "zero";
+    case shape::variable:
+      return "variable";
+    case shape::negated_variable:
+      return "negated_variable";
+    case shape::a_and_b:
+      return "a_and_b";
+    case shape::not_a_and_b:
+      return "not_a_and_b";
   }
   return "?";
 }
@@ -162,10 +185,14 @@ struct random_wood {
     const int shape = static_cast<int>(rng() % 10);
     const bdd some = f.v(readable[rng() % readable.size()]);
     switch (shape) {
-      case 0: return (rng() & 1) ? m->Bdd_one() : m->Bdd_zero();
-      case 1: return some;
-      case 2: return m->Bdd_not(some);
-      default: break;
+      case 0:
+        return (rng() & 1) ? m->Bdd_one() : m->Bdd_zero();
+      case 1:
+        return some;
+      case 2:
+        return m->Bdd_not(some);
+      default:
+        break;
     }
     std::vector<bdd> vars;
     for (int k = 0; k < 4; k++) vars.push_back(f.v(readable[rng() % readable.size()]));

@@ -130,8 +130,7 @@ const ino_case kIno[] = {
     {shape::zero, "   n[1]= !0;\n", "!n[1]"},
     {shape::variable, "", "m_a"},
     {shape::negated_variable, "  n[2]= m_a;\n", "!n[2]"},
-    {shape::a_and_b, "  n[3]= m_b;\n   n[1]= !0;\n  n[7]= m_a && n[3] || !m_a && !n[1];\n",
-     "n[7]"},
+    {shape::a_and_b, "  n[3]= m_b;\n   n[1]= !0;\n  n[7]= m_a && n[3] || !m_a && !n[1];\n", "n[7]"},
     {shape::not_a_and_b, "  n[3]= m_b;\n   n[1]= !0;\n  n[7]= m_a && n[3] || !m_a && !n[1];\n",
      "!n[7]"},
 };
@@ -152,8 +151,9 @@ TEST_P(EquationIno, AssignmentOrActionBlock)
   f.m->Bdd_global_clear_marks();
   e->put_ino_grafcet(two_sided, "n", {"x", "y"}, "m_", "", flags.data());
   // action names are never framed
-  EXPECT_EQ(two_sided.str(), nodes + "  if(" + value +
-                                 ")\n  {\n     y_true();\n  }\n  else\n  {\n     y_false();\n  }\n");
+  EXPECT_EQ(
+      two_sided.str(),
+      nodes + "  if(" + value + ")\n  {\n     y_true();\n  }\n  else\n  {\n     y_false();\n  }\n");
   // any flag but 1 makes a pulse
   for (int flag : {0, 2}) {
     flags[static_cast<size_t>(f.idx("y"))] = flag;

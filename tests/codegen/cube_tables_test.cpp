@@ -19,7 +19,9 @@ struct aby {
   bdd a, b, c, y;
   long numbers[4] = {3, 5, 6, 7};
   aby()
-      : a(m.New_var_last("a")), b(m.New_var_last("b")), c(m.New_var_last("c")),
+      : a(m.New_var_last("a")),
+        b(m.New_var_last("b")),
+        c(m.New_var_last("c")),
         y(m.New_var_last("y"))
   {
   }
@@ -46,8 +48,8 @@ const table_case kTables[] = {
      "5 7:\n0  1;\n"},
     // method 0 takes the then side first: a, then not a and b; the
     // variable that a product lacks is a dash
-    {"a_or_b_rows", [](aby& t) { return t.m.Bdd_or(t.a, t.b); }, 0,
-     ".names  a b y\n1- 1\n01 1\n", "3 5 7:\n1 -  1,\n0 1  1;\n"},
+    {"a_or_b_rows", [](aby& t) { return t.m.Bdd_or(t.a, t.b); }, 0, ".names  a b y\n1- 1\n01 1\n",
+     "3 5 7:\n1 -  1,\n0 1  1;\n"},
     // b is not read: it has no column
     {"a_xor_c_skips_b", [](aby& t) { return t.m.Bdd_xor(t.a, t.c); }, 0,
      ".names  a c y\n10 1\n01 1\n", "3 6 7:\n1 0  1,\n0 1  1;\n"},
@@ -78,11 +80,11 @@ TEST(CubeTablePunctuation, EachStringInItsPlace)
   std::ostringstream named, numbered, constant;
   t.m.PLA_print_pref_suff(named, t.y, f, "<", ">", "H:", "=O\n", "|\n", "$\n", ".", 0);
   EXPECT_EQ(named.str(), "H:<a> <b> <y>=O\n1.-. 1|\n0.1. 1$\n");
-  t.m.PLA_print_pref_suff_with_renaming(numbered, t.y, f, "<", ">", "H:", "=O\n", "|\n", "$\n",
-                                        ".", 0, t.numbers);
+  t.m.PLA_print_pref_suff_with_renaming(numbered, t.y, f, "<", ">", "H:", "=O\n", "|\n", "$\n", ".",
+                                        0, t.numbers);
   EXPECT_EQ(numbered.str(), "H:<3> <5> <7>=O\n1.-. 1|\n0.1. 1$\n");
-  t.m.PLA_print_pref_suff(constant, t.y, t.m.Bdd_zero(), "<", ">", "H:", "=O\n", "|\n", "$\n",
-                          ".", 0);
+  t.m.PLA_print_pref_suff(constant, t.y, t.m.Bdd_zero(), "<", ">", "H:", "=O\n", "|\n", "$\n", ".",
+                          0);
   EXPECT_EQ(constant.str(), "H:<y>=O\n0$\n");
 }
 

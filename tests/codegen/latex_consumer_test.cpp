@@ -20,8 +20,10 @@ int compile_article(const std::string& name, const std::string& list, std::strin
   const std::string dir = scratch_path("latex_" + name);
   int status = 0;
   run_command("mkdir -p '" + dir + "'", status);
-  write_file(dir + "/article.tex", "\\documentclass{article}\n\\begin{document}\n"
-                                   "\\section{Equations}\n" + list + "\\end{document}\n");
+  write_file(dir + "/article.tex",
+             "\\documentclass{article}\n\\begin{document}\n"
+             "\\section{Equations}\n" +
+                 list + "\\end{document}\n");
   log = run_command("cd '" + dir +
                         "' && pdflatex -interaction=nonstopmode -halt-on-error article.tex "
                         "</dev/null 2>&1",

@@ -23,9 +23,9 @@ using emitter = std::function<void(bddpp_manager&, std::ostream&, bdd_node*)>;
 struct form_case {
   const char* label;
   emitter emit;
-  const char* a_and_b;  // f = a and b: node 5 over b's node 3 and the terminal, else complemented
-  const char* a_or_b;   // f = a or b: node 5 over the terminal and b's node 3, else regular
-  const char* a_xor_b;  // node 5 over b's node 3 both ways, else complemented
+  const char* a_and_b;   // f = a and b: node 5 over b's node 3 and the terminal, else complemented
+  const char* a_or_b;    // f = a or b: node 5 over the terminal and b's node 3, else regular
+  const char* a_xor_b;   // node 5 over b's node 3 both ways, else complemented
   const char* constant;  // either constant: the terminal alone
   const char* b_alone;   // b: its variable node alone
 };
@@ -62,25 +62,21 @@ const form_case kForms[] = {
      },
      "  T_3= v.b';;\n   T_1= ~(F);;\n  T_5= v.a'&T_3|~(v.a')&~(T_1);;\n",
      "   T_1= ~(F);;\n  T_3= v.b';;\n  T_5= v.a'&T_1|~(v.a')&T_3;;\n",
-     "  T_3= v.b';;\n  T_5= v.a'&T_3|~(v.a')&~(T_3);;\n", "   T_1= ~(F);;\n",
-     "  T_3= v.b';;\n"},
+     "  T_3= v.b';;\n  T_5= v.a'&T_3|~(v.a')&~(T_3);;\n", "   T_1= ~(F);;\n", "  T_3= v.b';;\n"},
     {"arrayless_lead",
      [](bddpp_manager& m, std::ostream& os, bdd_node* n) {
-       m.Print_node_for_eval_arrayless("|", "&", "~(", ")", "v.", "'", "F", ";;", ">>", "T", os,
-                                       n);
+       m.Print_node_for_eval_arrayless("|", "&", "~(", ")", "v.", "'", "F", ";;", ">>", "T", os, n);
      },
      ">>T_3= v.b';;\n>>T_1= ~(F);;\n>>T_5= v.a'&T_3|~(v.a')&~(T_1);;\n",
      ">>T_1= ~(F);;\n>>T_3= v.b';;\n>>T_5= v.a'&T_1|~(v.a')&T_3;;\n",
-     ">>T_3= v.b';;\n>>T_5= v.a'&T_3|~(v.a')&~(T_3);;\n", ">>T_1= ~(F);;\n",
-     ">>T_3= v.b';;\n"},
+     ">>T_3= v.b';;\n>>T_5= v.a'&T_3|~(v.a')&~(T_3);;\n", ">>T_1= ~(F);;\n", ">>T_3= v.b';;\n"},
     {"nusmv",
      [](bddpp_manager& m, std::ostream& os, bdd_node* n) {
        m.Print_node_for_eval_NUSMV("v.", "'", ">>", "T", os, n);
      },
      ">>T_3:= v.b';\n>>T_1:= TRUE;\n>>T_5:= v.a' & T_3 | !v.a' & !T_1;\n",
      ">>T_1:= TRUE;\n>>T_3:= v.b';\n>>T_5:= v.a' & T_1 | !v.a' & T_3;\n",
-     ">>T_3:= v.b';\n>>T_5:= v.a' & T_3 | !v.a' & !T_3;\n", ">>T_1:= TRUE;\n",
-     ">>T_3:= v.b';\n"},
+     ">>T_3:= v.b';\n>>T_5:= v.a' & T_3 | !v.a' & !T_3;\n", ">>T_1:= TRUE;\n", ">>T_3:= v.b';\n"},
     {"vhdl",
      [](bddpp_manager& m, std::ostream& os, bdd_node* n) {
        m.Print_node_for_eval_VHDL("v.", "'", "T", os, n);

@@ -15,18 +15,18 @@ using namespace codegen_test;
 
 struct sync_case {
   shape s;
-  const char* lustre;     // node prefix "n"
-  const char* arrayless;  // node prefix "n"
-  const char* compatible; // method 0
-  const char* esterel;    // the condition of the present statement, method 0
+  const char* lustre;      // node prefix "n"
+  const char* arrayless;   // node prefix "n"
+  const char* compatible;  // method 0
+  const char* esterel;     // the condition of the present statement, method 0
 };
 
 const sync_case kSync[] = {
     {shape::no_wood, "", "", "", nullptr},
     {shape::no_variable, "", "", "", nullptr},
     {shape::no_function, "", "", "", nullptr},
-    {shape::one, "   n[1]= not false;\n   y= n[1];", "   n_1= not false;\n   y= n_1;",
-     "  y= 1;", "tick"},
+    {shape::one, "   n[1]= not false;\n   y= n[1];", "   n_1= not false;\n   y= n_1;", "  y= 1;",
+     "tick"},
     {shape::zero, "   n[1]= not false;\n   y= not n[1];", "   n_1= not false;\n   y= not n_1;",
      "  y= 0;", "not tick"},
     {shape::variable, "   y= a;", "   y= a;", "  y= a;", "a"},
@@ -61,8 +61,8 @@ TEST_P(EquationSync, TextsOfEveryShape)
   EXPECT_EQ(arrayless.str(), c.arrayless);
   EXPECT_EQ(compatible.str(), c.compatible);
   EXPECT_EQ(esterel.str(), c.esterel == nullptr ? std::string()
-                                                 : std::string("  present [") + c.esterel +
-                                                       "] then\n    emit y\n  end present");
+                                                : std::string("  present [") + c.esterel +
+                                                      "] then\n    emit y\n  end present");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EquationSync, ::testing::ValuesIn(kSync),

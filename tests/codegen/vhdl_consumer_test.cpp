@@ -36,13 +36,16 @@ const vhdl_type kTypes[] = {
     {"std_logic", "std_logic", "library ieee;\nuse ieee.std_logic_1164.all;\n"},
 };
 
-void PrintTo(const vhdl_type& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const vhdl_type& t, std::ostream* os)
+{
+  *os << t.name;
+}
 
 std::string dut(unsigned seed, random_wood& rw, const vhdl_type& t)
 {
   std::ostringstream os;
-  os << t.library << "entity dut" << seed << " is\n  port (reset, clk, i2, i3, i4 : in "
-     << t.type << ";\n        i0, i1, o2, o3, o4 : out " << t.type << ");\nend entity;\n\n"
+  os << t.library << "entity dut" << seed << " is\n  port (reset, clk, i2, i3, i4 : in " << t.type
+     << ";\n        i0, i1, o2, o3, o4 : out " << t.type << ");\nend entity;\n\n"
      << "architecture a of dut" << seed << " is\n"
      << "  type node_array is array (0 to " << rw.f.m->Bdd_total_size() << ") of " << t.type
      << ";\n  signal node : node_array;\n  signal o0, o1, l0, l1, l2 : " << t.type << ";\n"
@@ -53,7 +56,10 @@ std::string dut(unsigned seed, random_wood& rw, const vhdl_type& t)
   return os.str();
 }
 
-std::string bit(int v) { return v == 1 ? "'1'" : "'0'"; }
+std::string bit(int v)
+{
+  return v == 1 ? "'1'" : "'0'";
+}
 
 // Runs the testbench of every wood over one type; expected gets the lines
 // that the BDDs give.
@@ -75,8 +81,8 @@ std::string testbench(const vhdl_type& t, std::string& expected, std::string& al
   design << "begin\n";
   for (unsigned seed = 1; seed <= kWoods; seed++)
     design << "  d" << seed << ": entity work.dut" << seed
-           << " port map (reset => reset, clk => clk, i2 => i2, i3 => i3, i4 => i4, i0 => s"
-           << seed << "_0, i1 => s" << seed << "_1, o2 => o" << seed << "_2, o3 => o" << seed
+           << " port map (reset => reset, clk => clk, i2 => i2, i3 => i3, i4 => i4, i0 => s" << seed
+           << "_0, i1 => s" << seed << "_1, o2 => o" << seed << "_2, o3 => o" << seed
            << "_3, o4 => o" << seed << "_4);\n";
   design << "  stimulus: process\n    variable l : line;\n  begin\n"
          << "    reset <= '0'; clk <= '0'; i2 <= '0'; i3 <= '0'; i4 <= '0';\n"
@@ -86,8 +92,8 @@ std::string testbench(const vhdl_type& t, std::string& expected, std::string& al
   std::mt19937 rng(2024);
   for (int cycle = 0; cycle < kCycles; cycle++) {
     const unsigned in = rng() & 7u;  // bit k: input i(k+2)
-    design << "    i2 <= " << bit(in & 1u) << "; i3 <= " << bit((in >> 1) & 1u) << "; i4 <= "
-           << bit((in >> 2) & 1u) << ";\n    wait for 10 ns;\n    clk <= '1';\n"
+    design << "    i2 <= " << bit(in & 1u) << "; i3 <= " << bit((in >> 1) & 1u)
+           << "; i4 <= " << bit((in >> 2) & 1u) << ";\n    wait for 10 ns;\n    clk <= '1';\n"
            << "    wait for 10 ns;\n";
     // after the rising edge: the combinational outputs
     for (unsigned seed = 1; seed <= kWoods; seed++) {
@@ -111,8 +117,8 @@ std::string testbench(const vhdl_type& t, std::string& expected, std::string& al
       // defined(): l0 l1 l2 o0 o1 o2 o3 o4
       state[seed - 1] = static_cast<unsigned>(before[3]) | (static_cast<unsigned>(before[4]) << 1);
       const std::vector<int> after = woods[seed - 1]->expected(state[seed - 1] | (in << 2));
-      want << cycle << " fall " << seed << ": " << before[3] << " " << before[4] << " "
-           << before[5] << " " << after[6] << " " << after[7] << "\n";
+      want << cycle << " fall " << seed << ": " << before[3] << " " << before[4] << " " << before[5]
+           << " " << after[6] << " " << after[7] << "\n";
     }
   }
   design << "    wait;\n  end process;\nend architecture;\n";

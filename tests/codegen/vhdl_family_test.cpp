@@ -93,29 +93,28 @@ TEST(WoodVhdl, ProcessThenNodeSignals)
   std::ostringstream os;
   // "d" names no variable: it gets neither a reset nor a sampling line
   f.w->Put_vhdl(os, "n", {"a", "b", "c", "d"}, {"y"}, {"  s <= '0'"}, {"  s <= sn"});
-  EXPECT_EQ(os.str(),
-            std::string("process (reset,clk)\n"
-                        "begin\n"
-                        "  if (reset = '0') then \n"
-                        "    y <= '0';\n"
-                        "      s <= '0';\n"
-                        "      n(2) <= '0';\n"
-                        "      n(3) <= '0';\n"
-                        "      n(4) <= '0';\n"
-                        "  elsif ( clk'event and clk='1') then \n"
-                        "      n(2) <= a;\n"
-                        "      n(3) <= b;\n"
-                        "      n(4) <= c;\n"
-                        "  elsif ( clk'event and clk='0') then \n"
-                        "      y <= n(2);\n"
-                        "      s <= sn;\n"
-                        "   end if;\n"
-                        "end process;\n"
-                        "\n") +
-                kEquations +
-                // y reads the sampled node of a: no node statement of its own
-                "      -- final output evaluation of y in process\n"
-                "      z <= not n(3);\n");
+  EXPECT_EQ(os.str(), std::string("process (reset,clk)\n"
+                                  "begin\n"
+                                  "  if (reset = '0') then \n"
+                                  "    y <= '0';\n"
+                                  "      s <= '0';\n"
+                                  "      n(2) <= '0';\n"
+                                  "      n(3) <= '0';\n"
+                                  "      n(4) <= '0';\n"
+                                  "  elsif ( clk'event and clk='1') then \n"
+                                  "      n(2) <= a;\n"
+                                  "      n(3) <= b;\n"
+                                  "      n(4) <= c;\n"
+                                  "  elsif ( clk'event and clk='0') then \n"
+                                  "      y <= n(2);\n"
+                                  "      s <= sn;\n"
+                                  "   end if;\n"
+                                  "end process;\n"
+                                  "\n") +
+                          kEquations +
+                          // y reads the sampled node of a: no node statement of its own
+                          "      -- final output evaluation of y in process\n"
+                          "      z <= not n(3);\n");
 }
 
 TEST(WoodVhdl, EmptyListsLeaveTheirBlocksOut)

@@ -13,13 +13,15 @@ namespace {
 // a (0), b (1), then the defined variables.
 struct dump_wood : wood_fixture {
   dump_wood() : wood_fixture({"a", "b", "c", "f", "k", "x"}) {}
-  Bddexpression* abstraction(const char* name, const char* def) {
+  Bddexpression* abstraction(const char* name, const char* def)
+  {
     std::set<long> deps{0};
     return new Bddexpression(m->Id_var_by_name(name), w, deps, std::string(def), 0, 0);
   }
 };
 
-TEST(EquationText, OneLineTexts) {
+TEST(EquationText, OneLineTexts)
+{
   struct text_case {
     const char* why;
     std::function<Bddexpression*(dump_wood&)> make;
@@ -28,8 +30,7 @@ TEST(EquationText, OneLineTexts) {
   const text_case cases[] = {
       {"ordinary", [](dump_wood& f) { return f.eq("c", f.AND(f.v("a"), f.NOT(f.v("b")))); },
        "<c> c = a * !b  weight: 1 usertype: 0"},
-      {"disjunction",
-       [](dump_wood& f) { return f.eq("c", f.OR(f.v("a"), f.v("b"))); },
+      {"disjunction", [](dump_wood& f) { return f.eq("c", f.OR(f.v("a"), f.v("b"))); },
        "<c> c = a + b  weight: 1 usertype: 0"},
       {"abstraction", [](dump_wood& f) { return f.abstraction("f", "g"); },
        "<f> f = g()  weight: 1 usertype: 0"},
@@ -78,7 +79,8 @@ TEST(EquationText, OneLineTexts) {
   }
 }
 
-TEST(EquationText, WithoutWoodOrManager) {
+TEST(EquationText, WithoutWoodOrManager)
+{
   Bddexpression loose;
   loose.name = "f";
   loose.expdef = "g";
@@ -96,7 +98,8 @@ TEST(EquationText, WithoutWoodOrManager) {
   EXPECT_EQ(unmanaged.debug_in_string(), "<f> - = --  weight: 3 usertype: 0");
 }
 
-TEST(EquationTree, LeftMemberThenTheIfElseTree) {
+TEST(EquationTree, LeftMemberThenTheIfElseTree)
+{
   dump_wood f;
   Bddexpression* c = f.eq("c", f.AND(f.v("a"), f.NOT(f.v("b"))));
   std::ostringstream tree;
@@ -129,12 +132,16 @@ TEST(EquationTree, LeftMemberThenTheIfElseTree) {
   }
 }
 
-TEST(LevelLine, NameColonValueAndABlankPerVariable) {
+TEST(LevelLine, NameColonValueAndABlankPerVariable)
+{
   wood_fixture f({"x", "y", "z"});
   long values[] = {3, 0, -4};
-  struct level_case { long n; const char* line; };
-  for (level_case k : {level_case{2, "x:3 y:0 \n"}, level_case{3, "x:3 y:0 z:-4 \n"},
-                       level_case{0, "\n"}}) {
+  struct level_case {
+    long n;
+    const char* line;
+  };
+  for (level_case k :
+       {level_case{2, "x:3 y:0 \n"}, level_case{3, "x:3 y:0 z:-4 \n"}, level_case{0, "\n"}}) {
     testing::internal::CaptureStdout();
     affiche_level(k.n, f.m, values);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), k.line) << k.n;

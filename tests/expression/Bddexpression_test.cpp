@@ -15,21 +15,22 @@ using S = std::set<long>;
 
 // a (0), b (1), u (2), c (3); u is read by nobody.
 struct expansion_case {
-  const char* on;                                   // variable expanded on
-  std::function<bdd(wood_fixture&)> function;       // right member of c
-  std::function<bdd(wood_fixture&)> positive;       // expected cofactors
+  const char* on;                              // variable expanded on
+  std::function<bdd(wood_fixture&)> function;  // right member of c
+  std::function<bdd(wood_fixture&)> positive;  // expected cofactors
   std::function<bdd(wood_fixture&)> negative;
   S positive_reads, negative_reads;
 };
 
-TEST(ShannonExpansion, TwoCofactorSignalsAndTheChoiceBetweenThem) {
+TEST(ShannonExpansion, TwoCofactorSignalsAndTheChoiceBetweenThem)
+{
   const expansion_case cases[] = {
       {"a", [](wood_fixture& f) { return f.AND(f.v("a"), f.v("b")); },
-       [](wood_fixture& f) { return f.v("b"); },
-       [](wood_fixture& f) { return f.m->Bdd_zero(); }, S{1}, S{}},
+       [](wood_fixture& f) { return f.v("b"); }, [](wood_fixture& f) { return f.m->Bdd_zero(); },
+       S{1}, S{}},
       {"b", [](wood_fixture& f) { return f.m->Bdd_xor(f.v("a"), f.v("b")); },
-       [](wood_fixture& f) { return f.NOT(f.v("a")); },
-       [](wood_fixture& f) { return f.v("a"); }, S{0}, S{0}},
+       [](wood_fixture& f) { return f.NOT(f.v("a")); }, [](wood_fixture& f) { return f.v("a"); },
+       S{0}, S{0}},
       // a variable the right member does not read: both carry it unchanged
       {"u", [](wood_fixture& f) { return f.OR(f.v("a"), f.NOT(f.v("b"))); },
        [](wood_fixture& f) { return f.OR(f.v("a"), f.NOT(f.v("b"))); },
@@ -54,9 +55,13 @@ TEST(ShannonExpansion, TwoCofactorSignalsAndTheChoiceBetweenThem) {
     EXPECT_EQ(f.m->Name_var_by_index(p), std::string("c_") + k.on);
     EXPECT_EQ(f.m->Name_var_by_index(n), std::string("c_not") + k.on);
 
-    struct side { long index; bdd function; S reads; };
-    for (side s : {side{p, k.positive(f), k.positive_reads},
-                   side{n, k.negative(f), k.negative_reads}}) {
+    struct side {
+      long index;
+      bdd function;
+      S reads;
+    };
+    for (side s :
+         {side{p, k.positive(f), k.positive_reads}, side{n, k.negative(f), k.negative_reads}}) {
       Bddexpression* e = f.w->exp_table[s.index];
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(e->name, f.m->Name_var_by_index(s.index));
@@ -88,7 +93,8 @@ TEST(ShannonExpansion, TwoCofactorSignalsAndTheChoiceBetweenThem) {
   }
 }
 
-TEST(ShannonExpansion, RefusedCasesChangeNothing) {
+TEST(ShannonExpansion, RefusedCasesChangeNothing)
+{
   wood_fixture f({"a", "b", "box", "c"});
   Bddexpression* c = f.eq("c", f.AND(f.v("a"), f.v("b")));
   std::set<long> deps{0};
@@ -106,7 +112,11 @@ TEST(ShannonExpansion, RefusedCasesChangeNothing) {
   unmanaged.abstraction = 0;
   unmanaged.bddexp = f.v("a");
 
-  struct refused { const char* why; Bddexpression* e; long index; };
+  struct refused {
+    const char* why;
+    Bddexpression* e;
+    long index;
+  };
   const refused cases[] = {
       {"abstraction", box, 0},
       {"no wood", &loose, 0},
@@ -133,7 +143,8 @@ TEST(ShannonExpansion, RefusedCasesChangeNothing) {
 // A cofactor name already in use would make two signals share a variable;
 // the first free name with "_1", "_2", ... is taken and the owner of the
 // name keeps its equation.
-TEST(ShannonExpansion, TakenCofactorNamesGetFreshOnes) {
+TEST(ShannonExpansion, TakenCofactorNamesGetFreshOnes)
+{
   struct taken_case {
     const char* why;
     std::initializer_list<const char*> extra;  // variables declared before c
@@ -169,7 +180,8 @@ TEST(ShannonExpansion, TakenCofactorNamesGetFreshOnes) {
   }
 }
 
-TEST(ShannonExpansion, SecondExpansionOnTheSameVariable) {
+TEST(ShannonExpansion, SecondExpansionOnTheSameVariable)
+{
   wood_fixture f({"a", "b", "c"});
   Bddexpression* c = f.eq("c", f.OR(f.v("a"), f.v("b")));
   long p1 = 0, n1 = 0, p2 = 0, n2 = 0;

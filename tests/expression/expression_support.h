@@ -14,7 +14,8 @@ struct wood_fixture {
   bddpp_manager* m;
 
   explicit wood_fixture(std::initializer_list<const char*> names)
-      : w(new Bddexpressionwood()), m(w->bdd_manager) {
+      : w(new Bddexpressionwood()), m(w->bdd_manager)
+  {
     for (const char* n : names) w->New_var_last(n);
   }
   ~wood_fixture() { delete w; }
@@ -28,13 +29,12 @@ struct wood_fixture {
   long idx(const std::string& name) { return m->Index_var_by_name(name); }
 
   // Registers name := f (the BLIF form: early and late dates 0).
-  Bddexpression* eq(const std::string& name, bdd f) {
+  Bddexpression* eq(const std::string& name, bdd f)
+  {
     return new Bddexpression(name, w, v(name), f, 0, 0);
   }
   Bddexpression* at(const std::string& name) { return w->exp_table[idx(name)]; }
-  std::set<long> fanout(const std::string& name) {
-    return w->down_var_dependances[idx(name)];
-  }
+  std::set<long> fanout(const std::string& name) { return w->down_var_dependances[idx(name)]; }
 };
 
 #endif

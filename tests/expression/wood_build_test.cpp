@@ -14,7 +14,8 @@ namespace {
 
 using S = std::set<long>;
 
-TEST(WoodRegistration, LearningFillsFanInAndFanOut) {
+TEST(WoodRegistration, LearningFillsFanInAndFanOut)
+{
   wood_fixture f({"a", "b", "x", "y"});
   Bddexpression* x = new Bddexpression("x", f.w, f.v("x"), f.AND(f.v("a"), f.v("b")), 0, 5);
   f.eq("y", f.OR(f.v("x"), f.v("a")));
@@ -30,7 +31,8 @@ TEST(WoodRegistration, LearningFillsFanInAndFanOut) {
   EXPECT_EQ(f.w->exp_number(), 2);
 }
 
-TEST(WoodRegistration, ReplacingTheFunctionMovesTheFanOut) {
+TEST(WoodRegistration, ReplacingTheFunctionMovesTheFanOut)
+{
   wood_fixture f({"a", "b", "x", "d"});
   Bddexpression* x = f.eq("x", f.AND(f.v("a"), f.v("b")));
   x->setBddExp(f.OR(f.v("b"), f.v("d")));
@@ -47,7 +49,8 @@ TEST(WoodRegistration, ReplacingTheFunctionMovesTheFanOut) {
   EXPECT_EQ(x->var_dependances, (S{0, 1, 3}));
 }
 
-TEST(WoodRegistration, ReplacingAFunctionWithoutSlotIsRefused) {
+TEST(WoodRegistration, ReplacingAFunctionWithoutSlotIsRefused)
+{
   wood_fixture f({"a", "b"});
   Bddexpression loose(f.w);  // attached, empty left member
   loose.bddexp = f.v("a");
@@ -61,7 +64,8 @@ TEST(WoodRegistration, ReplacingAFunctionWithoutSlotIsRefused) {
   EXPECT_EQ(f.fanout("b"), S{});
 }
 
-TEST(WoodRegistration, SecondEquationDisplacesTheFirstWithoutDestroyingIt) {
+TEST(WoodRegistration, SecondEquationDisplacesTheFirstWithoutDestroyingIt)
+{
   wood_fixture f({"a", "b", "x"});
   Bddexpression* first = f.eq("x", f.v("a"));
   Bddexpression* second = f.eq("x", f.v("b"));
@@ -74,7 +78,8 @@ TEST(WoodRegistration, SecondEquationDisplacesTheFirstWithoutDestroyingIt) {
   delete first;
 }
 
-TEST(WoodRegistration, LearningTwiceAndBadLeftMembers) {
+TEST(WoodRegistration, LearningTwiceAndBadLeftMembers)
+{
   wood_fixture f({"a", "x"});
   Bddexpression* x = new Bddexpression("x", f.w, f.v("x"), f.v("a"), 3, 0);
   EXPECT_EQ(f.w->nb_level, 3);
@@ -95,7 +100,8 @@ TEST(WoodRegistration, LearningTwiceAndBadLeftMembers) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no expression !!!"), std::string::npos);
 }
 
-TEST(WoodRegistration, ForgettingKeepsReadEquations) {
+TEST(WoodRegistration, ForgettingKeepsReadEquations)
+{
   wood_fixture f({"a", "x", "y"});
   f.eq("x", f.v("a"));
   f.eq("y", f.v("x"));
@@ -116,7 +122,8 @@ TEST(WoodRegistration, ForgettingKeepsReadEquations) {
             "Error in Bddexpressionwood::forget_expression_by_bddid(): \n-1 value not found ...\n");
 }
 
-TEST(WoodRegistration, AbsoluteForgetLeavesStaleReadersUntilRebuild) {
+TEST(WoodRegistration, AbsoluteForgetLeavesStaleReadersUntilRebuild)
+{
   wood_fixture f({"a", "x"});
   f.eq("x", f.v("a"));
   f.w->absolute_forget_expression_by_bddid(1);
@@ -125,8 +132,12 @@ TEST(WoodRegistration, AbsoluteForgetLeavesStaleReadersUntilRebuild) {
   EXPECT_EQ(f.fanout("a"), S{});
 }
 
-TEST(WoodArrays, SizingAndGrowthAcrossTheDoubling) {
-  struct row { int vars; long length; };
+TEST(WoodArrays, SizingAndGrowthAcrossTheDoubling)
+{
+  struct row {
+    int vars;
+    long length;
+  };
   for (row r : {row{0, 1}, row{1, 1}, row{2, 2}, row{3, 4}, row{5, 8}, row{8, 8}, row{9, 16}}) {
     bddpp_manager* m = new bddpp_manager();
     for (int i = 0; i < r.vars; ++i) m->New_var_last("v" + std::to_string(i));
@@ -141,7 +152,7 @@ TEST(WoodArrays, SizingAndGrowthAcrossTheDoubling) {
   f.w->latedates[2] = 7;
   for (const char* n : {"p", "q", "r"}) f.w->New_var_last(n);
   EXPECT_EQ(f.w->arrays_length, 8);
-  f.m->New_var_last("s");  // the manager runs ahead of the wood
+  f.m->New_var_last("s");                  // the manager runs ahead of the wood
   Bddexpression* s = f.eq("s", f.v("c"));  // learning grows the arrays first
   EXPECT_EQ(f.w->arrays_length, 16);
   EXPECT_EQ(f.w->nb_bdd_vars, 9);
@@ -155,10 +166,11 @@ TEST(WoodArrays, SizingAndGrowthAcrossTheDoubling) {
   EXPECT_EQ(f.w->Index_new_var_last("t"), 9);
 }
 
-TEST(WoodInsertion, BeforeAnIndexEveryTableMoves) {
+TEST(WoodInsertion, BeforeAnIndexEveryTableMoves)
+{
   wood_fixture f({"a", "b", "c", "x", "y"});
-  f.eq("x", f.v("c"));                        // slot 3 reads 2
-  f.eq("y", f.AND(f.v("x"), f.v("a")));       // slot 4 reads 3 and 0
+  f.eq("x", f.v("c"));                   // slot 3 reads 2
+  f.eq("y", f.AND(f.v("x"), f.v("a")));  // slot 4 reads 3 and 0
   std::set<long> deps{2, 4};
   std::set<long> readers{4};
   // an abstraction on b reading c and y, read by y
@@ -184,7 +196,8 @@ TEST(WoodInsertion, BeforeAnIndexEveryTableMoves) {
             "incoherence sur table des amonts pour la variable 1: calcule: {} trouve{5}\n");
 }
 
-TEST(WoodInsertion, AfterAndAtTheFront) {
+TEST(WoodInsertion, AfterAndAtTheFront)
+{
   wood_fixture f({"a", "b", "x"});
   f.eq("x", f.v("a"));
   f.w->New_var_after_by_bdd(f.v("x"), "z");
@@ -200,12 +213,14 @@ TEST(WoodInsertion, AfterAndAtTheFront) {
   testing::internal::CaptureStderr();
   f.w->New_var_before_by_index(1, "a");  // existing name: nothing added
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Internal error in update_bdd_vars(nouv_index):\nawaited 6 variables, found: 5"),
-            std::string::npos);
+  EXPECT_NE(
+      err.find("Internal error in update_bdd_vars(nouv_index):\nawaited 6 variables, found: 5"),
+      std::string::npos);
   EXPECT_EQ(f.w->exp_ids, (S{3}));
 }
 
-TEST(WoodCopy, SharedManagerCopyKeepsTheHandles) {
+TEST(WoodCopy, SharedManagerCopyKeepsTheHandles)
+{
   wood_fixture f({"a", "b", "x", "y"});
   f.eq("x", f.AND(f.v("a"), f.v("b")));
   f.eq("y", f.NOT(f.v("x")));
@@ -234,7 +249,8 @@ TEST(WoodCopy, SharedManagerCopyKeepsTheHandles) {
   f.w->common_bdd_manager = 0;
 }
 
-TEST(WoodCopy, OwnManagerCopyRebuildsTheFunctions) {
+TEST(WoodCopy, OwnManagerCopyRebuildsTheFunctions)
+{
   wood_fixture f({"a", "b", "x"});
   f.eq("x", f.OR(f.v("a"), f.NOT(f.v("b"))));
   Bddexpressionwood* copy = new Bddexpressionwood(f.w);
@@ -249,7 +265,8 @@ TEST(WoodCopy, OwnManagerCopyRebuildsTheFunctions) {
   EXPECT_EQ(f.m->Name_var_by_index(2), "x");
 }
 
-TEST(WoodCopy, AssignmentAndLaggingSource) {
+TEST(WoodCopy, AssignmentAndLaggingSource)
+{
   wood_fixture f({"a", "x"});
   f.eq("x", f.v("a"));
   f.m->New_var_last("late1");  // the wood has not seen these yet
@@ -269,7 +286,8 @@ TEST(WoodCopy, AssignmentAndLaggingSource) {
   f.w->common_bdd_manager = 0;
 }
 
-TEST(WoodAbstraction, ExplicitReadersLastUntilTheRebuild) {
+TEST(WoodAbstraction, ExplicitReadersLastUntilTheRebuild)
+{
   wood_fixture f({"a", "b", "c", "d", "e", "box", "f", "g"});
   std::set<long> deps{0, 1};
   std::set<long> readers{3, 7};
@@ -289,7 +307,8 @@ TEST(WoodAbstraction, ExplicitReadersLastUntilTheRebuild) {
       << os.str();
 }
 
-TEST(EquationRecord, PrinterCopiesAndComparison) {
+TEST(EquationRecord, PrinterCopiesAndComparison)
+{
   wood_fixture f({"a", "b", "x"});
   Bddexpression* x = f.eq("x", f.AND(f.v("a"), f.v("b")));
   std::ostringstream os;
@@ -317,7 +336,8 @@ TEST(EquationRecord, PrinterCopiesAndComparison) {
 
 // Every diagnostic of the wood and of its equations, exactly as written, and
 // the refusal that goes with it.
-TEST(WoodDiagnostics, TextsAndRefusals) {
+TEST(WoodDiagnostics, TextsAndRefusals)
+{
   struct diag_case {
     const char* what;
     std::function<void(wood_fixture&)> act;
@@ -333,11 +353,9 @@ TEST(WoodDiagnostics, TextsAndRefusals) {
          delete c;
        },
        "INTERNAL ERROR in Bddexpressionwood::learn_expression():\nno left member in expression\n\n"},
-      {"bad equation number",
-       [](wood_fixture& f) { EXPECT_EQ(f.w->exp(3), nullptr); },
+      {"bad equation number", [](wood_fixture& f) { EXPECT_EQ(f.w->exp(3), nullptr); },
        "ERROR in Bddexpressionwood::exp(): 3 bad number ...\npossible: {1,4,6}\n"},
-      {"negative equation number", [](wood_fixture& f) { EXPECT_EQ(f.w->exp(-1), nullptr); },
-       ""},
+      {"negative equation number", [](wood_fixture& f) { EXPECT_EQ(f.w->exp(-1), nullptr); }, ""},
       {"absolute forget out of range",
        [](wood_fixture& f) { f.w->absolute_forget_expression_by_bddid(7); },
        "Error in Bddexpressionwood::forget_expression_by_bddid(): \n7 value not found ...\n"},
@@ -378,14 +396,29 @@ TEST(WoodDiagnostics, TextsAndRefusals) {
        },
        "In Bddexpression::setBddExp(bddpp_manager *, bdd): \n   wood already defined! Aborted  ...\n"
        "   use only Bddexpression::setBddExp(bdd) !!!\n"},
-      {"or without wood", [](wood_fixture& f) { Bddexpression e; e.append_or_exp(f.v("a")); },
+      {"or without wood",
+       [](wood_fixture& f) {
+         Bddexpression e;
+         e.append_or_exp(f.v("a"));
+       },
        "In Bddexpression::append_or_exp(): \n   no wood defined! Aborted  ...\n"},
-      {"and without wood", [](wood_fixture& f) { Bddexpression e; e.append_and_exp(f.v("a")); },
+      {"and without wood",
+       [](wood_fixture& f) {
+         Bddexpression e;
+         e.append_and_exp(f.v("a"));
+       },
        "   no wood defined! Aborted  ...\n"},
-      {"not without wood", [](wood_fixture&) { Bddexpression e; e.append_not_exp(); },
+      {"not without wood",
+       [](wood_fixture&) {
+         Bddexpression e;
+         e.append_not_exp();
+       },
        "In Bddexpression::append_not_exp(): \n   no wood defined! Aborted  ...\n"},
       {"dates with function without wood",
-       [](wood_fixture& f) { Bddexpression e; e.setBddExp(f.v("a"), 1, 1); },
+       [](wood_fixture& f) {
+         Bddexpression e;
+         e.setBddExp(f.v("a"), 1, 1);
+       },
        "In Bddexpression::setBddExp(): \n   no wood defined! Aborted  ...\n"},
   };
   for (const diag_case& c : cases) {

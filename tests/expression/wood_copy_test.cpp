@@ -13,7 +13,8 @@ namespace {
 
 using S = std::set<long>;
 
-void expect_same_equation(Bddexpression const& got, Bddexpression const& want) {
+void expect_same_equation(Bddexpression const& got, Bddexpression const& want)
+{
   EXPECT_EQ(got.name, want.name);
   EXPECT_EQ(got.abstraction, want.abstraction);
   EXPECT_EQ(got.expdef, want.expdef);
@@ -25,7 +26,8 @@ void expect_same_equation(Bddexpression const& got, Bddexpression const& want) {
   EXPECT_EQ(got.usertype, want.usertype);
 }
 
-TEST(WoodSharedCopy, EquationsAreThoseOfTheCopyConstructor) {
+TEST(WoodSharedCopy, EquationsAreThoseOfTheCopyConstructor)
+{
   wood_fixture f({"a", "b", "c", "x", "y", "z", "k", "u"});
   Bddexpression* x = f.eq("x", f.AND(f.v("a"), f.v("b")));
   x->earlydate = 3;
@@ -67,7 +69,8 @@ TEST(WoodSharedCopy, EquationsAreThoseOfTheCopyConstructor) {
 
 // Dropped copies hand their fan-out arrays on to later woods of the same
 // length: those must start with every fan-out set empty.
-TEST(WoodSharedCopy, ALaterWoodStartsWithEmptyFanOutSets) {
+TEST(WoodSharedCopy, ALaterWoodStartsWithEmptyFanOutSets)
+{
   wood_fixture f({"a", "b", "x", "y", "z"});
   f.eq("x", f.AND(f.v("a"), f.v("b")));
   f.eq("y", f.OR(f.v("x"), f.v("a")));

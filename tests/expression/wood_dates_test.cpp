@@ -18,7 +18,8 @@ using L = std::list<long>;
 // State q (0), next state d (1), inputs a (2) b (3), outputs o (4) p (5),
 // local t (6); t = a.q, o = t + b, d = t, p = b: t reconverges on d and o.
 struct layout_wood : wood_fixture {
-  layout_wood() : wood_fixture({"q", "d", "a", "b", "o", "p", "t"}) {
+  layout_wood() : wood_fixture({"q", "d", "a", "b", "o", "p", "t"})
+  {
     eq("t", AND(v("a"), v("q")));
     eq("o", OR(v("t"), v("b")));
     eq("d", v("t"));
@@ -26,10 +27,15 @@ struct layout_wood : wood_fixture {
   }
 };
 
-TEST(WoodDates, ReconvergentNetworkDatesAndOrders) {
+TEST(WoodDates, ReconvergentNetworkDatesAndOrders)
+{
   layout_wood f;
   EXPECT_EQ(f.w->compute_dates(), 3);
-  struct row { const char* name; long early; long late; };
+  struct row {
+    const char* name;
+    long early;
+    long late;
+  };
   for (row r : {row{"d", 2, 0}, row{"o", 2, 0}, row{"p", 1, 0}, row{"t", 1, 1}}) {
     EXPECT_EQ(f.at(r.name)->earlydate, r.early) << r.name;
     EXPECT_EQ(f.w->latedates[f.idx(r.name)], r.late) << r.name;
@@ -41,7 +47,8 @@ TEST(WoodDates, ReconvergentNetworkDatesAndOrders) {
   EXPECT_EQ(f.w->loop_detection(), L{});
 }
 
-TEST(WoodDates, OrdersFollowEveryChangeOfTheDates) {
+TEST(WoodDates, OrdersFollowEveryChangeOfTheDates)
+{
   layout_wood f;
   f.w->compute_dates();
   EXPECT_EQ(f.w->earliest_sort(), (L{5, 6, 1, 4}));
@@ -58,7 +65,8 @@ TEST(WoodDates, OrdersFollowEveryChangeOfTheDates) {
   EXPECT_EQ(f.w->earliest_sort(), (L{1, 4}));
 }
 
-TEST(WoodDates, SmallCases) {
+TEST(WoodDates, SmallCases)
+{
   wood_fixture empty({});
   EXPECT_EQ(empty.w->compute_dates(), 0);
   EXPECT_EQ(empty.w->earliest_sort(), L{});
@@ -77,7 +85,8 @@ TEST(WoodDates, SmallCases) {
   EXPECT_EQ(c.at("r")->earlydate, 1);
 }
 
-TEST(WoodDates, CycleRunsTheLevelUpAndIsDetected) {
+TEST(WoodDates, CycleRunsTheLevelUpAndIsDetected)
+{
   wood_fixture f({"a", "u", "v", "w"});
   f.eq("u", f.AND(f.v("v"), f.v("a")));
   f.eq("v", f.OR(f.v("u"), f.v("a")));
@@ -91,7 +100,8 @@ TEST(WoodDates, CycleRunsTheLevelUpAndIsDetected) {
   EXPECT_GE(f.at("u")->earlydate, before) << "partial dating never lowers a date";
 }
 
-TEST(WoodClosures, WorkedExample) {
+TEST(WoodClosures, WorkedExample)
+{
   layout_wood f;
   S none;
   EXPECT_EQ(f.w->down_dependances(2, 0, none), (S{1, 4, 6}));
@@ -104,18 +114,23 @@ TEST(WoodClosures, WorkedExample) {
   EXPECT_EQ(f.w->up_critical_path(2, 0, 7), 7) << "no equation";
 }
 
-TEST(WoodCriticalPath, WeightedNetwork) {
+TEST(WoodCriticalPath, WeightedNetwork)
+{
   layout_wood f;
   f.at("t")->setW(3);
   f.at("o")->setW(2);
   f.at("d")->setW(5);
   f.at("p")->setW(4);
-  struct row { const char* call; long got; long want; };
+  struct row {
+    const char* call;
+    long got;
+    long want;
+  };
   for (row r : {
-           row{"down(a)", f.w->down_critical_path(2, 1, 0), 8},   // t, then d
-           row{"down(b)", f.w->down_critical_path(3, 1, 0), 4},   // p beats o
+           row{"down(a)", f.w->down_critical_path(2, 1, 0), 8},  // t, then d
+           row{"down(b)", f.w->down_critical_path(3, 1, 0), 4},  // p beats o
            row{"down(t)", f.w->down_critical_path(6, 1, 0), 5},
-           row{"up(d)", f.w->up_critical_path(1, 1, 1), 9},       // 1 + 5 + 3
+           row{"up(d)", f.w->up_critical_path(1, 1, 1), 9},  // 1 + 5 + 3
            row{"up(o)", f.w->up_critical_path(4, 0, 1), 6},
            row{"up(t)", f.w->up_critical_path(6, 0, 0), 3},
        })
@@ -123,14 +138,16 @@ TEST(WoodCriticalPath, WeightedNetwork) {
 }
 
 // The recursions as written, without any sharing of results.
-long reference_down(Bddexpressionwood& w, long i) {
+long reference_down(Bddexpressionwood& w, long i)
+{
   long best = 0;
   for (long r : w.down_var_dependances[i])
     if (w.exp_table[r] != nullptr) best = std::max(best, w.exp_table[r]->w + reference_down(w, r));
   return best;
 }
 
-long reference_up(Bddexpressionwood& w, long i) {
+long reference_up(Bddexpressionwood& w, long i)
+{
   Bddexpression* e = w.exp_table[i];
   long best = e->w;
   for (long v : e->var_dependances)
@@ -138,7 +155,8 @@ long reference_up(Bddexpressionwood& w, long i) {
   return best;
 }
 
-TEST(WoodCriticalPath, AgreesWithThePlainRecursionOnRandomNetworks) {
+TEST(WoodCriticalPath, AgreesWithThePlainRecursionOnRandomNetworks)
+{
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
     const int inputs = 3, locals = 12;
@@ -148,8 +166,8 @@ TEST(WoodCriticalPath, AgreesWithThePlainRecursionOnRandomNetworks) {
       bdd fn = f.m->Bdd_zero();
       for (int j = 0; j < k; ++j)
         if (rng() % 4 == 0) fn = f.OR(fn, f.m->Bdd_var_by_index(j));
-      Bddexpression* e = new Bddexpression("v" + std::to_string(k), f.w,
-                                           f.m->Bdd_var_by_index(k), fn, 0, 0);
+      Bddexpression* e =
+          new Bddexpression("v" + std::to_string(k), f.w, f.m->Bdd_var_by_index(k), fn, 0, 0);
       e->setW(static_cast<long>(rng() % 8) - 2);
     }
     for (long i = 0; i < inputs + locals; ++i) {
@@ -161,13 +179,15 @@ TEST(WoodCriticalPath, AgreesWithThePlainRecursionOnRandomNetworks) {
   }
 }
 
-TEST(WoodDates, OrdersMatchTheScanByDate) {
+TEST(WoodDates, OrdersMatchTheScanByDate)
+{
   std::mt19937 rng(11);
   layout_wood f;
   f.w->compute_dates();
   for (int round = 0; round < 50; ++round) {
     for (long i : f.w->exp_ids) f.w->exp_table[i]->earlydate = static_cast<long>(rng() % 6) - 1;
-    for (long i = 0; i < f.w->nb_bdd_vars; ++i) f.w->latedates[i] = static_cast<long>(rng() % 6) - 1;
+    for (long i = 0; i < f.w->nb_bdd_vars; ++i)
+      f.w->latedates[i] = static_cast<long>(rng() % 6) - 1;
     f.w->nb_level = static_cast<long>(rng() % 5);
     L early, late;
     for (long d = 0; d <= f.w->nb_level; ++d)
@@ -181,7 +201,8 @@ TEST(WoodDates, OrdersMatchTheScanByDate) {
   }
 }
 
-TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood) {
+TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood)
+{
   layout_wood f;  // 7 variables: the walk from d at depth 6 reaches t at 7
   EXPECT_EQ(f.w->up_critical_path(1, 6, 1), 3);
   EXPECT_EQ(f.at("d")->bddexp, f.AND(f.v("a"), f.v("q"))) << "t was inlined into its readers";
@@ -190,7 +211,8 @@ TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood) {
   EXPECT_NE(f.at("t"), nullptr);
 }
 
-TEST(WoodCriticalPath, CycleWarnsDownstream) {
+TEST(WoodCriticalPath, CycleWarnsDownstream)
+{
   wood_fixture f({"a", "u", "v"});
   f.eq("u", f.AND(f.v("v"), f.v("a")));
   f.eq("v", f.OR(f.v("u"), f.v("a")));
@@ -208,7 +230,8 @@ TEST(WoodCriticalPath, CycleWarnsDownstream) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(WoodPert, AcyclicDatesAndCycleReport) {
+TEST(WoodPert, AcyclicDatesAndCycleReport)
+{
   layout_wood f;
   Bddexpression* eqs[] = {f.at("t"), f.at("o"), f.at("d"), f.at("p")};
   EXPECT_EQ(PERT_original_version(4, eqs), 3);
@@ -242,7 +265,8 @@ struct reference_dating {
   std::ostringstream err;
 
   long n() const { return w.nb_bdd_vars; }
-  void early(long index, long date) {
+  void early(long index, long date)
+  {
     if (index < 0 || index >= n()) return;
     Bddexpression* e = w.exp_table[index];
     if (e == nullptr || e->earlydate >= date) return;
@@ -252,7 +276,8 @@ struct reference_dating {
     for (long r : w.down_var_dependances[index])
       if (r < n()) early(r, date + 1);
   }
-  void late(long index, long date) {
+  void late(long index, long date)
+  {
     if (index < 0 || index >= n()) return;
     if (w.latedates[index] < date || w.latedates[index] == 0) {
       w.latedates[index] = date;
@@ -266,7 +291,8 @@ struct reference_dating {
     for (long v : deps)
       if (v >= 0 && v < n()) late(v, date + 1);
   }
-  long full() {
+  long full()
+  {
     if (w.nb_level != 0) return w.nb_level;
     for (long i = 0; i < n(); ++i) w.latedates[i] = 0;
     for (long i = 0; i < n(); ++i) {
@@ -276,8 +302,8 @@ struct reference_dating {
           if (r < n())
             early(r, e != nullptr ? e->earlydate + 1 : 1);
           else
-            err << "ERREUR dans compute_date(): nombre de variables trop grand :" << r << ">= " << n()
-                << "\n";
+            err << "ERREUR dans compute_date(): nombre de variables trop grand :" << r
+                << ">= " << n() << "\n";
         }
       } else if (e != nullptr && e->earlydate >= w.nb_level) {
         w.nb_level = e->earlydate + 1;
@@ -296,7 +322,8 @@ struct reference_dating {
 // order with respect to what reads what; cyclic when asked. Built twice from
 // one seed, it gives two equal woods.
 struct random_network : wood_fixture {
-  random_network(unsigned seed, bool cyclic, int start_dates) : wood_fixture({}) {
+  random_network(unsigned seed, bool cyclic, int start_dates) : wood_fixture({})
+  {
     std::mt19937 rng(seed);
     const int inputs = 3, count = 15;
     std::vector<int> rank(count);
@@ -317,7 +344,8 @@ struct random_network : wood_fixture {
   }
 };
 
-TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks) {
+TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks)
+{
   int cyclic_seen = 0;
   for (unsigned seed = 1; seed <= 300; ++seed) {
     const bool cyclic = seed % 3 == 0;
@@ -333,7 +361,8 @@ TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks) {
     for (long i = 0; i < got.w->nb_bdd_vars; ++i) {
       EXPECT_EQ(got.w->latedates[i], want.w->latedates[i]) << seed << " late " << i;
       if (got.w->exp_table[i] != nullptr) {
-        EXPECT_EQ(got.w->exp_table[i]->earlydate, want.w->exp_table[i]->earlydate) << seed << " early " << i;
+        EXPECT_EQ(got.w->exp_table[i]->earlydate, want.w->exp_table[i]->earlydate)
+            << seed << " early " << i;
       }
     }
     if (want.w->nb_level > 2 * want.w->nb_bdd_vars) ++cyclic_seen;
@@ -348,7 +377,8 @@ TEST(WoodDates, AgreeWithThePushesAsWrittenOnRandomNetworks) {
 struct chain_wood : wood_fixture {
   long length;
   std::vector<long> slot;  // slot of link k (0: the input)
-  chain_wood(long n, bool reversed) : wood_fixture({}), length(n), slot(n + 1) {
+  chain_wood(long n, bool reversed) : wood_fixture({}), length(n), slot(n + 1)
+  {
     for (long k = 0; k <= n; ++k) slot[k] = reversed ? (k == 0 ? 0 : n + 1 - k) : k;
     std::vector<std::string> name_of_slot(n + 1);
     for (long k = 0; k <= n; ++k) name_of_slot[slot[k]] = "c" + std::to_string(k);
@@ -359,7 +389,8 @@ struct chain_wood : wood_fixture {
   }
 };
 
-TEST(WoodDeepNetworks, LongChainInEitherSlotOrder) {
+TEST(WoodDeepNetworks, LongChainInEitherSlotOrder)
+{
   const long n = 100000;
   for (bool reversed : {false, true}) {
     chain_wood c(n, reversed);
@@ -382,12 +413,14 @@ TEST(WoodDeepNetworks, LongChainInEitherSlotOrder) {
   }
 }
 
-TEST(WoodDeepNetworks, LongLoopIsDatedAsACycleAndFound) {
+TEST(WoodDeepNetworks, LongLoopIsDatedAsACycleAndFound)
+{
   const long n = 50000;
   chain_wood c(n, true);
   Bddexpressionwood& w = *c.w;
   // The first link reads the last one too: one loop through every link.
-  w.exp_table[c.slot[1]]->setBddExp(c.OR(c.m->Bdd_var_by_index(0), c.m->Bdd_var_by_index(c.slot[n])));
+  w.exp_table[c.slot[1]]->setBddExp(
+      c.OR(c.m->Bdd_var_by_index(0), c.m->Bdd_var_by_index(c.slot[n])));
   w.update_nb_level(0);
   EXPECT_GT(w.compute_dates(), 2 * w.nb_bdd_vars);
   EXPECT_FALSE(w.loop_detection().empty());
@@ -399,10 +432,12 @@ TEST(WoodDeepNetworks, LongLoopIsDatedAsACycleAndFound) {
   // Around the loop until the depth limit, once per equation met there.
   testing::internal::CaptureStderr();
   EXPECT_EQ(w.down_critical_path(0, 0, 0), n + 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("possible infinite recursion"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("possible infinite recursion"),
+            std::string::npos);
 }
 
-TEST(WoodDump, EmptyWoodAndDependenceTree) {
+TEST(WoodDump, EmptyWoodAndDependenceTree)
+{
   wood_fixture empty({});
   std::ostringstream os;
   os << *empty.w;
@@ -430,7 +465,8 @@ TEST(WoodDump, EmptyWoodAndDependenceTree) {
   EXPECT_NE(full.str().find(" dates (1,1) from vars {0,2}  to vars {1,4}\n"), std::string::npos);
 }
 
-TEST(WoodDump, CoherenceCheckCatchesCorruptedFanOut) {
+TEST(WoodDump, CoherenceCheckCatchesCorruptedFanOut)
+{
   layout_wood f;
   std::ostringstream clean;
   f.w->coherence_dependances_check(clean);

@@ -13,19 +13,22 @@ namespace {
 
 using S = std::set<long>;
 
-std::vector<std::string> names_of(bddpp_manager* m) {
+std::vector<std::string> names_of(bddpp_manager* m)
+{
   std::vector<std::string> names;
   for (long i = 0; i < m->var_number; ++i) names.push_back(m->Name_var_by_index(i));
   return names;
 }
 
-std::string incoherences(Bddexpressionwood& w) {
+std::string incoherences(Bddexpressionwood& w)
+{
   std::ostringstream os;
   w.coherence_dependances_check(os);
   return os.str();
 }
 
-TEST(WoodInstance, OtherManagerTwiceThenAgainWithAUsedSuffix) {
+TEST(WoodInstance, OtherManagerTwiceThenAgainWithAUsedSuffix)
+{
   // a (0), x (1), y (2), u (3): u is touched by no equation
   wood_fixture source({"a", "x", "y", "u"});
   source.eq("a", source.AND(source.v("x"), source.v("y")));
@@ -45,8 +48,7 @@ TEST(WoodInstance, OtherManagerTwiceThenAgainWithAUsedSuffix) {
 
   std::string second = "_2";
   into.w->Include_wood_instance(*source.w, second);
-  EXPECT_EQ(names_of(into.m),
-            (std::vector<std::string>{"a_1", "x_1", "y_1", "a_2", "x_2", "y_2"}));
+  EXPECT_EQ(names_of(into.m), (std::vector<std::string>{"a_1", "x_1", "y_1", "a_2", "x_2", "y_2"}));
   EXPECT_EQ(into.at("a_2")->bddexp, into.AND(into.v("x_2"), into.v("y_2")));
   EXPECT_EQ(into.at("a_1"), a1);
   EXPECT_EQ(a1->bddexp, into.AND(into.v("x_1"), into.v("y_1")));
@@ -70,7 +72,8 @@ TEST(WoodInstance, OtherManagerTwiceThenAgainWithAUsedSuffix) {
 
 // Dates, definitions and usertypes travel with the copies, abstractions stay
 // abstractions, in both branches.
-void expect_copied_fields(wood_fixture& into, const std::string& s) {
+void expect_copied_fields(wood_fixture& into, const std::string& s)
+{
   Bddexpression* r = into.at("r" + s);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->bddexp, into.OR(into.v("box" + s), into.NOT(into.v("p" + s))));
@@ -94,29 +97,32 @@ void expect_copied_fields(wood_fixture& into, const std::string& s) {
 }
 
 // Over variables p, q, box and r of the wood's manager.
-void fill_source(Bddexpressionwood* w) {
+void fill_source(Bddexpressionwood* w)
+{
   bddpp_manager* m = w->bdd_manager;
   std::set<long> deps{m->Index_var_by_name("p"), m->Index_var_by_name("q")};
-  Bddexpression* box = new Bddexpression(m->Id_var_by_name("box"), w, deps, std::string("blk"), 4, 6);
+  Bddexpression* box =
+      new Bddexpression(m->Id_var_by_name("box"), w, deps, std::string("blk"), 4, 6);
   box->usertype = 5;
   bdd r = m->Bdd_or(m->Bdd_var_by_name("box"), m->Bdd_not(m->Bdd_var_by_name("p")));
   new Bddexpression("r", w, m->Bdd_var_by_name("r"), r, 3, 2, 1);
   w->update_nb_level(9);
 }
 
-TEST(WoodInstance, FieldsAndAbstractionsOverAnotherManager) {
+TEST(WoodInstance, FieldsAndAbstractionsOverAnotherManager)
+{
   wood_fixture source({"p", "q", "box", "r"});
   fill_source(source.w);
   wood_fixture into({"own"});
   std::string s = "_k";
   into.w->Include_wood_instance(*source.w, s);
-  EXPECT_EQ(names_of(into.m),
-            (std::vector<std::string>{"own", "p_k", "q_k", "box_k", "r_k"}));
+  EXPECT_EQ(names_of(into.m), (std::vector<std::string>{"own", "p_k", "q_k", "box_k", "r_k"}));
   expect_copied_fields(into, s);
   EXPECT_EQ(into.w->nb_level, 9);
 }
 
-TEST(WoodInstance, FieldsAndAbstractionsOverTheSameManager) {
+TEST(WoodInstance, FieldsAndAbstractionsOverTheSameManager)
+{
   wood_fixture into({"p", "q", "box", "r", "o"});
   Bddexpressionwood* source = new Bddexpressionwood(into.m);
   source->set_common_bdd_manager(1);
@@ -145,7 +151,8 @@ TEST(WoodInstance, FieldsAndAbstractionsOverTheSameManager) {
 
 // An abstraction may name readers that no function shows; they come along,
 // renamed into the instance.
-TEST(WoodInstance, GivenReadersOfAnAbstractionOverTheSameManager) {
+TEST(WoodInstance, GivenReadersOfAnAbstractionOverTheSameManager)
+{
   wood_fixture into({"p", "k", "box", "o"});
   into.eq("o", into.v("box"));  // a reader of box outside the instance
   Bddexpressionwood* source = new Bddexpressionwood(into.m);
@@ -153,8 +160,8 @@ TEST(WoodInstance, GivenReadersOfAnAbstractionOverTheSameManager) {
   new Bddexpression("k", source, into.v("k"), into.NOT(into.v("p")), 0, 0);
   std::set<long> deps{0};
   std::set<long> readers{1};  // k, which does not read box
-  new Bddexpression(into.m->Id_var_by_name("box"), source, &readers, &deps, std::string("blk"),
-                    0, 0);
+  new Bddexpression(into.m->Id_var_by_name("box"), source, &readers, &deps, std::string("blk"), 0,
+                    0);
   std::string s = "_k";
   into.w->Include_wood_instance(*source, s);
   EXPECT_EQ(into.fanout("box_k"), (S{into.idx("k_k")}));
@@ -162,7 +169,8 @@ TEST(WoodInstance, GivenReadersOfAnAbstractionOverTheSameManager) {
   delete source;
 }
 
-TEST(WoodInstance, IntoItselfEachOriginalIsCopiedOnce) {
+TEST(WoodInstance, IntoItselfEachOriginalIsCopiedOnce)
+{
   // the suffixed name of a is a_1, which exists already with an equation
   wood_fixture f({"x", "a", "a_1", "b"});
   f.eq("a", f.v("x"));
@@ -171,8 +179,7 @@ TEST(WoodInstance, IntoItselfEachOriginalIsCopiedOnce) {
   f.w->latedates[1] = 3;
   std::string s = "_1";
   f.w->Include_wood_instance(*f.w, s);
-  EXPECT_EQ(names_of(f.m), (std::vector<std::string>{"x", "a", "a_1", "b", "x_1", "a_1_1",
-                                                     "b_1"}));
+  EXPECT_EQ(names_of(f.m), (std::vector<std::string>{"x", "a", "a_1", "b", "x_1", "a_1_1", "b_1"}));
   EXPECT_EQ(f.at("a")->bddexp, f.v("x"));
   // a's copy took the slot of a_1 ...
   ASSERT_NE(f.at("a_1"), a1);
@@ -187,7 +194,8 @@ TEST(WoodInstance, IntoItselfEachOriginalIsCopiedOnce) {
   delete a1;  // displaced, not destroyed
 }
 
-TEST(WoodInstance, DeletingPrefixedNamesIsNotDone) {
+TEST(WoodInstance, DeletingPrefixedNamesIsNotDone)
+{
   wood_fixture f({"a", "x"});
   f.eq("x", f.v("a"));
   testing::internal::CaptureStderr();

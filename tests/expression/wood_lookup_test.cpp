@@ -15,7 +15,8 @@ namespace {
 // wood's arrays do not cover yet (6 slots).
 struct lookup_wood : wood_fixture {
   bddpp_manager other;
-  lookup_wood() : wood_fixture({"a", "b", "x", "y", "z", "top"}) {
+  lookup_wood() : wood_fixture({"a", "b", "x", "y", "z", "top"})
+  {
     eq("x", AND(v("a"), v("b")));
     new Bddexpression("dup", w, v("y"), NOT(v("a")), 0, 0);
     new Bddexpression("dup", w, v("z"), v("b"), 0, 0);
@@ -24,7 +25,8 @@ struct lookup_wood : wood_fixture {
     other.New_var_last("a");
   }
   // An equation pointer as the slot that holds it.
-  std::string slot(Bddexpression* e) {
+  std::string slot(Bddexpression* e)
+  {
     if (e == nullptr) return "null";
     for (long i = 0; i < w->nb_bdd_vars; ++i)
       if (w->exp_table[i] == e) return "slot " + std::to_string(i);
@@ -42,7 +44,8 @@ struct lookup_case {
 const char* const kBadBdd =
     "Error in bddpp_manager::Bdd_if_index(): bad Bdd manager or bdd not initialized!\n";
 
-TEST(WoodLookups, ResultsAndNotFoundLines) {
+TEST(WoodLookups, ResultsAndNotFoundLines)
+{
   const std::string foreign_bdd = std::string(kBadBdd);
   const lookup_case cases[] = {
       // by variable name: the manager's index, then the slot
@@ -57,15 +60,15 @@ TEST(WoodLookups, ResultsAndNotFoundLines) {
        [](lookup_wood& f) { return f.slot(f.w->exp_by_bddname("late")); }, "null",
        "ERROR in Bddexpressionwood::exp_by_bddname : `late' not found!\n"},
       // by equation name: the lowest slot wins, the highest slot is scanned
-      {"Index_exp_by_name(dup)", [](lookup_wood& f) {
-         return std::to_string(f.w->Index_exp_by_name("dup")); }, "3", ""},
-      {"Index_exp_by_name(top_eq)", [](lookup_wood& f) {
-         return std::to_string(f.w->Index_exp_by_name("top_eq")); }, "5", ""},
-      {"Index_exp_by_name(y) is a variable name", [](lookup_wood& f) {
-         return std::to_string(f.w->Index_exp_by_name("y")); }, "-1",
+      {"Index_exp_by_name(dup)",
+       [](lookup_wood& f) { return std::to_string(f.w->Index_exp_by_name("dup")); }, "3", ""},
+      {"Index_exp_by_name(top_eq)",
+       [](lookup_wood& f) { return std::to_string(f.w->Index_exp_by_name("top_eq")); }, "5", ""},
+      {"Index_exp_by_name(y) is a variable name",
+       [](lookup_wood& f) { return std::to_string(f.w->Index_exp_by_name("y")); }, "-1",
        "ERROR in Bddexpressionwood::Index_exp_by_name : `y' not found!\n"},
-      {"exp_by_name(dup)", [](lookup_wood& f) { return f.slot(f.w->exp_by_name("dup")); },
-       "slot 3", ""},
+      {"exp_by_name(dup)", [](lookup_wood& f) { return f.slot(f.w->exp_by_name("dup")); }, "slot 3",
+       ""},
       {"exp_by_name(top_eq)", [](lookup_wood& f) { return f.slot(f.w->exp_by_name("top_eq")); },
        "slot 5", ""},
       {"exp_by_name(Dup) is case-sensitive",
@@ -91,24 +94,23 @@ TEST(WoodLookups, ResultsAndNotFoundLines) {
       {"exp_by_bdd(late)", [](lookup_wood& f) { return f.slot(f.w->exp_by_bdd(f.v("late"))); },
        "null", "ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!\n"},
       {"exp_by_bdd of another manager",
-       [](lookup_wood& f) { return f.slot(f.w->exp_by_bdd(f.other.Bdd_var_by_name("a"))); },
-       "null", "@ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!\n"},
-      {"exp_by_bdd(empty)", [](lookup_wood& f) { return f.slot(f.w->exp_by_bdd(bdd())); },
-       "null", "@ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!\n"},
+       [](lookup_wood& f) { return f.slot(f.w->exp_by_bdd(f.other.Bdd_var_by_name("a"))); }, "null",
+       "@ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!\n"},
+      {"exp_by_bdd(empty)", [](lookup_wood& f) { return f.slot(f.w->exp_by_bdd(bdd())); }, "null",
+       "@ERROR in Bddexpressionwood::exp_by_bdd : bdd not found!\n"},
       // variable name of a slot
-      {"Bddname_exp_by_index(3)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(3); },
-       "y", ""},
+      {"Bddname_exp_by_index(3)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(3); }, "y",
+       ""},
       {"Bddname_exp_by_index(1) empty slot",
        [](lookup_wood& f) { return f.w->Bddname_exp_by_index(1); }, "", ""},
-      {"Bddname_exp_by_index(-1)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(-1); },
-       "", "ERROR: in Bddexpressionwood::Bddname_exp_by_index(): id -1 not found!\n"},
-      {"Bddname_exp_by_index(6)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(6); },
-       "", "ERROR: in Bddexpressionwood::Bddname_exp_by_index(): id 6 not found!\n"},
+      {"Bddname_exp_by_index(-1)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(-1); }, "",
+       "ERROR: in Bddexpressionwood::Bddname_exp_by_index(): id -1 not found!\n"},
+      {"Bddname_exp_by_index(6)", [](lookup_wood& f) { return f.w->Bddname_exp_by_index(6); }, "",
+       "ERROR: in Bddexpressionwood::Bddname_exp_by_index(): id 6 not found!\n"},
       // equation name of a slot
-      {"Name_exp_by_index(4)", [](lookup_wood& f) { return f.w->Name_exp_by_index(4); }, "dup",
-       ""},
-      {"Name_exp_by_index(0) empty slot",
-       [](lookup_wood& f) { return f.w->Name_exp_by_index(0); }, "", ""},
+      {"Name_exp_by_index(4)", [](lookup_wood& f) { return f.w->Name_exp_by_index(4); }, "dup", ""},
+      {"Name_exp_by_index(0) empty slot", [](lookup_wood& f) { return f.w->Name_exp_by_index(0); },
+       "", ""},
       {"Name_exp_by_index(6)", [](lookup_wood& f) { return f.w->Name_exp_by_index(6); }, "",
        "ERROR: in Bddexpressionwood::Name_exp_by_index(): index 6 not found!\n"},
       // variable name of a bdd: the table is not consulted
@@ -121,13 +123,12 @@ TEST(WoodLookups, ResultsAndNotFoundLines) {
       {"Bddname_exp_by_bdd(late)",
        [](lookup_wood& f) { return f.w->Bddname_exp_by_bdd(f.v("late")); }, "late", ""},
       // equation name of a bdd
-      {"Name_exp_by_bdd(z)", [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.v("z")); },
-       "dup", ""},
+      {"Name_exp_by_bdd(z)", [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.v("z")); }, "dup",
+       ""},
       {"Name_exp_by_bdd(b) without equation",
        [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.v("b")); }, "", ""},
-      {"Name_exp_by_bdd(0)",
-       [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.m->Bdd_zero()); }, "",
-       "ERROR: in Bddexpressionwood::Name_exp_by_bdd(): bdd not found!\n"},
+      {"Name_exp_by_bdd(0)", [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.m->Bdd_zero()); },
+       "", "ERROR: in Bddexpressionwood::Name_exp_by_bdd(): bdd not found!\n"},
       {"Name_exp_by_bdd of another manager",
        [](lookup_wood& f) { return f.w->Name_exp_by_bdd(f.other.Bdd_var_by_name("a")); }, "",
        "@ERROR: in Bddexpressionwood::Name_exp_by_bdd(): bdd not found!\n"},

@@ -15,7 +15,8 @@ namespace {
 using S = std::set<long>;
 using L = std::list<long>;
 
-TEST(Shannon, ExpandsIntoTwoCofactorSignals) {
+TEST(Shannon, ExpandsIntoTwoCofactorSignals)
+{
   wood_fixture f({"a", "b", "c"});
   f.eq("c", f.AND(f.v("a"), f.v("b")));
   long p = 0, n = 0;
@@ -30,7 +31,10 @@ TEST(Shannon, ExpandsIntoTwoCofactorSignals) {
   EXPECT_EQ(f.at("c_a")->var_dependances, (S{1}));
   EXPECT_EQ(f.fanout("a"), (S{2}));
 
-  struct refused { const char* why; long index; };
+  struct refused {
+    const char* why;
+    long index;
+  };
   for (refused r : {refused{"index -1", -1}, refused{"past the variables", 5}}) {
     f.at("c")->Shannon_expand(r.index, p, n);
     EXPECT_EQ(p, -3) << r.why;
@@ -39,7 +43,8 @@ TEST(Shannon, ExpandsIntoTwoCofactorSignals) {
   EXPECT_EQ(f.w->nb_bdd_vars, 5);
 }
 
-TEST(Shannon, ExistingCofactorNameGetsAFreshVariable) {
+TEST(Shannon, ExistingCofactorNameGetsAFreshVariable)
+{
   wood_fixture f({"a", "c_a", "c"});
   Bddexpression* old = f.eq("c_a", f.v("a"));
   f.eq("c", f.NOT(f.v("a")));
@@ -54,21 +59,27 @@ TEST(Shannon, ExistingCofactorNameGetsAFreshVariable) {
 // Inputs x (0), a (1), b (2); locals e1 (3), e2 (4) read each other.
 struct cycle_wood : wood_fixture {
   explicit cycle_wood(std::initializer_list<const char*> extra = {})
-      : wood_fixture({"x", "a", "b", "e1", "e2"}) {
+      : wood_fixture({"x", "a", "b", "e1", "e2"})
+  {
     for (const char* n : extra) w->New_var_last(n);
     eq("e1", OR(AND(v("x"), v("a")), AND(NOT(v("x")), v("e2"))));
     eq("e2", OR(AND(v("x"), v("e1")), AND(NOT(v("x")), v("b"))));
   }
 };
 
-TEST(LoopBreaking, CycleIsReportedAndCut) {
+TEST(LoopBreaking, CycleIsReportedAndCut)
+{
   cycle_wood f;
   EXPECT_EQ(f.w->loop_detection(), (L{3, 4}));
   int ok = -1;
   S made = f.w->loop_breaking(S{0, 1, 2}, ok);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(made, (S{5, 6, 7, 8}));
-  struct row { long index; const char* name; bdd function; };
+  struct row {
+    long index;
+    const char* name;
+    bdd function;
+  };
   for (row r : {row{5, "e1_x", f.v("a")}, row{6, "e1_notx", f.v("e2_notx")},
                 row{7, "e2_x", f.v("e1_x")}, row{8, "e2_notx", f.v("b")}}) {
     EXPECT_EQ(f.m->Name_var_by_index(r.index), r.name);
@@ -83,7 +94,8 @@ TEST(LoopBreaking, CycleIsReportedAndCut) {
   EXPECT_EQ(check.str(), "");
 }
 
-TEST(LoopBreaking, NoCycleAndNoCandidate) {
+TEST(LoopBreaking, NoCycleAndNoCandidate)
+{
   wood_fixture acyclic({"a", "t"});
   acyclic.eq("t", acyclic.v("a"));
   int ok = -1;
@@ -100,7 +112,8 @@ TEST(LoopBreaking, NoCycleAndNoCandidate) {
 
 // The dates the cycle ran up must not outlive it: an abstraction reading the
 // cycle cannot be expanded, and would otherwise look cyclic for ever.
-TEST(LoopBreaking, AbstractionDownstreamOfTheCycle) {
+TEST(LoopBreaking, AbstractionDownstreamOfTheCycle)
+{
   cycle_wood f({"box"});
   std::set<long> deps{3};
   new Bddexpression(f.m->Id_var_by_name("box"), f.w, deps, std::string("blk"), 0, 0);
@@ -111,7 +124,8 @@ TEST(LoopBreaking, AbstractionDownstreamOfTheCycle) {
   EXPECT_EQ(f.w->loop_detection(), L{});
 }
 
-TEST(LoopBreaking, TiesGoToTheLowerIndex) {
+TEST(LoopBreaking, TiesGoToTheLowerIndex)
+{
   // without x, a and b are each read by one looping equation: a wins; the
   // positive copies still form a cycle that nothing allowed can cut.
   cycle_wood f;
@@ -123,7 +137,8 @@ TEST(LoopBreaking, TiesGoToTheLowerIndex) {
   EXPECT_TRUE(made.count(5) && made.count(8));
 }
 
-TEST(LoopBreaking, ClashingCofactorNameStaysPaired) {
+TEST(LoopBreaking, ClashingCofactorNameStaysPaired)
+{
   // the name e1_x is taken already: the cofactors are e1_x_1 and e1_notx
   cycle_wood f({"e1_x"});
   int ok = -1;
@@ -153,7 +168,8 @@ struct cycles_case {
 
 class CombinationalCycles : public ::testing::TestWithParam<cycles_case> {};
 
-TEST_P(CombinationalCycles, AreTheSetsThatReadOneAnother) {
+TEST_P(CombinationalCycles, AreTheSetsThatReadOneAnother)
+{
   wood_fixture f({"a", "p", "q", "r", "s", "t"});
   for (auto const& e : GetParam().equations) {
     bdd fn = f.m->Bdd_zero();
@@ -166,15 +182,15 @@ TEST_P(CombinationalCycles, AreTheSetsThatReadOneAnother) {
 INSTANTIATE_TEST_SUITE_P(
     Networks, CombinationalCycles,
     ::testing::Values(
-        cycles_case{"acyclic_with_reconvergence",
-                    {{"p", {"a"}}, {"q", {"p", "a"}}, {"r", {"p", "q"}}},
-                    {}},
+        cycles_case{
+            "acyclic_with_reconvergence", {{"p", {"a"}}, {"q", {"p", "a"}}, {"r", {"p", "q"}}}, {}},
         cycles_case{"gate_reading_itself", {{"p", {"p", "a"}}, {"q", {"p"}}}, {{1}}},
         cycles_case{"two_gates", {{"p", {"a", "q"}}, {"q", {"p"}}, {"r", {"q"}}}, {{1, 2}}},
         // A reader of a cycle, and a gate that a cycle reads, are not on it.
-        cycles_case{"two_cycles_and_their_neighbours",
-                    {{"p", {"a"}}, {"q", {"p", "r"}}, {"r", {"q"}}, {"s", {"t", "r"}}, {"t", {"s"}}},
-                    {{2, 3}, {4, 5}}},
+        cycles_case{
+            "two_cycles_and_their_neighbours",
+            {{"p", {"a"}}, {"q", {"p", "r"}}, {"r", {"q"}}, {"s", {"t", "r"}}, {"t", {"s"}}},
+            {{2, 3}, {4, 5}}},
         cycles_case{"one_long_cycle_with_a_chord",
                     {{"p", {"t"}}, {"q", {"p"}}, {"r", {"q", "p"}}, {"s", {"r"}}, {"t", {"s"}}},
                     {{1, 2, 3, 4, 5}}}),

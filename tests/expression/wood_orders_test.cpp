@@ -12,7 +12,8 @@ namespace {
 
 using L = std::list<long>;
 
-TEST(WoodOrdersInPlace, FollowDatesEquationsAndLevel) {
+TEST(WoodOrdersInPlace, FollowDatesEquationsAndLevel)
+{
   wood_fixture f({"a", "b", "l", "o", "p"});
   f.eq("l", f.AND(f.v("a"), f.v("b")));
   f.eq("o", f.OR(f.v("l"), f.v("a")));

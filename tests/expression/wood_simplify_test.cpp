@@ -14,14 +14,16 @@ using S = std::set<long>;
 // a (0), z (1), y (2), x (3): x = 1, y = !x, z = y + a. The constant at the
 // highest index makes a lower one constant, which takes a further pass.
 struct chain_wood : wood_fixture {
-  chain_wood() : wood_fixture({"a", "z", "y", "x"}) {
+  chain_wood() : wood_fixture({"a", "z", "y", "x"})
+  {
     eq("z", OR(v("y"), v("a")))->setUserType(1);
     eq("y", NOT(v("x")));
     eq("x", m->Bdd_one())->setUserType(1);
   }
 };
 
-TEST(ConstantPropagation, ChainKeepsTheKeptUsertypes) {
+TEST(ConstantPropagation, ChainKeepsTheKeptUsertypes)
+{
   chain_wood f;
   std::list<int> kept{1};
   f.w->constants_propagation(kept);
@@ -36,21 +38,24 @@ TEST(ConstantPropagation, ChainKeepsTheKeptUsertypes) {
   EXPECT_EQ(f.fanout("y"), S{});
 }
 
-TEST(ConstantPropagation, NothingKept) {
+TEST(ConstantPropagation, NothingKept)
+{
   chain_wood f;
   f.w->constants_propagation();
   EXPECT_EQ(f.w->exp_ids, (S{1}));
   EXPECT_EQ(f.at("z")->bddexp, f.v("a"));
 }
 
-TEST(ConstantPropagation, UnreadConstantSurvives) {
+TEST(ConstantPropagation, UnreadConstantSurvives)
+{
   wood_fixture f({"a", "k"});
   f.eq("k", f.m->Bdd_zero());
   f.w->constants_propagation();
   EXPECT_NE(f.at("k"), nullptr);
 }
 
-TEST(Reduction, StateCubeDecidesEveryEquation) {
+TEST(Reduction, StateCubeDecidesEveryEquation)
+{
   wood_fixture f({"s", "i", "n", "o"});
   f.eq("n", f.AND(f.v("s"), f.v("i")));
   f.eq("o", f.OR(f.v("s"), f.v("n")));
@@ -77,7 +82,8 @@ TEST(Reduction, StateCubeDecidesEveryEquation) {
   EXPECT_EQ(f.at("o")->bddexp, f.OR(f.v("s"), f.v("n")));
 }
 
-TEST(Reduction, QuantifiersAndPropagation) {
+TEST(Reduction, QuantifiersAndPropagation)
+{
   wood_fixture f({"v", "w", "u", "a", "r"});
   f.eq("a", f.AND(f.v("v"), f.v("w")));
   f.w->reduce_expressions_when_var_forgotten_by_exist_op(0);
@@ -93,7 +99,8 @@ TEST(Reduction, QuantifiersAndPropagation) {
   EXPECT_EQ(g.fanout("a"), S{});
 }
 
-TEST(Reduction, AbstractionIsNeverDecided) {
+TEST(Reduction, AbstractionIsNeverDecided)
+{
   wood_fixture f({"a", "box"});
   std::set<long> deps{0};
   new Bddexpression(f.m->Id_var_by_name("box"), f.w, deps, std::string("blk"), 0, 0);
@@ -102,7 +109,8 @@ TEST(Reduction, AbstractionIsNeverDecided) {
   EXPECT_EQ(empty.w->global_tautology(), 1);
 }
 
-TEST(Reduction, PropositionQueries) {
+TEST(Reduction, PropositionQueries)
+{
   wood_fixture f({"a", "b", "x", "y"});
   f.eq("x", f.AND(f.v("a"), f.v("b")));
   f.eq("y", f.NOT(f.v("x")));
@@ -114,7 +122,8 @@ TEST(Reduction, PropositionQueries) {
   EXPECT_EQ(lone.w->reduce_proposition_by_variable(), -1);
 }
 
-TEST(Cleaning, TakesOutOnlyIsolatedEquations) {
+TEST(Cleaning, TakesOutOnlyIsolatedEquations)
+{
   wood_fixture f({"a", "b", "r", "q", "p", "k5", "k6"});
   Bddexpression* k5 = f.eq("k5", f.m->Bdd_one());
   Bddexpression* k6 = f.eq("k6", f.m->Bdd_zero());
@@ -132,7 +141,8 @@ TEST(Cleaning, TakesOutOnlyIsolatedEquations) {
   delete k5;
 }
 
-TEST(Inlining, LocalIntoItsReaders) {
+TEST(Inlining, LocalIntoItsReaders)
+{
   wood_fixture f({"a", "b", "t", "o", "p"});
   f.eq("t", f.AND(f.v("a"), f.v("b")));
   f.eq("o", f.NOT(f.v("t")));
@@ -146,7 +156,8 @@ TEST(Inlining, LocalIntoItsReaders) {
   EXPECT_NE(f.at("t"), nullptr);
 }
 
-TEST(InliningDeathTest, SelfDependenceEndsTheProgram) {
+TEST(InliningDeathTest, SelfDependenceEndsTheProgram)
+{
   wood_fixture f({"a", "x", "r"});
   f.eq("x", f.AND(f.v("x"), f.v("a")));
   f.eq("r", f.v("x"));

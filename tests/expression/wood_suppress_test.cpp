@@ -17,7 +17,8 @@ namespace {
 
 using S = std::set<long>;
 
-std::string incoherences(Bddexpressionwood& w) {
+std::string incoherences(Bddexpressionwood& w)
+{
   std::ostringstream os;
   w.coherence_dependances_check(os);
   return os.str();
@@ -27,7 +28,8 @@ std::string incoherences(Bddexpressionwood& w) {
 
 // a (0), b (1) inputs; w1 (2) := a, w2 (3) := !w1, o (4) := w2.b, output.
 struct wire_chain : wood_fixture {
-  wire_chain() : wood_fixture({"a", "b", "w1", "w2", "o"}) {
+  wire_chain() : wood_fixture({"a", "b", "w1", "w2", "o"})
+  {
     eq("w1", v("a"));
     eq("w2", NOT(v("w1")));
     eq("o", AND(v("w2"), v("b")))->setUserType(1);
@@ -36,7 +38,8 @@ struct wire_chain : wood_fixture {
   }
 };
 
-TEST(WireSuppression, ChainGoesInOnePass) {
+TEST(WireSuppression, ChainGoesInOnePass)
+{
   wire_chain f;
   std::list<int> kept{1};
   f.w->suppress_wires(kept);
@@ -57,7 +60,8 @@ TEST(WireSuppression, ChainGoesInOnePass) {
   EXPECT_EQ(incoherences(*f.w), "");
 }
 
-TEST(WireSuppression, WiresThatStay) {
+TEST(WireSuppression, WiresThatStay)
+{
   struct stay_case {
     const char* why;
     std::function<void(wood_fixture&)> build;  // over a, b, w, r, box
@@ -106,9 +110,13 @@ TEST(WireSuppression, WiresThatStay) {
 
 // The closing propagation keeps no usertype: a constant that is read goes,
 // kept or not, after either suppression.
-TEST(Suppressions, ReadConstantsGoWhateverTheirUsertype) {
+TEST(Suppressions, ReadConstantsGoWhateverTheirUsertype)
+{
   using op = std::function<void(Bddexpressionwood&, std::list<int>&)>;
-  struct op_case { const char* name; op run; };
+  struct op_case {
+    const char* name;
+    op run;
+  };
   const op_case ops[] = {
       {"suppress_wires", [](Bddexpressionwood& w, std::list<int>& k) { w.suppress_wires(k); }},
       {"suppress_locals", [](Bddexpressionwood& w, std::list<int>& k) { w.suppress_locals(k); }},
@@ -136,8 +144,12 @@ TEST(Suppressions, ReadConstantsGoWhateverTheirUsertype) {
 
 // a (0), b (1); t (2) := a.b, usertype 0, read by o (3) := t + b, usertype 1,
 // read by p (4) := !o.
-TEST(LocalSuppression, KeptUsertypesChooseWhatGoes) {
-  struct kept_case { std::list<int> kept; S left; };
+TEST(LocalSuppression, KeptUsertypesChooseWhatGoes)
+{
+  struct kept_case {
+    std::list<int> kept;
+    S left;
+  };
   const kept_case cases[] = {{{}, S{4}}, {{0}, S{2, 4}}, {{1}, S{3, 4}}, {{0, 1}, S{2, 3, 4}}};
   for (const kept_case& k : cases) {
     wood_fixture f({"a", "b", "t", "o", "p"});
@@ -157,7 +169,8 @@ TEST(LocalSuppression, KeptUsertypesChooseWhatGoes) {
   }
 }
 
-TEST(LocalSuppression, OneLocalAndItsDates) {
+TEST(LocalSuppression, OneLocalAndItsDates)
+{
   wood_fixture f({"a", "b", "t", "o", "p"});
   f.eq("t", f.AND(f.v("a"), f.v("b")))->setUserType(1);
   f.eq("o", f.OR(f.v("t"), f.v("a")));
@@ -186,7 +199,8 @@ TEST(LocalSuppression, OneLocalAndItsDates) {
   EXPECT_EQ(g.at("r")->bddexp, g.v("k"));
 }
 
-TEST(LocalSuppression, SelfDependenceIsReportedAndChangesNothing) {
+TEST(LocalSuppression, SelfDependenceIsReportedAndChangesNothing)
+{
   wood_fixture f({"a", "x", "r"});
   f.eq("x", f.AND(f.v("x"), f.v("a")));
   f.eq("r", f.NOT(f.v("x")));
@@ -206,7 +220,8 @@ TEST(LocalSuppression, SelfDependenceIsReportedAndChangesNothing) {
   EXPECT_EQ(f.fanout("a"), (S{1}));
 }
 
-TEST(LocalSuppressionDeathTest, InliningASelfDependentLocalEndsWithTheWholeReport) {
+TEST(LocalSuppressionDeathTest, InliningASelfDependentLocalEndsWithTheWholeReport)
+{
   wood_fixture f({"a", "x", "r"});
   f.eq("x", f.AND(f.v("x"), f.v("a")));
   f.eq("r", f.NOT(f.v("x")));
@@ -222,10 +237,14 @@ TEST(LocalSuppressionDeathTest, InliningASelfDependentLocalEndsWithTheWholeRepor
 // Substitution needs right members: a local that is an abstraction, or that
 // an abstraction reads, stays under every local suppression; a local that
 // reads an abstraction goes like any other.
-TEST(LocalSuppression, AbstractionsNextToLocals) {
+TEST(LocalSuppression, AbstractionsNextToLocals)
+{
   // a (0), b (1), t (2), o (3), box (4)
   using op = std::function<void(Bddexpressionwood&, long)>;
-  struct op_case { const char* name; op run; };
+  struct op_case {
+    const char* name;
+    op run;
+  };
   const op_case ops[] = {
       {"suppress_locals", [](Bddexpressionwood& w, long) { w.suppress_locals(); }},
       {"suppress_local", [](Bddexpressionwood& w, long i) { w.suppress_local(i); }},
@@ -270,7 +289,8 @@ TEST(LocalSuppression, AbstractionsNextToLocals) {
   }
 }
 
-TEST(Inlining, ReadersWithoutEquationAreDropped) {
+TEST(Inlining, ReadersWithoutEquationAreDropped)
+{
   // slot 3 is listed as a reader of t but has no equation
   wood_fixture f({"a", "b", "t", "ghost", "o"});
   f.eq("t", f.AND(f.v("a"), f.v("b")));
@@ -297,7 +317,8 @@ struct random_network {
   std::vector<std::string> inputs;
   std::vector<std::string> topo;  // equations, readers after what they read
 
-  random_network(unsigned seed, int n_inputs, int n_equations) : f({}) {
+  random_network(unsigned seed, int n_inputs, int n_equations) : f({})
+  {
     std::mt19937 rng(seed);
     for (int i = 0; i < n_inputs; ++i) inputs.push_back("i" + std::to_string(i));
     for (int k = 0; k < n_equations; ++k) topo.push_back("e" + std::to_string(k));
@@ -313,9 +334,15 @@ struct random_network {
         bdd h = f.v(readable[rng() % readable.size()]);
         if (rng() % 2) h = f.NOT(h);
         switch (rng() % 3) {
-          case 0: g = f.AND(g, h); break;
-          case 1: g = f.OR(g, h); break;
-          default: g = f.m->Bdd_xor(g, h); break;
+          case 0:
+            g = f.AND(g, h);
+            break;
+          case 1:
+            g = f.OR(g, h);
+            break;
+          default:
+            g = f.m->Bdd_xor(g, h);
+            break;
         }
       }
       if (rng() % 5 == 0) g = f.NOT(g);
@@ -326,10 +353,10 @@ struct random_network {
 
   // Value of every equation variable under one input assignment, evaluated
   // in the order of definition.
-  std::map<std::string, int> simulate(unsigned assignment) {
+  std::map<std::string, int> simulate(unsigned assignment)
+  {
     std::vector<int> lits(static_cast<std::size_t>(f.m->var_number), 2);
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-      lits[f.idx(inputs[i])] = (assignment >> i) & 1;
+    for (std::size_t i = 0; i < inputs.size(); ++i) lits[f.idx(inputs[i])] = (assignment >> i) & 1;
     std::map<std::string, int> values;
     for (const std::string& e : topo) {
       int value = f.m->Bdd_eval_for_literal(f.at(e)->bddexp, lits.data());
@@ -340,7 +367,8 @@ struct random_network {
   }
 
   // Longest chain of equations ending at e (e included), and below e.
-  long chain_up(const std::string& e) {
+  long chain_up(const std::string& e)
+  {
     long best = 0;
     for (long v : f.at(e)->var_dependances) {
       Bddexpression* d = f.w->exp_table[v];
@@ -348,7 +376,8 @@ struct random_network {
     }
     return best + 1;
   }
-  long chain_down(long i) {
+  long chain_down(long i)
+  {
     long best = 0;
     for (long r : f.w->down_var_dependances[i])
       if (f.w->exp_table[r] != nullptr) best = std::max(best, 1 + chain_down(r));
@@ -356,7 +385,8 @@ struct random_network {
   }
 };
 
-TEST(LocalSuppression, RandomNetworksKeepOnlyUnreadEquationsOverInputs) {
+TEST(LocalSuppression, RandomNetworksKeepOnlyUnreadEquationsOverInputs)
+{
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     random_network n(seed, 4, 8);
@@ -387,7 +417,8 @@ TEST(LocalSuppression, RandomNetworksKeepOnlyUnreadEquationsOverInputs) {
   }
 }
 
-TEST(WireSuppression, RandomNetworksKeepTheirValuesAndGetCriticalPathDates) {
+TEST(WireSuppression, RandomNetworksKeepTheirValuesAndGetCriticalPathDates)
+{
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     random_network n(seed, 3, 9);

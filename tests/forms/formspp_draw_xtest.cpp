@@ -71,20 +71,23 @@ struct shape_case {
   std::function<void()> draw;
   Fl_Color fill;
   points filled;
-  Fl_Color outline;   // FL_WHITE: no outline checked
+  Fl_Color outline;  // FL_WHITE: no outline checked
   points outlined;
-  points untouched;   // still white
+  points untouched;  // still white
   Fl_Color colour_after;
 };
 
 void check(const shape_case& c, const drawing& d)
 {
   for (const auto& p : c.filled)
-    EXPECT_TRUE(d.has(p.first, p.second, c.fill)) << c.what << " fill at " << p.first << "," << p.second;
+    EXPECT_TRUE(d.has(p.first, p.second, c.fill))
+        << c.what << " fill at " << p.first << "," << p.second;
   for (const auto& p : c.outlined)
-    EXPECT_TRUE(d.has(p.first, p.second, c.outline)) << c.what << " outline at " << p.first << "," << p.second;
+    EXPECT_TRUE(d.has(p.first, p.second, c.outline))
+        << c.what << " outline at " << p.first << "," << p.second;
   for (const auto& p : c.untouched)
-    EXPECT_TRUE(d.has(p.first, p.second, FL_WHITE)) << c.what << " outside at " << p.first << "," << p.second;
+    EXPECT_TRUE(d.has(p.first, p.second, FL_WHITE))
+        << c.what << " outside at " << p.first << "," << p.second;
   EXPECT_EQ(d.colour_after, c.colour_after) << c.what;
 }
 
@@ -99,18 +102,46 @@ TEST_F(DrawingX, FilledShapesAndLines)
   void (*line_by_reference)(int, int, int, int, unsigned int&) = fl_line;
   void (*rectbound_by_reference)(int&, int&, int&, int&, unsigned int&) = fl_rectbound;
   const shape_case cases[] = {
-      {"fl_ovalf, unsigned colour", [] { fl_ovalf(5, 10, 30, 20, FL_RED); },
-       FL_RED, kInEllipse, FL_WHITE, {}, kOutEllipse, FL_RED},
-      {"fl_ovalf, int colour", [] { fl_ovalf(5, 10, 30, 20, int(FL_BLUE)); },
-       FL_BLUE, kInEllipse, FL_WHITE, {}, kOutEllipse, FL_BLUE},
-      {"fl_circf, unsigned colour", [] { fl_circf(10, 5, 20, FL_GREEN); },
-       FL_GREEN, kInCircle, FL_WHITE, {}, kOutCircle, FL_GREEN},
-      {"fl_circf, int colour", [] { fl_circf(10, 5, 20, int(FL_RED)); },
-       FL_RED, kInCircle, FL_WHITE, {}, kOutCircle, FL_RED},
-      {"fl_rectbound", [] { fl_rectbound(5, 5, 20, 10, int(FL_RED)); },
-       FL_RED, {{15, 10}, {7, 7}, {22, 12}},
-       FL_BLACK, {{5, 5}, {24, 14}, {15, 5}, {15, 14}, {5, 10}, {24, 10}},
-       {{26, 10}, {15, 16}, {3, 3}, {15, 3}}, FL_BLACK},
+      {"fl_ovalf, unsigned colour",
+       [] { fl_ovalf(5, 10, 30, 20, FL_RED); },
+       FL_RED,
+       kInEllipse,
+       FL_WHITE,
+       {},
+       kOutEllipse,
+       FL_RED},
+      {"fl_ovalf, int colour",
+       [] { fl_ovalf(5, 10, 30, 20, int(FL_BLUE)); },
+       FL_BLUE,
+       kInEllipse,
+       FL_WHITE,
+       {},
+       kOutEllipse,
+       FL_BLUE},
+      {"fl_circf, unsigned colour",
+       [] { fl_circf(10, 5, 20, FL_GREEN); },
+       FL_GREEN,
+       kInCircle,
+       FL_WHITE,
+       {},
+       kOutCircle,
+       FL_GREEN},
+      {"fl_circf, int colour",
+       [] { fl_circf(10, 5, 20, int(FL_RED)); },
+       FL_RED,
+       kInCircle,
+       FL_WHITE,
+       {},
+       kOutCircle,
+       FL_RED},
+      {"fl_rectbound",
+       [] { fl_rectbound(5, 5, 20, 10, int(FL_RED)); },
+       FL_RED,
+       {{15, 10}, {7, 7}, {22, 12}},
+       FL_BLACK,
+       {{5, 5}, {24, 14}, {15, 5}, {15, 14}, {5, 10}, {24, 10}},
+       {{26, 10}, {15, 16}, {3, 3}, {15, 3}},
+       FL_BLACK},
       {"fl_rectbound, references",
        [rectbound_by_reference] {
          int x = 5, y = 5, w = 20, h = 10;
@@ -119,15 +150,31 @@ TEST_F(DrawingX, FilledShapesAndLines)
          EXPECT_EQ(x + y + w + h, 40);  // nothing written back
          EXPECT_EQ(colour, FL_BLUE);
        },
-       FL_BLUE, {{15, 10}}, FL_BLACK, {{5, 5}, {24, 14}}, {{26, 10}}, FL_BLACK},
-      {"fl_line", [] { fl_line(2, 20, 37, 20, FL_BLUE); },
-       FL_BLUE, {{2, 20}, {20, 20}, {36, 20}}, FL_WHITE, {}, {{20, 22}, {20, 18}, {0, 20}, {39, 20}}, FL_BLUE},
+       FL_BLUE,
+       {{15, 10}},
+       FL_BLACK,
+       {{5, 5}, {24, 14}},
+       {{26, 10}},
+       FL_BLACK},
+      {"fl_line",
+       [] { fl_line(2, 20, 37, 20, FL_BLUE); },
+       FL_BLUE,
+       {{2, 20}, {20, 20}, {36, 20}},
+       FL_WHITE,
+       {},
+       {{20, 22}, {20, 18}, {0, 20}, {39, 20}},
+       FL_BLUE},
       {"fl_line, reference colour",
        [line_by_reference] {
          unsigned int colour = FL_GREEN;
          line_by_reference(20, 2, 20, 37, colour);
        },
-       FL_GREEN, {{20, 2}, {20, 20}, {20, 36}}, FL_WHITE, {}, {{22, 20}, {18, 20}, {20, 0}}, FL_GREEN},
+       FL_GREEN,
+       {{20, 2}, {20, 20}, {20, 36}},
+       FL_WHITE,
+       {},
+       {{22, 20}, {18, 20}, {20, 0}},
+       FL_GREEN},
   };
   for (const shape_case& c : cases) check(c, draw(c.draw));
 }

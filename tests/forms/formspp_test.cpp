@@ -29,14 +29,19 @@ const char* const kTexts[] = {
     "ERROR IN SORTING EQUATIONS ... ",
 };
 
-TEST(FormsNoDisplay, NoDisplayIsDetected) {
+TEST(FormsNoDisplay, NoDisplayIsDetected)
+{
   ASSERT_TRUE(display_removed);
   EXPECT_FALSE(formspp_display_available());
 }
 
-TEST(FormsNoDisplay, MessagesGoToStandardErrorUnchanged) {
+TEST(FormsNoDisplay, MessagesGoToStandardErrorUnchanged)
+{
   using Show = void (*)(const std::string&);
-  struct Case { const char* name; Show show; };
+  struct Case {
+    const char* name;
+    Show show;
+  };
   const Case cases[] = {
       {"fl_show_Smessages", fl_show_Smessages},
       {"fl_show_Salert", fl_show_Salert},
@@ -60,7 +65,8 @@ TEST(FormsNoDisplay, MessagesGoToStandardErrorUnchanged) {
   }
 }
 
-TEST(FormsNoDisplay, QuestionAndInputsAnswerTheirDefaults) {
+TEST(FormsNoDisplay, QuestionAndInputsAnswerTheirDefaults)
+{
   std::vector<std::string> seen;
   formspp_record_messages(&seen);
   CaptureStderr();
@@ -76,7 +82,8 @@ TEST(FormsNoDisplay, QuestionAndInputsAnswerTheirDefaults) {
   EXPECT_EQ(seen, std::vector<std::string>{"Overwrite %s?"});
 }
 
-TEST(FormsNoDisplay, RecorderStopsWhenCleared) {
+TEST(FormsNoDisplay, RecorderStopsWhenCleared)
+{
   std::vector<std::string> seen;
   formspp_record_messages(&seen);
   formspp_record_messages(nullptr);
@@ -87,11 +94,15 @@ TEST(FormsNoDisplay, RecorderStopsWhenCleared) {
 }
 
 // Widgets can be built and filled without a display.
-TEST(FormsWidgets, LabelIsCutOnlyWithinTheText) {
-  struct Case { int length; const char* label; };
+TEST(FormsWidgets, LabelIsCutOnlyWithinTheText)
+{
+  struct Case {
+    int length;
+    const char* label;
+  };
   const Case cases[] = {
-      {-1, "page 1 / 3"}, {10, "page 1 / 3"}, {11, "page 1 / 3"}, {1000, "page 1 / 3"},
-      {0, ""}, {3, "pag"}, {9, "page 1 / "},
+      {-1, "page 1 / 3"}, {10, "page 1 / 3"}, {11, "page 1 / 3"}, {1000, "page 1 / 3"}, {0, ""},
+      {3, "pag"},         {9, "page 1 / "},
   };
   Fl_Box box(0, 0, 10, 10);
   for (const Case& c : cases) {
@@ -102,7 +113,8 @@ TEST(FormsWidgets, LabelIsCutOnlyWithinTheText) {
   }
 }
 
-TEST(FormsWidgets, InputKeepsItsOwnCopy) {
+TEST(FormsWidgets, InputKeepsItsOwnCopy)
+{
   Fl_Input input(0, 0, 100, 20);
   std::string text = "12";
   fl_set_Sinput(&input, text);
@@ -110,10 +122,10 @@ TEST(FormsWidgets, InputKeepsItsOwnCopy) {
   EXPECT_STREQ(input.value(), "12");
   fl_set_Sinput(&input, "");
   EXPECT_STREQ(input.value(), "");
-
 }
 
-TEST(FormsWidgets, TextJoinsTheCurrentGroup) {
+TEST(FormsWidgets, TextJoinsTheCurrentGroup)
+{
   Fl_Group group(0, 0, 200, 100);
   std::string text = "Inputs";
   Fl_Widget* w = fl_add_Stext(FL_DOWN_BOX, 10, 20, 80, 15, text);

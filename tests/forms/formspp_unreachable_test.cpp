@@ -10,7 +10,8 @@ namespace {
 
 const bool display_named = (setenv("DISPLAY", ":9876", 1), true);
 
-TEST(FormsUnreachableDisplay, FallsBackToStandardError) {
+TEST(FormsUnreachableDisplay, FallsBackToStandardError)
+{
   ASSERT_TRUE(display_named);
   testing::internal::CaptureStderr();
   fl_show_Smessages("no %s here");

@@ -30,7 +30,8 @@
 namespace {
 
 // A dialog that nobody answers must fail the run, never hang it.
-void watchdog_fired(int) {
+void watchdog_fired(int)
+{
   const char msg[] = "formspp_xtest: a dialog was not answered in time\n";
   ssize_t ignored = write(2, msg, sizeof msg - 1);
   (void)ignored;
@@ -41,14 +42,16 @@ void watchdog_fired(int) {
 // reports that it could act (the dialog may not be on screen yet).
 class Script {
  public:
-  explicit Script(std::deque<std::function<bool()>> steps) : steps_(std::move(steps)) {
+  explicit Script(std::deque<std::function<bool()>> steps) : steps_(std::move(steps))
+  {
     Fl::add_timeout(0.05, tick, this);
   }
   ~Script() { Fl::remove_timeout(tick, this); }
   bool done() const { return steps_.empty(); }
 
  private:
-  static void tick(void* p) {
+  static void tick(void* p)
+  {
     Script* s = static_cast<Script*>(p);
     if (!s->steps_.empty() && s->steps_.front()()) s->steps_.pop_front();
     if (!s->steps_.empty()) Fl::repeat_timeout(0.05, tick, p);
@@ -58,7 +61,8 @@ class Script {
 
 class FormsX : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     std::signal(SIGALRM, watchdog_fired);
     alarm(30);
     ASSERT_TRUE(formspp_display_available());
@@ -66,15 +70,18 @@ class FormsX : public testing::Test {
   void TearDown() override { alarm(0); }
 };
 
-Fl_Window* top_window(const char* label = nullptr) {
+Fl_Window* top_window(const char* label = nullptr)
+{
   Fl_Window* w = Fl::first_window();
   if (w == nullptr || !w->shown()) return nullptr;
-  if (label != nullptr && (w->label() == nullptr || std::strcmp(w->label(), label) != 0)) return nullptr;
+  if (label != nullptr && (w->label() == nullptr || std::strcmp(w->label(), label) != 0))
+    return nullptr;
   return w;
 }
 
 // Depth-first search of a window's widgets.
-Fl_Widget* find(Fl_Group* g, const std::function<bool(Fl_Widget*)>& match) {
+Fl_Widget* find(Fl_Group* g, const std::function<bool(Fl_Widget*)>& match)
+{
   for (int i = 0; i < g->children(); ++i) {
     Fl_Widget* c = g->child(i);
     if (match(c)) return c;
@@ -85,26 +92,31 @@ Fl_Widget* find(Fl_Group* g, const std::function<bool(Fl_Widget*)>& match) {
   return nullptr;
 }
 
-Fl_Widget* labelled(Fl_Group* g, const char* label) {
+Fl_Widget* labelled(Fl_Group* g, const char* label)
+{
   return find(g, [label](Fl_Widget* w) {
     return w->label() != nullptr && std::strcmp(w->label(), label) == 0 && w->visible();
   });
 }
 
-bool press(Fl_Group* g, const char* label) {
+bool press(Fl_Group* g, const char* label)
+{
   Fl_Widget* b = labelled(g, label);
   if (b == nullptr) return false;
   b->do_callback();
   return true;
 }
 
-Fl_Input* entry_of(Fl_Group* g) {
-  return static_cast<Fl_Input*>(find(g, [](Fl_Widget* w) { return dynamic_cast<Fl_Input*>(w) != nullptr; }));
+Fl_Input* entry_of(Fl_Group* g)
+{
+  return static_cast<Fl_Input*>(
+      find(g, [](Fl_Widget* w) { return dynamic_cast<Fl_Input*>(w) != nullptr; }));
 }
 
 const char* const kLiteralTexts[] = {"%d %s", "100% done %n", "plain text"};
 
-TEST_F(FormsX, MessageAndAlertShowTheTextLiterally) {
+TEST_F(FormsX, MessageAndAlertShowTheTextLiterally)
+{
   using Show = void (*)(const std::string&);
   const Show shows[] = {fl_show_Smessages, fl_show_Salert};
   for (Show show : shows) {
@@ -123,8 +135,12 @@ TEST_F(FormsX, MessageAndAlertShowTheTextLiterally) {
   }
 }
 
-TEST_F(FormsX, QuestionAnswersOneForYesAndZeroForNo) {
-  struct Case { const char* button; int answer; };
+TEST_F(FormsX, QuestionAnswersOneForYesAndZeroForNo)
+{
+  struct Case {
+    const char* button;
+    int answer;
+  };
   const Case cases[] = {{"Yes", 1}, {"No", 0}};
   for (const Case& c : cases) {
     for (const char* text : kLiteralTexts) {
@@ -147,12 +163,14 @@ struct InputDriver {
   const char* button;
   std::string default_seen;
   std::vector<std::string> labels;
-  bool shows(const char* text) const {
+  bool shows(const char* text) const
+  {
     for (const std::string& l : labels)
       if (l == text) return true;
     return false;
   }
-  std::deque<std::function<bool()>> steps() {
+  std::deque<std::function<bool()>> steps()
+  {
     return {[this] {
       Fl_Window* w = top_window();
       if (w == nullptr) return false;
@@ -170,8 +188,13 @@ struct InputDriver {
   }
 };
 
-TEST_F(FormsX, TextInputAnswersTheEntryOrEmptyWhenCancelled) {
-  struct Case { const char* entry; const char* button; const char* answer; };
+TEST_F(FormsX, TextInputAnswersTheEntryOrEmptyWhenCancelled)
+{
+  struct Case {
+    const char* entry;
+    const char* button;
+    const char* answer;
+  };
   const Case cases[] = {
       {"hello", "OK", "hello"},
       {"", "OK", ""},
@@ -187,8 +210,13 @@ TEST_F(FormsX, TextInputAnswersTheEntryOrEmptyWhenCancelled) {
   }
 }
 
-TEST_F(FormsX, IntegerInput) {
-  struct Case { const char* entry; const char* button; int answer; };
+TEST_F(FormsX, IntegerInput)
+{
+  struct Case {
+    const char* entry;
+    const char* button;
+    int answer;
+  };
   const Case cases[] = {
       {nullptr, "Cancel", 7},
       {"12", "OK", 12},
@@ -207,14 +235,16 @@ TEST_F(FormsX, IntegerInput) {
   }
 }
 
-TEST_F(FormsX, DoubleInput) {
-  struct Case { const char* entry; const char* button; double answer; };
+TEST_F(FormsX, DoubleInput)
+{
+  struct Case {
+    const char* entry;
+    const char* button;
+    double answer;
+  };
   const Case cases[] = {
-      {nullptr, "Cancel", 0.5},
-      {"2.25", "OK", 2.25},
-      {nullptr, "OK", 0.5},
-      {"1e3x", "OK", 1000.0},
-      {"x", "OK", 0.5},
+      {nullptr, "Cancel", 0.5}, {"2.25", "OK", 2.25}, {nullptr, "OK", 0.5},
+      {"1e3x", "OK", 1000.0},   {"x", "OK", 0.5},
   };
   for (const Case& c : cases) {
     InputDriver d{c.entry, c.button, "", {}};
@@ -242,7 +272,8 @@ struct MessagesSeen {
   int browser_x = -1, browser_y = -1, browser_w = -1, browser_h = -1;
 };
 
-std::function<bool()> read_messages(MessagesSeen& seen) {
+std::function<bool()> read_messages(MessagesSeen& seen)
+{
   return [&seen] {
     Fl_Window* w = top_window("Messages");
     if (w == nullptr) return false;
@@ -255,21 +286,27 @@ std::function<bool()> read_messages(MessagesSeen& seen) {
         find(w, [](Fl_Widget* x) { return dynamic_cast<Fl_Multi_Browser*>(x) != nullptr; }));
     if (q == nullptr || s == nullptr || b == nullptr) return true;
     seen.quit_x = q->x(), seen.quit_y = q->y(), seen.save_x = s->x(), seen.save_y = s->y();
-    seen.browser_x = b->x(), seen.browser_y = b->y(), seen.browser_w = b->w(), seen.browser_h = b->h();
+    seen.browser_x = b->x(), seen.browser_y = b->y(), seen.browser_w = b->w(),
+    seen.browser_h = b->h();
     for (int i = 1; i <= b->size(); ++i) seen.lines.push_back(b->text(i));
     return true;
   };
 }
 
-std::function<bool()> press_in(const char* window, const char* button) {
+std::function<bool()> press_in(const char* window, const char* button)
+{
   return [window, button] {
     Fl_Window* w = top_window(window);
     return w != nullptr && press(w, button);
   };
 }
 
-TEST_F(FormsX, MessagesWindowShowsOneLinePerRecord) {
-  struct Case { const char* text; std::vector<std::string> lines; };
+TEST_F(FormsX, MessagesWindowShowsOneLinePerRecord)
+{
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
   const Case cases[] = {
       {"first\nsecond\n", {"first", "second"}},
       {"first\n\nsecond", {"first", "", "second"}},
@@ -286,7 +323,8 @@ TEST_F(FormsX, MessagesWindowShowsOneLinePerRecord) {
   }
 }
 
-TEST_F(FormsX, MessagesWindowLayoutFollowsTheWidth) {
+TEST_F(FormsX, MessagesWindowLayoutFollowsTheWidth)
+{
   for (int width : {49, 100}) {
     MessagesSeen seen;
     Script script({read_messages(seen), press_in("Messages", "Quit")});
@@ -305,7 +343,8 @@ TEST_F(FormsX, MessagesWindowLayoutFollowsTheWidth) {
   }
 }
 
-TEST_F(FormsX, ClosingTheMessagesWindowEndsTheCall) {
+TEST_F(FormsX, ClosingTheMessagesWindowEndsTheCall)
+{
   Script script({[] {
     Fl_Window* w = top_window("Messages");
     if (w == nullptr) return false;
@@ -317,7 +356,8 @@ TEST_F(FormsX, ClosingTheMessagesWindowEndsTheCall) {
   EXPECT_EQ(top_window("Messages"), nullptr);
 }
 
-TEST_F(FormsX, QuitLeavesNoDeletedWidgetInTheQueue) {
+TEST_F(FormsX, QuitLeavesNoDeletedWidgetInTheQueue)
+{
   Script script({[] {
     Fl_Window* w = top_window("Messages");
     if (w == nullptr) return false;
@@ -330,14 +370,17 @@ TEST_F(FormsX, QuitLeavesNoDeletedWidgetInTheQueue) {
   EXPECT_EQ(Fl::readqueue(), nullptr);
 }
 
-std::string temp_path(const char* name) {
+std::string temp_path(const char* name)
+{
   const char* dir = std::getenv("TMPDIR");
   std::ostringstream p;
-  p << (dir != nullptr && dir[0] != '\0' ? dir : "/tmp") << "/formspp_xtest_" << getpid() << "_" << name;
+  p << (dir != nullptr && dir[0] != '\0' ? dir : "/tmp") << "/formspp_xtest_" << getpid() << "_"
+    << name;
   return p.str();
 }
 
-std::string read_file(const std::string& path, bool& exists) {
+std::string read_file(const std::string& path, bool& exists)
+{
   std::ifstream in(path, std::ios::binary);
   exists = static_cast<bool>(in);
   std::ostringstream s;
@@ -346,22 +389,26 @@ std::string read_file(const std::string& path, bool& exists) {
 }
 
 // Types the path into the file selector and confirms it (null: cancels it).
-std::function<bool()> choose_file(const char* path, std::string* title) {
+std::function<bool()> choose_file(const char* path, std::string* title)
+{
   return [path, title] {
     Fl_Window* w = top_window();
-    if (w == nullptr || w->label() == nullptr || std::strcmp(w->label(), "Messages") == 0) return false;
+    if (w == nullptr || w->label() == nullptr || std::strcmp(w->label(), "Messages") == 0)
+      return false;
     *title = w->label();
     auto* chooser = static_cast<Fl_File_Chooser*>(w->user_data());
     if (path == nullptr) return press(w, fl_cancel);
     chooser->value(path);
-    Fl_Widget* ok = find(w, [](Fl_Widget* x) { return dynamic_cast<Fl_Return_Button*>(x) != nullptr; });
+    Fl_Widget* ok =
+        find(w, [](Fl_Widget* x) { return dynamic_cast<Fl_Return_Button*>(x) != nullptr; });
     if (ok == nullptr) return false;
     ok->do_callback();
     return true;
   };
 }
 
-TEST_F(FormsX, SaveWritesExactlyTheText) {
+TEST_F(FormsX, SaveWritesExactlyTheText)
+{
   const std::string path = temp_path("save.txt");
   {
     std::ofstream old(path);
@@ -382,12 +429,13 @@ TEST_F(FormsX, SaveWritesExactlyTheText) {
   std::remove(path.c_str());
 }
 
-TEST_F(FormsX, CancelledSelectorWritesNothing) {
+TEST_F(FormsX, CancelledSelectorWritesNothing)
+{
   const std::string path = temp_path("never.txt");
   std::remove(path.c_str());
   std::string title;
-  Script script({press_in("Messages", "save"), choose_file(nullptr, &title),
-                 press_in("Messages", "Quit")});
+  Script script(
+      {press_in("Messages", "save"), choose_file(nullptr, &title), press_in("Messages", "Quit")});
   fl_show_Sbigmessages("text\n", 60);
   EXPECT_TRUE(script.done());
   EXPECT_EQ(title, "save message");
@@ -396,7 +444,8 @@ TEST_F(FormsX, CancelledSelectorWritesNothing) {
   EXPECT_FALSE(exists);
 }
 
-TEST_F(FormsX, SaveThatCannotOpenItsFileShowsAnAlert) {
+TEST_F(FormsX, SaveThatCannotOpenItsFileShowsAnAlert)
+{
   const std::string path = temp_path("no_such_dir") + "/out.txt";
   const std::string expected = "ERROR: cannot open " + path;
   std::string title;
@@ -418,7 +467,8 @@ TEST_F(FormsX, SaveThatCannotOpenItsFileShowsAnAlert) {
   EXPECT_EQ(recorded, (std::vector<std::string>{"text", expected}));
 }
 
-TEST_F(FormsX, BrowserLines) {
+TEST_F(FormsX, BrowserLines)
+{
   Fl_Browser browser(0, 0, 100, 100);
   fl_add_browser_Sline(&browser, "first");
   fl_add_browser_Sline(&browser, "");
@@ -436,7 +486,8 @@ TEST_F(FormsX, BrowserLines) {
 }
 
 // Count of dark pixels after drawing the text in black on white.
-int dark_pixels(const std::string& text, unsigned align) {
+int dark_pixels(const std::string& text, unsigned align)
+{
   const int W = 120, H = 40;
   Fl_Window win(W, H);
   win.end();
@@ -458,7 +509,8 @@ int dark_pixels(const std::string& text, unsigned align) {
   return dark;
 }
 
-TEST_F(FormsX, DrawnStringUsesTheGivenColour) {
+TEST_F(FormsX, DrawnStringUsesTheGivenColour)
+{
   EXPECT_EQ(dark_pixels("", FL_ALIGN_CENTER), 0);
   EXPECT_GT(dark_pixels("Wait", FL_ALIGN_CENTER), 10);
   EXPECT_GT(dark_pixels("Wait 100%", FL_ALIGN_LEFT | FL_ALIGN_INSIDE), 10);

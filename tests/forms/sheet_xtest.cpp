@@ -23,7 +23,8 @@ struct dark_area {
   int x0 = kSize, y0 = kSize, x1 = -1, y1 = -1;  // inclusive bounds
 };
 
-dark_area draw_and_read(const std::function<void()>& draw) {
+dark_area draw_and_read(const std::function<void()>& draw)
+{
   Fl_Window win(kSize, kSize);
   win.end();
   win.show();
@@ -55,14 +56,15 @@ class SheetX : public testing::Test {
   void SetUp() override { ASSERT_TRUE(formspp_display_available()); }
 };
 
-TEST_F(SheetX, DrawingsAreCutAtTheRectangleInForce) {
+TEST_F(SheetX, DrawingsAreCutAtTheRectangleInForce)
+{
   struct clip_case {
     int x, y, w, h;
     int count, x0, y0, x1, y1;  // of a filled rectangle over the whole offscreen
   };
   const clip_case cases[] = {
       {10, 15, 20, 25, 500, 10, 15, 29, 39},
-      {0, 0, 0, 0, 3600, 0, 0, 59, 59},     // not in force
+      {0, 0, 0, 0, 3600, 0, 0, 59, 59},       // not in force
       {10, 15, -20, 25, 3600, 0, 0, 59, 59},  // not in force
       {50, 50, 30, 30, 100, 50, 50, 59, 59},  // partly outside the offscreen
   };
@@ -78,7 +80,8 @@ TEST_F(SheetX, DrawingsAreCutAtTheRectangleInForce) {
   }
 }
 
-TEST_F(SheetX, LineAcrossTheRectangleKeepsItsInsidePart) {
+TEST_F(SheetX, LineAcrossTheRectangleKeepsItsInsidePart)
+{
   OFL_vision_sheet sheet;
   sheet.define(10, 10, 20, 40, 0);
   const dark_area a = draw_and_read([&] { sheet.ofl_line(0, 30, 59, 30, FL_BLACK); });
@@ -89,7 +92,8 @@ TEST_F(SheetX, LineAcrossTheRectangleKeepsItsInsidePart) {
   EXPECT_EQ(a.y1, 30);
 }
 
-TEST_F(SheetX, ClipIsGoneAfterTheCall) {
+TEST_F(SheetX, ClipIsGoneAfterTheCall)
+{
   OFL_vision_sheet sheet;
   sheet.define(10, 10, 5, 5, 0);
   const dark_area a = draw_and_read([&] {
@@ -100,7 +104,8 @@ TEST_F(SheetX, ClipIsGoneAfterTheCall) {
   EXPECT_EQ(a.count, kSize * kSize);
 }
 
-TEST_F(SheetX, CircleFitsTheSquareAtItsCorner) {
+TEST_F(SheetX, CircleFitsTheSquareAtItsCorner)
+{
   OFL_vision_sheet sheet;
   for (auto draw : {&OFL_vision_sheet::ofl_circ, &OFL_vision_sheet::ofl_circf}) {
     const dark_area a = draw_and_read([&] { (sheet.*draw)(12, 20, 30, FL_BLACK); });

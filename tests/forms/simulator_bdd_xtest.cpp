@@ -13,14 +13,16 @@ using namespace simulator_support;
 
 class BddSimulatorX : public PanelX {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     PanelX::SetUp();
     m.reset(new bddpp_manager());
     a = m->New_var_last("a");
     b = m->New_var_last("b");
     c = m->New_var_last("c");
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     a = b = c = bdd();
     PanelX::TearDown();
   }
@@ -31,7 +33,8 @@ class BddSimulatorX : public PanelX {
   bdd a, b, c;
 };
 
-TEST_F(BddSimulatorX, GoGivesTheCubeOfTheInputsInOrder) {
+TEST_F(BddSimulatorX, GoGivesTheCubeOfTheInputsInOrder)
+{
   struct go_case {
     std::vector<int> signals, sticky;
     std::function<bdd()> cube;
@@ -62,7 +65,8 @@ TEST_F(BddSimulatorX, GoGivesTheCubeOfTheInputsInOrder) {
   }
 }
 
-TEST_F(BddSimulatorX, OnePollPerCall) {
+TEST_F(BddSimulatorX, OnePollPerCall)
+{
   std::unique_ptr<OFD_bdd_simulator_input> none(new OFD_bdd_simulator_input(m.get(), 300));
   std::unique_ptr<OFD_bdd_simulator_input> two(new OFD_bdd_simulator_input(m.get(), 300));
   two->add(a);
@@ -97,7 +101,8 @@ TEST_F(BddSimulatorX, OnePollPerCall) {
   }
 }
 
-TEST_F(BddSimulatorX, InputsKeepTheirVariableWhateverItsPlaceInTheOrder) {
+TEST_F(BddSimulatorX, InputsKeepTheirVariableWhateverItsPlaceInTheOrder)
+{
   const bdd z = m->New_var_before(0, "z");  // created last, tested first
   std::unique_ptr<OFD_bdd_simulator_input> p(new OFD_bdd_simulator_input(m.get(), 300));
   p->add(z);
@@ -115,7 +120,8 @@ TEST_F(BddSimulatorX, InputsKeepTheirVariableWhateverItsPlaceInTheOrder) {
   EXPECT_FALSE(r == AND(y, NOT(b))) << r;
 }
 
-TEST_F(BddSimulatorX, ClosedWindowAnswersQuitFromTheNextPollOn) {
+TEST_F(BddSimulatorX, ClosedWindowAnswersQuitFromTheNextPollOn)
+{
   std::unique_ptr<OFD_bdd_simulator_input> p(new OFD_bdd_simulator_input(m.get(), 300));
   p->add(a);
   p->window->do_callback();  // what the window manager's close does
@@ -129,7 +135,8 @@ TEST_F(BddSimulatorX, ClosedWindowAnswersQuitFromTheNextPollOn) {
   }
 }
 
-TEST_F(BddSimulatorX, LampsReadTheValuation) {
+TEST_F(BddSimulatorX, LampsReadTheValuation)
+{
   std::unique_ptr<OFD_bdd_simulator_output> p(
       new OFD_bdd_simulator_output(m.get(), 300, "Outputs"));
   p->add(a);
@@ -156,7 +163,8 @@ TEST_F(BddSimulatorX, LampsReadTheValuation) {
   }
 }
 
-TEST_F(BddSimulatorX, PagesShowTheirLampsUnderTheSameValuation) {
+TEST_F(BddSimulatorX, PagesShowTheirLampsUnderTheSameValuation)
+{
   // height 117: two rows per page
   std::unique_ptr<OFD_bdd_simulator_output> p(
       new OFD_bdd_simulator_output(m.get(), 117, "Outputs"));
@@ -172,7 +180,8 @@ TEST_F(BddSimulatorX, PagesShowTheirLampsUnderTheSameValuation) {
   EXPECT_EQ(lines(p->browser), (std::vector<std::string>{"c", "d"}));
 }
 
-TEST_F(BddSimulatorX, TrueWhereverTheValuationHolds) {
+TEST_F(BddSimulatorX, TrueWhereverTheValuationHolds)
+{
   std::unique_ptr<OFD_bdd_simulator_output> p(
       new OFD_bdd_simulator_output(m.get(), 300, "Outputs"));
   struct true_case {
@@ -194,16 +203,22 @@ TEST_F(BddSimulatorX, TrueWhereverTheValuationHolds) {
   for (const true_case& tc : cases) EXPECT_EQ(p->bdd_true(tc.f()), tc.under_a_not_b) << tc.f();
 }
 
-TEST_F(BddSimulatorX, AddRefusesWhatIsNoVariableOfThePanel) {
+TEST_F(BddSimulatorX, AddRefusesWhatIsNoVariableOfThePanel)
+{
   bddpp_manager other;
   const bdd foreign = other.New_var_last("a");
   std::unique_ptr<OFD_bdd_simulator_input> in(new OFD_bdd_simulator_input(m.get(), 300));
   std::unique_ptr<OFD_bdd_simulator_output> out(
       new OFD_bdd_simulator_output(m.get(), 300, "Outputs"));
-  struct refused { const char* name; bdd v; };
+  struct refused {
+    const char* name;
+    bdd v;
+  };
   const refused cases[] = {
-      {"constant 1", m->Bdd_one()}, {"constant 0", m->Bdd_zero()},
-      {"empty", bdd()}, {"other manager", foreign},
+      {"constant 1", m->Bdd_one()},
+      {"constant 0", m->Bdd_zero()},
+      {"empty", bdd()},
+      {"other manager", foreign},
   };
   for (const refused& r : cases) {
     testing::internal::CaptureStderr();
@@ -214,10 +229,12 @@ TEST_F(BddSimulatorX, AddRefusesWhatIsNoVariableOfThePanel) {
     const std::string out_err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(in_err,
               "Error in OFD_bdd_simulator_input::add(): not a variable of the panel's manager, "
-              "nothing added\n") << r.name;
+              "nothing added\n")
+        << r.name;
     EXPECT_EQ(out_err,
               "Error in OFD_bdd_simulator_output::add(): not a variable of the panel's manager, "
-              "nothing added\n") << r.name;
+              "nothing added\n")
+        << r.name;
   }
   EXPECT_EQ(in->inputs_count, 0);
   EXPECT_EQ(in->signal_list->nitems(), 0);
@@ -230,7 +247,8 @@ TEST_F(BddSimulatorX, AddRefusesWhatIsNoVariableOfThePanel) {
   EXPECT_TRUE(in->check(&init, &quit) == m->Bdd_one());
 }
 
-TEST_F(BddSimulatorX, OutputsShowTheTopVariableOfWhatTheyAreGiven) {
+TEST_F(BddSimulatorX, OutputsShowTheTopVariableOfWhatTheyAreGiven)
+{
   std::unique_ptr<OFD_bdd_simulator_output> p(
       new OFD_bdd_simulator_output(m.get(), 300, "Outputs"));
   p->add(AND(NOT(b), c));  // top variable b
@@ -240,7 +258,8 @@ TEST_F(BddSimulatorX, OutputsShowTheTopVariableOfWhatTheyAreGiven) {
   EXPECT_EQ(lamp_colours(p->lamps, p->rows), (std::vector<unsigned>{95, 216}));
 }
 
-TEST_F(BddSimulatorX, RenamedVariableShowsNoValue) {
+TEST_F(BddSimulatorX, RenamedVariableShowsNoValue)
+{
   std::unique_ptr<OFD_bdd_simulator_output> p(
       new OFD_bdd_simulator_output(m.get(), 300, "Outputs"));
   m->Rename_var("a2", "a");
@@ -251,7 +270,8 @@ TEST_F(BddSimulatorX, RenamedVariableShowsNoValue) {
   EXPECT_EQ(lamp_colours(p->lamps, p->rows), (std::vector<unsigned>{88, 216}));
 }
 
-TEST_F(BddSimulatorX, ValuationOfAnotherManagerShowsNoValue) {
+TEST_F(BddSimulatorX, ValuationOfAnotherManagerShowsNoValue)
+{
   bddpp_manager other;
   bdd last;
   for (int i = 0; i < 40; ++i) last = other.New_var_last("v" + std::to_string(i));
@@ -265,7 +285,8 @@ TEST_F(BddSimulatorX, ValuationOfAnotherManagerShowsNoValue) {
   p->bdds_eval(m->Bdd_one());  // the panel holds no handle of the other manager
 }
 
-TEST_F(BddSimulatorX, EmbeddedPanelsLeaveTheirWidgetsToTheHost) {
+TEST_F(BddSimulatorX, EmbeddedPanelsLeaveTheirWidgetsToTheHost)
+{
   Fl_Window host(700, 300);
   auto* in = new OFD_bdd_simulator_input(&host, m.get(), 240, 300);
   auto* out = new OFD_bdd_simulator_output(&host, m.get(), 0, 300, "Out");

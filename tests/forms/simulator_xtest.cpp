@@ -12,13 +12,15 @@ namespace {
 using namespace simulator_support;
 using SimulatorX = PanelX;
 
-std::unique_ptr<OFD_simulator_input> input_panel(const std::vector<std::string>& names) {
+std::unique_ptr<OFD_simulator_input> input_panel(const std::vector<std::string>& names)
+{
   std::unique_ptr<OFD_simulator_input> p(new OFD_simulator_input(300));
   for (const std::string& n : names) p->add(n);
   return p;
 }
 
-TEST_F(SimulatorX, InputPanelWindowAndColumns) {
+TEST_F(SimulatorX, InputPanelWindowAndColumns)
+{
   auto p = input_panel({"a", "b"});
   ASSERT_NE(p->window, nullptr);
   EXPECT_TRUE(p->window->shown());
@@ -41,12 +43,16 @@ TEST_F(SimulatorX, InputPanelWindowAndColumns) {
   EXPECT_EQ(p->go_button->x(), 180);
 }
 
-TEST_F(SimulatorX, GoGivesTheSignalsAndKeepsOnlyTheStickyOnes) {
+TEST_F(SimulatorX, GoGivesTheSignalsAndKeepsOnlyTheStickyOnes)
+{
   auto p = input_panel({"a", "b"});
   p->signal_list->checked(1, 1);
   p->signal_list->checked(2, 1);
   p->sticky_list->checked(1, 1);
-  struct step { std::vector<int> values; std::vector<int> signals_after; };
+  struct step {
+    std::vector<int> values;
+    std::vector<int> signals_after;
+  };
   const step steps[] = {{{1, 1}, {1, 0}}, {{1, 0}, {1, 0}}};
   for (const step& s : steps) {
     int init = 7, quit = 7;
@@ -63,7 +69,8 @@ TEST_F(SimulatorX, GoGivesTheSignalsAndKeepsOnlyTheStickyOnes) {
   }
 }
 
-TEST_F(SimulatorX, GoWithoutInputsWritesNothing) {
+TEST_F(SimulatorX, GoWithoutInputsWritesNothing)
+{
   auto p = input_panel({});
   int init = 7, quit = 7, value = -1;
   press(p->go_button);
@@ -73,7 +80,8 @@ TEST_F(SimulatorX, GoWithoutInputsWritesNothing) {
   EXPECT_EQ(value, -1);
 }
 
-TEST_F(SimulatorX, InitClearsTheSignalColumnOnly) {
+TEST_F(SimulatorX, InitClearsTheSignalColumnOnly)
+{
   auto p = input_panel({"a", "b", "c"});
   for (int i = 1; i <= 3; ++i) p->signal_list->checked(i, 1);
   p->sticky_list->checked(2, 1);
@@ -87,7 +95,8 @@ TEST_F(SimulatorX, InitClearsTheSignalColumnOnly) {
   EXPECT_EQ(std::vector<int>(values, values + 3), (std::vector<int>{-1, -1, -1}));
 }
 
-TEST_F(SimulatorX, OnlyTheThreeButtonsEndTheWait) {
+TEST_F(SimulatorX, OnlyTheThreeButtonsEndTheWait)
+{
   struct before_quit {
     const char* name;
     std::function<void(OFD_simulator_input&)> act;  // null: QUIT is the first thing read
@@ -107,8 +116,7 @@ TEST_F(SimulatorX, OnlyTheThreeButtonsEndTheWait) {
     if (c.act == nullptr) {
       press(p->quit_button);
     } else {
-      script.reset(new Script({[&] { c.act(*p); },
-                               [&] {},
+      script.reset(new Script({[&] { c.act(*p); }, [&] {},
                                [&] {
                                  still_polling = true;
                                  press(p->quit_button);
@@ -125,7 +133,8 @@ TEST_F(SimulatorX, OnlyTheThreeButtonsEndTheWait) {
   }
 }
 
-TEST_F(SimulatorX, ClosingTheWindowThroughItsFrameEndsTheWaitAsQuit) {
+TEST_F(SimulatorX, ClosingTheWindowThroughItsFrameEndsTheWaitAsQuit)
+{
   auto p = input_panel({"a"});
   int init = 5, quit = 7, value = -1;
   Script script({[&] { p->window->do_callback(); }});  // what the window manager's close does
@@ -140,7 +149,8 @@ TEST_F(SimulatorX, ClosingTheWindowThroughItsFrameEndsTheWaitAsQuit) {
   EXPECT_EQ(quit, 1);
 }
 
-TEST_F(SimulatorX, OutputPanelWindowAndPagingButtons) {
+TEST_F(SimulatorX, OutputPanelWindowAndPagingButtons)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   ASSERT_NE(p->window, nullptr);
   EXPECT_TRUE(p->window->shown());
@@ -158,15 +168,20 @@ TEST_F(SimulatorX, OutputPanelWindowAndPagingButtons) {
   EXPECT_TRUE(lamp_colours(p->lamps, p->rows).empty());
 }
 
-std::string out(int k) { return "o" + std::to_string(k); }
+std::string out(int k)
+{
+  return "o" + std::to_string(k);
+}
 
-std::vector<std::string> outs(int from, int to) {
+std::vector<std::string> outs(int from, int to)
+{
   std::vector<std::string> v;
   for (int k = from; k < to; ++k) v.push_back(out(k));
   return v;
 }
 
-TEST_F(SimulatorX, FourteenOutputsTurnToTheSecondPage) {
+TEST_F(SimulatorX, FourteenOutputsTurnToTheSecondPage)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   for (int k = 0; k < 13; ++k) p->add(out(k));
   EXPECT_EQ(lines(p->browser), outs(0, 13));
@@ -186,7 +201,8 @@ TEST_F(SimulatorX, FourteenOutputsTurnToTheSecondPage) {
   EXPECT_EQ(lines(p->browser), outs(13, 14));
 }
 
-TEST_F(SimulatorX, AddingMovesAtMostOnePageForward) {
+TEST_F(SimulatorX, AddingMovesAtMostOnePageForward)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   for (int k = 0; k < 30; ++k) p->add(out(k));
   EXPECT_EQ(lines(p->browser), outs(26, 30));
@@ -199,10 +215,14 @@ TEST_F(SimulatorX, AddingMovesAtMostOnePageForward) {
   EXPECT_EQ(lines(p->browser), outs(26, 31));
 }
 
-TEST_F(SimulatorX, LampColoursFollowTheValues) {
+TEST_F(SimulatorX, LampColoursFollowTheValues)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   for (int k = 0; k < 4; ++k) p->add(out(k));
-  struct eval_case { std::vector<int> values; std::vector<unsigned> colours; };
+  struct eval_case {
+    std::vector<int> values;
+    std::vector<unsigned> colours;
+  };
   const eval_case cases[] = {
       {{1, 0, 5, 2}, {216, 95, 88, 88}},
       {{0, 1, -1, 1}, {95, 216, 88, 216}},
@@ -218,7 +238,8 @@ TEST_F(SimulatorX, LampColoursFollowTheValues) {
   EXPECT_EQ(lamp_colours(p->lamps, p->rows), (std::vector<unsigned>{95, 216, 88, 216}));
 }
 
-TEST_F(SimulatorX, AnUnchangedLampIsNotRedrawn) {
+TEST_F(SimulatorX, AnUnchangedLampIsNotRedrawn)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   for (int k = 0; k < 3; ++k) p->add(out(k));
   int first[] = {1, 0, 5};
@@ -234,7 +255,8 @@ TEST_F(SimulatorX, AnUnchangedLampIsNotRedrawn) {
   EXPECT_EQ(p->lamps[2]->damage(), 0);
 }
 
-TEST_F(SimulatorX, HiddenPanelKeepsItsLampsUntilTheNextRefill) {
+TEST_F(SimulatorX, HiddenPanelKeepsItsLampsUntilTheNextRefill)
+{
   std::unique_ptr<OFD_simulator_output> p(new OFD_simulator_output(300, "Outputs"));
   p->add("a");
   p->window->do_callback();  // closed through the frame: only hidden
@@ -248,14 +270,16 @@ TEST_F(SimulatorX, HiddenPanelKeepsItsLampsUntilTheNextRefill) {
   EXPECT_EQ(p->lamps[1]->color(), 88u);
 }
 
-TEST_F(SimulatorX, HeightsOutsideTheLampTableAreKeptWithinIt) {
-  struct height_case { int height; int rows; std::vector<std::string> shown; };
-  const height_case cases[] = {{100, 1, {"o2"}},
-                               {0, 1, {"o2"}},
-                               {-500, 1, {"o2"}},
-                               {101, 1, {"o2"}},
-                               {117, 2, {"o2"}},
-                               {85 + 16 * 40000, 32768, {"o0", "o1", "o2"}}};
+TEST_F(SimulatorX, HeightsOutsideTheLampTableAreKeptWithinIt)
+{
+  struct height_case {
+    int height;
+    int rows;
+    std::vector<std::string> shown;
+  };
+  const height_case cases[] = {{100, 1, {"o2"}},  {0, 1, {"o2"}},
+                               {-500, 1, {"o2"}}, {101, 1, {"o2"}},
+                               {117, 2, {"o2"}},  {85 + 16 * 40000, 32768, {"o0", "o1", "o2"}}};
   for (const height_case& c : cases) {
     // embedded, so that no window taller than the X server allows is made
     Fl_Window host(500, 400);
@@ -271,7 +295,8 @@ TEST_F(SimulatorX, HeightsOutsideTheLampTableAreKeptWithinIt) {
   }
 }
 
-TEST_F(SimulatorX, EmbeddedPanelsJoinTheHostWindowUnmirrored) {
+TEST_F(SimulatorX, EmbeddedPanelsJoinTheHostWindowUnmirrored)
+{
   Fl_Window host(700, 300);
   OFD_simulator_input* in = new OFD_simulator_input(&host, 240, 300);
   OFD_simulator_output* outp = new OFD_simulator_output(&host, 20, 300, "Out");

@@ -18,12 +18,14 @@ namespace {
 
 // A script that records its arguments and whether the file is there while it
 // runs, keeps a copy of it, and ends with the given status.
-std::string stub_viewer(const std::string& path, int status) {
+std::string stub_viewer(const std::string& path, int status)
+{
   const std::string text =
       "#!/bin/sh\n"
       "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; [ -f \"$1\" ] && echo present; } > viewer_args.txt\n"
       "cp \"$1\" seen_by_viewer 2>/dev/null\n"
-      "exit " + std::to_string(status) + "\n";
+      "exit " +
+      std::to_string(status) + "\n";
   EXPECT_TRUE(viewer_write_file(path, text));
   EXPECT_EQ(chmod(path.c_str(), 0755), 0);
   return path;
@@ -31,7 +33,8 @@ std::string stub_viewer(const std::string& path, int status) {
 
 class ViewerCommand : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     dir = viewer_scratch_dir("command");
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(getcwd(previous, sizeof previous), previous);
@@ -40,7 +43,8 @@ class ViewerCommand : public testing::Test {
     odd_dir = dir + "/we\"ird $HOME 'dir;`true`";
     ASSERT_EQ(mkdir(odd_dir.c_str(), 0755), 0);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     ASSERT_EQ(chdir(previous), 0);
     viewer_run_tool({"rm", "-rf", dir});
   }
@@ -48,7 +52,8 @@ class ViewerCommand : public testing::Test {
   char previous[4096];
 };
 
-TEST_F(ViewerCommand, ViewerGetsTheFileAsItsOnlyArgumentThenTheFileGoes) {
+TEST_F(ViewerCommand, ViewerGetsTheFileAsItsOnlyArgumentThenTheFileGoes)
+{
   for (int status : {0, 3}) {  // how the viewer ends does not matter
     const std::string viewer = stub_viewer(odd_dir + "/view er $1.sh", status);
     ASSERT_TRUE(viewer_write_file("tmp.pdf", "document"));
@@ -60,10 +65,12 @@ TEST_F(ViewerCommand, ViewerGetsTheFileAsItsOnlyArgumentThenTheFileGoes) {
   }
 }
 
-TEST_F(ViewerCommand, ViewerThatCannotStartLeavesTheFile) {
+TEST_F(ViewerCommand, ViewerThatCannotStartLeavesTheFile)
+{
   const std::string not_executable = odd_dir + "/plain.txt";
   ASSERT_TRUE(viewer_write_file(not_executable, "not a program"));
-  for (const std::string& program : {odd_dir + "/missing viewer", not_executable, std::string("")}) {
+  for (const std::string& program :
+       {odd_dir + "/missing viewer", not_executable, std::string("")}) {
     ASSERT_TRUE(viewer_write_file("tmp.pdf", "document"));
     EXPECT_FALSE(viewer_show_then_remove(program, "tmp.pdf")) << program;
     EXPECT_EQ(viewer_read_file("tmp.pdf"), "document") << program;
@@ -71,7 +78,8 @@ TEST_F(ViewerCommand, ViewerThatCannotStartLeavesTheFile) {
 }
 
 // The PostScript viewer is a program named ghostview, looked up in PATH.
-TEST_F(ViewerCommand, PostScriptFileIsShownWithGhostviewThenDeleted) {
+TEST_F(ViewerCommand, PostScriptFileIsShownWithGhostviewThenDeleted)
+{
   ASSERT_FALSE(formspp_display_available());
   stub_viewer(odd_dir + "/ghostview", 0);
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
@@ -84,7 +92,8 @@ TEST_F(ViewerCommand, PostScriptFileIsShownWithGhostviewThenDeleted) {
   EXPECT_FALSE(viewer_exists("tmp.ps"));
 }
 
-TEST_F(ViewerCommand, WithoutDisplayActivationOnlyTogglesTheParent) {
+TEST_F(ViewerCommand, WithoutDisplayActivationOnlyTogglesTheParent)
+{
   ASSERT_FALSE(formspp_display_available());
   Fl_Window parent(100, 100);
   parent.end();

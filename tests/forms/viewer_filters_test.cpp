@@ -13,11 +13,13 @@ namespace {
 
 const std::string kPrefix = "@f@S12 ";
 
-std::vector<std::string> text_lines(int n, const std::string& text = "line") {
+std::vector<std::string> text_lines(int n, const std::string& text = "line")
+{
   return std::vector<std::string>(static_cast<std::size_t>(n), text);
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text)
+{
   std::vector<std::string> out;
   std::string::size_type start = 0;
   while (start < text.size()) {
@@ -29,11 +31,15 @@ std::vector<std::string> split_lines(const std::string& text) {
   return out;
 }
 
-TEST(ViewerMarkup, LineTypesDependOnTheFirstTwoCharacters) {
-  struct Case { const char* line; int type; };
+TEST(ViewerMarkup, LineTypesDependOnTheFirstTwoCharacters)
+{
+  struct Case {
+    const char* line;
+    int type;
+  };
   const Case cases[] = {
-      {"", 0},      {"#", 0},      {"x", 0},        {"#X", 0},    {"#c", 0},  {"#t 3", 0},
-      {"T#C", 0},   {" #C 4 ", 0}, {"#T", 3},       {"#Tabc", 3}, {"#C", 1},  {"#Cx", 1},
+      {"", 0},      {"#", 0},      {"x", 0},         {"#X", 0},    {"#c", 0}, {"#t 3", 0},
+      {"T#C", 0},   {" #C 4 ", 0}, {"#T", 3},        {"#Tabc", 3}, {"#C", 1}, {"#Cx", 1},
       {"#C 4 ", 1}, {"#P", 2},     {"#P 10 20 ", 2}, {"##", 0},
   };
   for (const Case& c : cases) {
@@ -45,14 +51,15 @@ TEST(ViewerMarkup, LineTypesDependOnTheFirstTwoCharacters) {
   }
 }
 
-TEST(ViewerMarkup, ColumnDefinitionsReadWidthsAndRuleMarks) {
+TEST(ViewerMarkup, ColumnDefinitionsReadWidthsAndRuleMarks)
+{
   struct Case {
     const char* line;
-    std::vector<int> widths;        // the columns from 0 on; the others are 0
-    std::vector<int> marked;        // columns with a rule mark
+    std::vector<int> widths;  // the columns from 0 on; the others are 0
+    std::vector<int> marked;  // columns with a rule mark
   };
   const Case cases[] = {
-      {"#C 10 20", {10}, {}},                  // a width counts once a blank follows it
+      {"#C 10 20", {10}, {}},  // a width counts once a blank follows it
       {"#C 10 20 ", {10, 20}, {}},
       {"#C 10T 20 ", {10, 20}, {0}},
       {"#C 10 T20 ", {10, 20}, {1}},
@@ -66,9 +73,11 @@ TEST(ViewerMarkup, ColumnDefinitionsReadWidthsAndRuleMarks) {
       {"#C T", {}, {0}},
       // Sixteen widths: the sixteenth is dropped, and so is a mark after the fifteenth.
       {"#C 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 T17 ",
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+       {}},
       {"#C 1 2 3 4 5 6 7 8 9 10 11 12 13 14 T15 ",
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {14}},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+       {14}},
       // A run of digits beyond any page is held at the largest width.
       {"#C 123456789012345678901234567890 2 ", {9999, 2}, {}},
   };
@@ -91,8 +100,13 @@ TEST(ViewerMarkup, ColumnDefinitionsReadWidthsAndRuleMarks) {
 }
 
 // Page cut: 77 rows a page; column definitions take no row.
-TEST(ViewerMarkup, PagesHoldSeventySevenRows) {
-  struct Case { const char* name; std::vector<std::string> lines; int last_page; };
+TEST(ViewerMarkup, PagesHoldSeventySevenRows)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int last_page;
+  };
   std::vector<Case> cases = {
       {"empty", {}, 0},
       {"77 text lines", text_lines(77), 0},
@@ -145,7 +159,8 @@ TEST(ViewerMarkup, PagesHoldSeventySevenRows) {
   }
 }
 
-TEST(ViewerScreen, TenDefinitionsInOnePageShowAsEmptyLines) {
+TEST(ViewerScreen, TenDefinitionsInOnePageShowAsEmptyLines)
+{
   std::vector<std::string> lines;
   for (int i = 0; i < 77; ++i) {
     if (i % 8 == 3) lines.push_back("#C 4 ");
@@ -170,14 +185,19 @@ TEST(ViewerScreen, TenDefinitionsInOnePageShowAsEmptyLines) {
   EXPECT_EQ(empty, 10);
 }
 
-TEST(ViewerScreen, FieldsAreLaidInFixedWidthColumns) {
-  struct Case { const char* columns; const char* line; std::string shown; };
+TEST(ViewerScreen, FieldsAreLaidInFixedWidthColumns)
+{
+  struct Case {
+    const char* columns;
+    const char* line;
+    std::string shown;
+  };
   const Case cases[] = {
       {"#C 5 3 ", "abcdefg#xy#rest", kPrefix + "abcdexy "},
       {"#C 5 3 2 ", "abcdefg#xy#rest", kPrefix + "abcdexy re"},
       {"#C 5 3 2 ", "a#b#c", kPrefix + "a    b  c"},
       {"#C 4 ", "no separator here", kPrefix + "no s"},
-      {"#C 4 ", "ab", kPrefix + "ab"},           // the last field is not filled up
+      {"#C 4 ", "ab", kPrefix + "ab"},                    // the last field is not filled up
       {"#C 3 3 ", "abc#def#hidden", kPrefix + "abcdef"},  // a third column of width 0
       {"#C 2 2 ", "#", kPrefix + "  "},
       {"#C 2 2 ", "", kPrefix},
@@ -201,16 +221,19 @@ TEST(ViewerScreen, FieldsAreLaidInFixedWidthColumns) {
   }
 }
 
-TEST(ViewerScreen, ColumnsBeforeAnyDefinitionHaveNoWidth) {
+TEST(ViewerScreen, ColumnsBeforeAnyDefinitionHaveNoWidth)
+{
   OFD_afficheur_filtre_affichage screen(nullptr, 0);
   EXPECT_EQ(screen.visu_ligne("abc#def"), kPrefix);
   EXPECT_EQ(screen.visu_ligne("#T"), std::string(122, '-'));
 }
 
-TEST(ViewerScreen, PageTextEndsEveryLineWithANewline) {
+TEST(ViewerScreen, PageTextEndsEveryLineWithANewline)
+{
   const std::vector<std::string> lines = {"#C 3 2 ", "abc#de", "#T", "x"};
   OFD_afficheur_filtre_affichage screen(lines.data(), 4);
-  EXPECT_EQ(screen.visu_page(0), "\n" + kPrefix + "abcde\n" + std::string(122, '-') + "\n" + kPrefix + "x\n");
+  EXPECT_EQ(screen.visu_page(0),
+            "\n" + kPrefix + "abcde\n" + std::string(122, '-') + "\n" + kPrefix + "x\n");
   EXPECT_EQ(screen.visu_page(1), "");
   OFD_afficheur_filtre_affichage empty(lines.data(), 0);
   EXPECT_EQ(empty.nb_pages(), 0);
@@ -219,7 +242,8 @@ TEST(ViewerScreen, PageTextEndsEveryLineWithANewline) {
 
 // The columns in force at the top of a page are those of the last definition
 // rendered, on whichever page was shown last.
-TEST(ViewerScreen, ColumnsCarryOverFromThePageShownLast) {
+TEST(ViewerScreen, ColumnsCarryOverFromThePageShownLast)
+{
   std::vector<std::string> lines;
   const char* definitions[] = {"#C 3 ", "#C 4 ", "#C 5 ", "#C 6 "};
   for (int p = 0; p < 4; ++p) {
@@ -239,10 +263,13 @@ TEST(ViewerScreen, ColumnsCarryOverFromThePageShownLast) {
   EXPECT_EQ(split_lines(fresh.visu_page(0))[0], kPrefix);
 }
 
-TEST(ViewerText, ExportWritesDirectivesAsDashes) {
+TEST(ViewerText, ExportWritesDirectivesAsDashes)
+{
   const std::string dashes(55, '-');
-  const std::vector<std::string> lines = {"#C 10 20 ", "a#b#c", "#T", "#P 4 ", "", "#", "#X", "#c 1 ", "plain"};
-  const std::string expected = dashes + "\na#b#c\n" + dashes + "\n" + dashes + "\n\n#\n#X\n#c 1 \nplain\n";
+  const std::vector<std::string> lines = {"#C 10 20 ", "a#b#c", "#T",    "#P 4 ", "",
+                                          "#",         "#X",    "#c 1 ", "plain"};
+  const std::string expected =
+      dashes + "\na#b#c\n" + dashes + "\n" + dashes + "\n\n#\n#X\n#c 1 \nplain\n";
   OFD_afficheur_filtre_texte text(lines.data(), static_cast<int>(lines.size()));
   std::ostringstream out;
   text.imprime(out);

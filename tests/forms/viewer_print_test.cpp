@@ -15,14 +15,16 @@
 
 namespace {
 
-std::string pdf_of(const std::vector<std::string>& lines) {
+std::string pdf_of(const std::vector<std::string>& lines)
+{
   OFD_afficheur_filtre_impression filter(lines.data(), static_cast<int>(lines.size()));
   std::ostringstream out;
   filter.imprime_pdf(out);
   return out.str();
 }
 
-std::string ps_of(const std::vector<std::string>& lines) {
+std::string ps_of(const std::vector<std::string>& lines)
+{
   OFD_afficheur_filtre_impression filter(lines.data(), static_cast<int>(lines.size()));
   std::ostringstream out;
   filter.imprime_postscript(out);
@@ -31,7 +33,8 @@ std::string ps_of(const std::vector<std::string>& lines) {
 
 // The text between the "stream" line of the first contents object and its
 // "endstream" line.
-std::string first_content(const std::string& pdf) {
+std::string first_content(const std::string& pdf)
+{
   std::string::size_type start = pdf.find("stream\n");
   std::string::size_type end = pdf.find("endstream\n");
   if (start == std::string::npos || end == std::string::npos) return "?";
@@ -39,7 +42,8 @@ std::string first_content(const std::string& pdf) {
 }
 
 // The PostScript between the head and the final "showpage".
-std::string ps_body(const std::string& ps) {
+std::string ps_body(const std::string& ps)
+{
   std::string::size_type start = ps.find("setfont\n");
   std::string::size_type end = ps.rfind("showpage\n");
   if (start == std::string::npos || end == std::string::npos) return "?";
@@ -55,22 +59,25 @@ const char kPdfProcsAndFont[] =
     "5 0 obj\n  << /Type /Font\n     /Subtype /Type1\n     /Name /F1\n     /BaseFont /Times-Roman\n"
     "     /Encoding /WinAnsiEncoding\n  >>\nendobj\n\n";
 
-std::string empty_page_objects(int page, int contents) {
+std::string empty_page_objects(int page, int contents)
+{
   return std::to_string(page) +
          " 0 obj\n  << /Type /Page\n     /Parent 3 0 R\n     /MediaBox [0 0 612 792]\n"
-         "     /Contents " + std::to_string(contents) + " 0 R\n"
+         "     /Contents " +
+         std::to_string(contents) +
+         " 0 R\n"
          "     /Resources << /ProcSet 4 0 R\n                   /Font << /F1 5 0 R >>\n"
          "                >>\n  >>\nendobj\n\n" +
          std::to_string(contents) + " 0 obj\n  << /Length 0 >>\nstream\nendstream\nendobj\n\n";
 }
 
-const char kPsHead1[] =
-    "%!PS-Adobe-2.0\n%%Creator: florimond\n%%Title: tmp.ps\n%%Pages: ";
+const char kPsHead1[] = "%!PS-Adobe-2.0\n%%Creator: florimond\n%%Title: tmp.ps\n%%Pages: ";
 const char kPsHead2[] =
     "\n%%PageOrder: Ascend\n%%BoundingBox: 0 0 612 792\n%%DocumentPaperSizes: a4\n%%EndComments\n"
     "a4\n/Times-Roman findfont\n7 scalefont\nsetfont\n";
 
-TEST(ViewerPdf, EmptyDocumentIsOneEmptyPage) {
+TEST(ViewerPdf, EmptyDocumentIsOneEmptyPage)
+{
   const std::string expected =
       std::string(kPdfHead) +
       "3 0 obj\n  << /Type /Pages\n     /Kids [\n10 0 R\n         ]\n     /Count 1\n  >>\nendobj\n\n" +
@@ -84,7 +91,8 @@ TEST(ViewerPdf, EmptyDocumentIsOneEmptyPage) {
 }
 
 // 78 rows of one blank: the blank fields are not drawn, so both pages are empty.
-TEST(ViewerPdf, SeventyEightRowsMakeTwoPages) {
+TEST(ViewerPdf, SeventyEightRowsMakeTwoPages)
+{
   std::vector<std::string> lines = {"#C 1 "};
   lines.insert(lines.end(), 78, " ");
   const std::string expected =
@@ -100,13 +108,15 @@ TEST(ViewerPdf, SeventyEightRowsMakeTwoPages) {
   EXPECT_EQ(pdf_of(lines), expected);
 }
 
-TEST(ViewerPostScript, EmptyAndSeventyEightRowDocuments) {
+TEST(ViewerPostScript, EmptyAndSeventyEightRowDocuments)
+{
   EXPECT_EQ(ps_of({}), std::string(kPsHead1) + "1" + kPsHead2 + "showpage\n");
   std::vector<std::string> lines = {"#C 1 "};
   lines.insert(lines.end(), 78, " ");
-  EXPECT_EQ(ps_of(lines), std::string(kPsHead1) + "2" + kPsHead2 +
-                              "showpage\n%%page : 1 1\na4\n/Times-Roman findfont\n7 scalefont\nsetfont\n"
-                              "showpage\n");
+  EXPECT_EQ(ps_of(lines),
+            std::string(kPsHead1) + "2" + kPsHead2 +
+                "showpage\n%%page : 1 1\na4\n/Times-Roman findfont\n7 scalefont\nsetfont\n"
+                "showpage\n");
   // 232 rows: three breaks, numbered from 1.
   lines.insert(lines.end(), 154, " ");
   const std::string ps = ps_of(lines);
@@ -117,16 +127,21 @@ TEST(ViewerPostScript, EmptyAndSeventyEightRowDocuments) {
 
 // Fields on row 1 under the columns 10 and 20: the character after each "#"
 // is skipped and parentheses are left out while still taking width.
-TEST(ViewerPrint, FieldsAreDrawnAtTheirColumns) {
-  struct Case { const char* line; const char* ps; };
+TEST(ViewerPrint, FieldsAreDrawnAtTheirColumns)
+{
+  struct Case {
+    const char* line;
+    const char* ps;
+  };
   const Case cases[] = {
       {"ab#(cd)#ef", "45 790 moveto (ab) show\n95 790 moveto (cd) show\n195 790 moveto () show\n"},
-      {" ", ""},                                    // one blank is not drawn
-      {"  ", "45 790 moveto (  ) show\n"},          // two blanks are
-      {"", "45 790 moveto () show\n"},              // nor is an empty field skipped
-      {"( )# x", "95 790 moveto (x) show\n"},      // one blank once the parentheses are gone
-      {"0123456789abc# 0123456789012345678901", "45 790 moveto (0123456789) show\n"
-                                                "95 790 moveto (01234567890123456789) show\n"},
+      {" ", ""},                               // one blank is not drawn
+      {"  ", "45 790 moveto (  ) show\n"},     // two blanks are
+      {"", "45 790 moveto () show\n"},         // nor is an empty field skipped
+      {"( )# x", "95 790 moveto (x) show\n"},  // one blank once the parentheses are gone
+      {"0123456789abc# 0123456789012345678901",
+       "45 790 moveto (0123456789) show\n"
+       "95 790 moveto (01234567890123456789) show\n"},
       {"(((((((((((x# y", "45 790 moveto () show\n95 790 moveto (y) show\n"},  // width counts them
       {"a\\b# c\\", "45 790 moveto (a\\\\b) show\n95 790 moveto (c\\\\) show\n"},
       {"##", "45 790 moveto () show\n95 790 moveto () show\n195 790 moveto () show\n"},
@@ -138,36 +153,47 @@ TEST(ViewerPrint, FieldsAreDrawnAtTheirColumns) {
     int x = 0, y = 0;
     std::string moveto, text;
     while (ps >> x >> y >> moveto && std::getline(ps, text)) {  // PDF rows are 20 points lower
-      text = text.substr(1, text.size() - 6);  // "(...) show" -> "(...)"
-      pdf += "   BT\n     /F1 7 Tf\n     " + std::to_string(x) + " " + std::to_string(y - 20) + " Td\n" +
-             text + " Tj\n   ET\n";
+      text = text.substr(1, text.size() - 6);                   // "(...) show" -> "(...)"
+      pdf += "   BT\n     /F1 7 Tf\n     " + std::to_string(x) + " " + std::to_string(y - 20) +
+             " Td\n" + text + " Tj\n   ET\n";
     }
     std::string expected = pdf.empty() ? "" : pdf;
     EXPECT_EQ(first_content(pdf_of({"#C 10 20 ", c.line})), expected) << c.line;
   }
 }
 
-TEST(ViewerPrint, FieldsBeyondTheFifteenthColumnAreNotDrawn) {
+TEST(ViewerPrint, FieldsBeyondTheFifteenthColumnAreNotDrawn)
+{
   std::string line;
   for (int i = 0; i < 18; ++i) line += "# x";
   std::string ps = ps_body(ps_of({"#C 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ", line}));
   int drawn = 0;
-  for (std::string::size_type at = ps.find("show"); at != std::string::npos; at = ps.find("show", at + 1)) ++drawn;
+  for (std::string::size_type at = ps.find("show"); at != std::string::npos;
+       at = ps.find("show", at + 1))
+    ++drawn;
   EXPECT_EQ(drawn, 15);  // the empty field before the first "#" and fourteen of "x"
   EXPECT_NE(ps.find("115 790 moveto (x) show\n"), std::string::npos);
   EXPECT_EQ(ps.find("120 790"), std::string::npos);
 }
 
-TEST(ViewerPrint, HorizontalRulesSpanAllColumns) {
+TEST(ViewerPrint, HorizontalRulesSpanAllColumns)
+{
   const std::vector<std::string> lines = {"#C 10 20 ", "a", "b", "#T"};
-  EXPECT_NE(first_content(pdf_of(lines)).find("    40 750 m\n    190 750 l\n       S\n"), std::string::npos);
-  EXPECT_NE(ps_body(ps_of(lines)).find("newpath 40 770 moveto 190 770 lineto stroke \n"), std::string::npos);
+  EXPECT_NE(first_content(pdf_of(lines)).find("    40 750 m\n    190 750 l\n       S\n"),
+            std::string::npos);
+  EXPECT_NE(ps_body(ps_of(lines)).find("newpath 40 770 moveto 190 770 lineto stroke \n"),
+            std::string::npos);
   // Rules take a row: the text after two rules is on row 3.
-  EXPECT_NE(ps_body(ps_of({"#C 10 ", "#T", "#T", "c"})).find("45 770 moveto (c) show\n"), std::string::npos);
+  EXPECT_NE(ps_body(ps_of({"#C 10 ", "#T", "#T", "c"})).find("45 770 moveto (c) show\n"),
+            std::string::npos);
 }
 
-TEST(ViewerPrint, VerticalRulesAreDrawnWhenTheirColumnsClose) {
-  struct Case { std::vector<std::string> lines; const char* ps; };
+TEST(ViewerPrint, VerticalRulesAreDrawnWhenTheirColumnsClose)
+{
+  struct Case {
+    std::vector<std::string> lines;
+    const char* ps;
+  };
   const Case cases[] = {
       {{"#C T10 20 ", "a", "b", "c", "#C 5 "}, "newpath 40 770 moveto 40 800 lineto stroke \n"},
       {{"#C 10T 20 ", "a", "b", "c", "#C 5 "}, "newpath 40 770 moveto 40 800 lineto stroke \n"},
@@ -188,31 +214,38 @@ TEST(ViewerPrint, VerticalRulesAreDrawnWhenTheirColumnsClose) {
   const std::vector<std::string> marked = {"#C T10 ", "a", "b", "c", "#C T10 ", "d"};
   const std::string content = first_content(pdf_of(marked));
   EXPECT_NE(content.find("    40 750 m\n    40 780 l\n       S\n"), std::string::npos) << content;
-  EXPECT_NE(content.find("      40 740 m\n      40 750 l\n       S\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("      40 740 m\n      40 750 l\n       S\n"), std::string::npos)
+      << content;
 }
 
-TEST(ViewerPrint, PageBreaksRestartTheRulesOfTheSameColumns) {
+TEST(ViewerPrint, PageBreaksRestartTheRulesOfTheSameColumns)
+{
   std::vector<std::string> lines = {"#C T10 "};
   lines.insert(lines.end(), 80, "x");
   const std::string ps = ps_of(lines);
   // Page 1: rows 1 to 77; page 2: rows 1 to 3.
-  EXPECT_NE(ps.find("newpath 40 30 moveto 40 800 lineto stroke \nshowpage\n%%page : 1 1\n"), std::string::npos);
-  EXPECT_NE(ps.find("newpath 40 770 moveto 40 800 lineto stroke \nshowpage\n"), std::string::npos);
-  EXPECT_NE(ps.find("45 790 moveto (x) show\n45 780 moveto (x) show\n45 770 moveto (x) show\nnewpath"),
+  EXPECT_NE(ps.find("newpath 40 30 moveto 40 800 lineto stroke \nshowpage\n%%page : 1 1\n"),
             std::string::npos);
+  EXPECT_NE(ps.find("newpath 40 770 moveto 40 800 lineto stroke \nshowpage\n"), std::string::npos);
+  EXPECT_NE(
+      ps.find("45 790 moveto (x) show\n45 780 moveto (x) show\n45 770 moveto (x) show\nnewpath"),
+      std::string::npos);
 }
 
-TEST(ViewerPrint, RestartingDefinitionMovesToRowZero) {
+TEST(ViewerPrint, RestartingDefinitionMovesToRowZero)
+{
   const std::vector<std::string> lines = {"#C T10 ", "a", "b", "#P T10 ", "c", "d"};
-  EXPECT_EQ(ps_body(ps_of(lines)),
-            "45 790 moveto (a) show\n45 780 moveto (b) show\n45 800 moveto (c) show\n45 790 moveto (d) show\n"
-            "newpath 40 790 moveto 40 800 lineto stroke \n");  // the rules still start at row 1
+  EXPECT_EQ(
+      ps_body(ps_of(lines)),
+      "45 790 moveto (a) show\n45 780 moveto (b) show\n45 800 moveto (c) show\n45 790 moveto (d) show\n"
+      "newpath 40 790 moveto 40 800 lineto stroke \n");  // the rules still start at row 1
   const std::string content = first_content(pdf_of(lines));
   EXPECT_NE(content.find("     45 780 Td\n(c) Tj"), std::string::npos);
 }
 
 // The columns carry over from one output to the next.
-TEST(ViewerPrint, ColumnsCarryOverBetweenOutputs) {
+TEST(ViewerPrint, ColumnsCarryOverBetweenOutputs)
+{
   const std::vector<std::string> lines = {"abcdef", "#C 2 "};
   OFD_afficheur_filtre_impression filter(lines.data(), 2);
   std::ostringstream first, second;
@@ -226,7 +259,8 @@ TEST(ViewerPrint, ColumnsCarryOverBetweenOutputs) {
 
 // Checks that every "n" entry of the cross-reference section points at its
 // object, that startxref points at "xref" and that each /Length is exact.
-void expect_sound_pdf(const std::string& pdf, const std::string& what) {
+void expect_sound_pdf(const std::string& pdf, const std::string& what)
+{
   std::string::size_type sx = pdf.rfind("startxref\n");
   ASSERT_NE(sx, std::string::npos) << what;
   std::size_t xref = std::stoul(pdf.substr(sx + 10));
@@ -247,7 +281,8 @@ void expect_sound_pdf(const std::string& pdf, const std::string& what) {
     }
   }
   EXPECT_GT(entries, 6) << what;
-  for (std::string::size_type at = pdf.find("/Length "); at != std::string::npos; at = pdf.find("/Length ", at + 1)) {
+  for (std::string::size_type at = pdf.find("/Length "); at != std::string::npos;
+       at = pdf.find("/Length ", at + 1)) {
     std::size_t length = std::stoul(pdf.substr(at + 8));
     std::string::size_type data = pdf.find("stream\n", at) + 7;
     if (length == 0) {
@@ -267,26 +302,30 @@ struct Document {
   std::vector<std::string> texts;  // lines of pdftotext -layout, in order, each holding these words
 };
 
-std::vector<Document> documents() {
+std::vector<Document> documents()
+{
   std::vector<Document> docs;
   docs.push_back({"empty", {}, 1, {}});
-  docs.push_back({"table",
-                  {"#C T12 T20 T10 ", "Name# Value# Note", "#T", "alpha# beta# gam\\ma", "f(x)# (y)# z)",
-                   "caf\xe9# na\xefve# \xb5s", "#T"},
-                  1,
-                  {"Name Value Note", "alpha beta gam\\ma", "fx y z", "caf\xc3\xa9 na\xc3\xafve \xc2\xb5s"}});
+  docs.push_back(
+      {"table",
+       {"#C T12 T20 T10 ", "Name# Value# Note", "#T", "alpha# beta# gam\\ma", "f(x)# (y)# z)",
+        "caf\xe9# na\xefve# \xb5s", "#T"},
+       1,
+       {"Name Value Note", "alpha beta gam\\ma", "fx y z", "caf\xc3\xa9 na\xc3\xafve \xc2\xb5s"}});
   Document many{"many pages", {"#C 30 "}, 3, {}};
   for (int i = 1; i <= 200; ++i) many.lines.push_back("row number " + std::to_string(i));
   many.texts = {"row number 1", "row number 77", "row number 78", "row number 200"};
   docs.push_back(many);
-  Document restart{"restart", {"#C 20 ", "first", "second", "#P 20 ", "third"}, 1, {"third", "first", "second"}};
+  Document restart{
+      "restart", {"#C 20 ", "first", "second", "#P 20 ", "third"}, 1, {"third", "first", "second"}};
   docs.push_back(restart);
   return docs;
 }
 
 // Each expected text is found on a line of its own, after the previous one.
 void expect_text_in_order(const std::string& text, const std::vector<std::string>& expected,
-                          const std::string& what) {
+                          const std::string& what)
+{
   std::istringstream in(text);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) {
@@ -308,7 +347,8 @@ void expect_text_in_order(const std::string& text, const std::vector<std::string
 
 class ViewerPdfTools : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     dir = viewer_scratch_dir("pdf");
     ASSERT_FALSE(dir.empty());
     for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdftoppm", "ps2pdf"})
@@ -318,7 +358,8 @@ class ViewerPdfTools : public testing::Test {
   void TearDown() override { viewer_run_tool({"rm", "-rf", dir}); }
 
   // qpdf --check passes, pdfinfo counts the pages, pdftotext finds the texts.
-  void check_with_tools(const std::string& pdf_path, const Document& d) {
+  void check_with_tools(const std::string& pdf_path, const Document& d)
+  {
     std::string out;
     EXPECT_EQ(viewer_run_tool({"qpdf", "--check", pdf_path}, &out), 0) << d.name << "\n" << out;
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << d.name << "\n" << out;
@@ -326,7 +367,9 @@ class ViewerPdfTools : public testing::Test {
     std::string::size_type pages = out.find("\nPages:");
     ASSERT_NE(pages, std::string::npos) << d.name << out;
     EXPECT_EQ(std::atoi(out.c_str() + pages + 7), d.pages) << d.name << out;
-    EXPECT_EQ(viewer_run_tool({"pdftotext", "-layout", "-enc", "UTF-8", pdf_path, dir + "/text.txt"}, &out), 0)
+    EXPECT_EQ(viewer_run_tool(
+                  {"pdftotext", "-layout", "-enc", "UTF-8", pdf_path, dir + "/text.txt"}, &out),
+              0)
         << d.name << out;
     expect_text_in_order(viewer_read_file(dir + "/text.txt"), d.texts, d.name);
   }
@@ -334,7 +377,8 @@ class ViewerPdfTools : public testing::Test {
   std::string dir;
 };
 
-TEST_F(ViewerPdfTools, PdfFilesPassTheTools) {
+TEST_F(ViewerPdfTools, PdfFilesPassTheTools)
+{
   for (const Document& d : documents()) {
     const std::string pdf = pdf_of(d.lines);
     expect_sound_pdf(pdf, d.name);
@@ -344,7 +388,8 @@ TEST_F(ViewerPdfTools, PdfFilesPassTheTools) {
   }
 }
 
-TEST_F(ViewerPdfTools, PostScriptFilesPassGhostscript) {
+TEST_F(ViewerPdfTools, PostScriptFilesPassGhostscript)
+{
   for (Document d : documents()) {
     const std::string ps_path = dir + "/doc.ps", pdf_path = dir + "/from_ps.pdf";
     ASSERT_TRUE(viewer_write_file(ps_path, ps_of(d.lines)));
@@ -360,20 +405,29 @@ TEST_F(ViewerPdfTools, PostScriptFilesPassGhostscript) {
 }
 
 // Renders page 1 at 72 dots per inch, one pixel a point.
-viewer_grey_image render(const std::string& dir, const std::string& pdf_path) {
+viewer_grey_image render(const std::string& dir, const std::string& pdf_path)
+{
   viewer_grey_image image;
   std::string out;
-  EXPECT_EQ(viewer_run_tool({"pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf_path,
-                             dir + "/page"}, &out), 0) << out;
+  EXPECT_EQ(viewer_run_tool({"pdftoppm", "-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile",
+                             pdf_path, dir + "/page"},
+                            &out),
+            0)
+      << out;
   EXPECT_TRUE(viewer_read_pgm(dir + "/page.pgm", image));
   return image;
 }
 
 // Under "#C 12 T20 " a rule on row 3 runs from x 40 to 200, and the vertical
 // rule of column 1 stands at x 100 from the top of row 1 down to row 4.
-TEST_F(ViewerPdfTools, RulesArePaintedWhereTheyBelong) {
+TEST_F(ViewerPdfTools, RulesArePaintedWhereTheyBelong)
+{
   const std::vector<std::string> lines = {"#C 12 T20 ", "#T", "a", "#T", "b", "#C 1 "};
-  struct Output { const char* name; std::string pdf_path; int top; };
+  struct Output {
+    const char* name;
+    std::string pdf_path;
+    int top;
+  };
   std::vector<Output> outputs;
   ASSERT_TRUE(viewer_write_file(dir + "/rules.pdf", pdf_of(lines)));
   outputs.push_back({"pdf", dir + "/rules.pdf", 780});
@@ -386,9 +440,12 @@ TEST_F(ViewerPdfTools, RulesArePaintedWhereTheyBelong) {
     auto row_y = [&](int row) { return image.height - (o.top - 10 * row); };
     // Horizontal rules on rows 1 and 3.
     for (int row : {1, 3}) {
-      for (int x : {42, 120, 198}) EXPECT_LT(image.darkest_near(x, row_y(row)), 160) << o.name << " row " << row << " x " << x;
-      EXPECT_GT(image.darkest_near(206, row_y(row)), 230) << o.name << " row " << row << " ends at 200";
-      EXPECT_GT(image.darkest_near(34, row_y(row)), 230) << o.name << " row " << row << " starts at 40";
+      for (int x : {42, 120, 198})
+        EXPECT_LT(image.darkest_near(x, row_y(row)), 160) << o.name << " row " << row << " x " << x;
+      EXPECT_GT(image.darkest_near(206, row_y(row)), 230)
+          << o.name << " row " << row << " ends at 200";
+      EXPECT_GT(image.darkest_near(34, row_y(row)), 230)
+          << o.name << " row " << row << " starts at 40";
     }
     EXPECT_GT(image.darkest_near(120, row_y(2)), 230) << o.name << " no rule on row 2";
     // The vertical rule of column 1: x 100 from the top of row 1 to the baseline of row 4.

@@ -21,36 +21,42 @@
 extern char** environ;
 
 // A new empty folder, named per process: ctest runs cases in parallel.
-inline std::string viewer_scratch_dir(const std::string& name) {
-  std::string pattern = ::testing::TempDir() + "viewer_" + std::to_string(getpid()) + "_" + name + "_XXXXXX";
+inline std::string viewer_scratch_dir(const std::string& name)
+{
+  std::string pattern =
+      ::testing::TempDir() + "viewer_" + std::to_string(getpid()) + "_" + name + "_XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) return std::string();
   return buffer.data();
 }
 
-inline bool viewer_write_file(const std::string& path, const std::string& text) {
+inline bool viewer_write_file(const std::string& path, const std::string& text)
+{
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   return static_cast<bool>(out);
 }
 
-inline std::string viewer_read_file(const std::string& path) {
+inline std::string viewer_read_file(const std::string& path)
+{
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-inline bool viewer_exists(const std::string& path) {
+inline bool viewer_exists(const std::string& path)
+{
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
 
 // Runs the program with its arguments (no shell); its standard output and
 // error go to `output`. The exit status, or -1 when it could not be run.
-inline int viewer_run_tool(const std::vector<std::string>& args, std::string* output = nullptr) {
+inline int viewer_run_tool(const std::vector<std::string>& args, std::string* output = nullptr)
+{
   const std::string log = ::testing::TempDir() + "viewer_tool_" + std::to_string(getpid()) + ".log";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -82,7 +88,8 @@ struct viewer_grey_image {
   int height = 0;
   std::vector<unsigned char> pixels;
   // Darkest pixel within one pixel of (x, y); 255 outside the image.
-  int darkest_near(int x, int y) const {
+  int darkest_near(int x, int y) const
+  {
     int darkest = 255;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
@@ -95,7 +102,8 @@ struct viewer_grey_image {
   }
 };
 
-inline bool viewer_read_pgm(const std::string& path, viewer_grey_image& image) {
+inline bool viewer_read_pgm(const std::string& path, viewer_grey_image& image)
+{
   std::string bytes = viewer_read_file(path);
   std::istringstream in(bytes);
   std::string magic;

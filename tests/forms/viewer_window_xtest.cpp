@@ -30,7 +30,8 @@
 
 namespace {
 
-void watchdog_fired(int) {
+void watchdog_fired(int)
+{
   const char msg[] = "viewer_window_xtest: the viewer did not return in time\n";
   ssize_t ignored = write(2, msg, sizeof msg - 1);
   (void)ignored;
@@ -39,7 +40,8 @@ void watchdog_fired(int) {
 
 // True when the viewer has read every widget queued so far: the queue is
 // read and put back as it was.
-bool queue_drained() {
+bool queue_drained()
+{
   std::vector<Fl_Widget*> pending;
   while (Fl_Widget* o = Fl::readqueue()) pending.push_back(o);
   for (Fl_Widget* o : pending) Fl_Widget::default_callback(o, nullptr);
@@ -51,14 +53,16 @@ bool queue_drained() {
 // could act.
 class Script {
  public:
-  explicit Script(std::deque<std::function<bool()>> steps) : steps_(std::move(steps)) {
+  explicit Script(std::deque<std::function<bool()>> steps) : steps_(std::move(steps))
+  {
     Fl::add_timeout(0.05, tick, this);
   }
   ~Script() { Fl::remove_timeout(tick, this); }
   bool done() const { return steps_.empty(); }
 
  private:
-  static void tick(void* p) {
+  static void tick(void* p)
+  {
     Script* s = static_cast<Script*>(p);
     if (!s->steps_.empty() && queue_drained() && s->steps_.front()()) s->steps_.pop_front();
     if (!s->steps_.empty()) Fl::repeat_timeout(0.05, tick, p);
@@ -69,23 +73,38 @@ using Steps = std::deque<std::function<bool()>>;
 
 // The widgets of a viewer, found in its window.
 struct Widgets {
-  explicit Widgets(const OFD_afficheur& v) : window(v.form()) {
+  explicit Widgets(const OFD_afficheur& v) : window(v.form())
+  {
     for (int i = 0; i < window->children(); ++i) {
       Fl_Widget* w = window->child(i);
-      if (auto* b = dynamic_cast<Fl_Browser*>(w)) browser = b;
-      else if (auto* in = dynamic_cast<Fl_Input*>(w)) input = in;
-      else if (dynamic_cast<Fl_FormsText*>(w) != nullptr) texts.push_back(w);
-      else if (auto* b = dynamic_cast<Fl_Button*>(w)) buttons.push_back(b);
+      if (auto* b = dynamic_cast<Fl_Browser*>(w))
+        browser = b;
+      else if (auto* in = dynamic_cast<Fl_Input*>(w))
+        input = in;
+      else if (dynamic_cast<Fl_FormsText*>(w) != nullptr)
+        texts.push_back(w);
+      else if (auto* b = dynamic_cast<Fl_Button*>(w))
+        buttons.push_back(b);
     }
   }
-  Fl_Button* button(const char* label) const {
+  Fl_Button* button(const char* label) const
+  {
     for (Fl_Button* b : buttons)
       if (std::strcmp(b->label() != nullptr ? b->label() : "", label) == 0) return b;
     return nullptr;
   }
-  std::string title() const { return texts.size() > 0 && texts[0]->label() ? texts[0]->label() : "?"; }
-  std::string page() const { return texts.size() > 1 && texts[1]->label() ? texts[1]->label() : "?"; }
-  std::string line(int i) const { return browser != nullptr && i <= browser->size() ? browser->text(i) : "?"; }
+  std::string title() const
+  {
+    return texts.size() > 0 && texts[0]->label() ? texts[0]->label() : "?";
+  }
+  std::string page() const
+  {
+    return texts.size() > 1 && texts[1]->label() ? texts[1]->label() : "?";
+  }
+  std::string line(int i) const
+  {
+    return browser != nullptr && i <= browser->size() ? browser->text(i) : "?";
+  }
 
   Fl_Window* window;
   Fl_Browser* browser = nullptr;
@@ -94,7 +113,8 @@ struct Widgets {
   std::vector<Fl_Button*> buttons;
 };
 
-std::vector<std::string> document(int rows, const char* columns = "#C 20 ") {
+std::vector<std::string> document(int rows, const char* columns = "#C 20 ")
+{
   std::vector<std::string> lines = {columns};
   for (int i = 1; i <= rows; ++i) lines.push_back("line " + std::to_string(i));
   return lines;
@@ -102,7 +122,8 @@ std::vector<std::string> document(int rows, const char* columns = "#C 20 ") {
 
 class ViewerWindow : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     std::signal(SIGALRM, watchdog_fired);
     alarm(60);
     ASSERT_TRUE(formspp_display_available());
@@ -115,7 +136,8 @@ class ViewerWindow : public testing::Test {
     parent->show();
     formspp_record_messages(&messages);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     formspp_record_messages(nullptr);
     delete parent;
     alarm(0);
@@ -124,7 +146,8 @@ class ViewerWindow : public testing::Test {
   }
 
   // Waits for the viewer on screen, then acts on it.
-  std::function<bool()> on_viewer(const OFD_afficheur& v, std::function<void(Widgets&)> act) {
+  std::function<bool()> on_viewer(const OFD_afficheur& v, std::function<void(Widgets&)> act)
+  {
     return [&v, act] {
       if (!v.form()->shown()) return false;
       Widgets w(v);
@@ -132,7 +155,8 @@ class ViewerWindow : public testing::Test {
       return true;
     };
   }
-  std::function<bool()> press(const OFD_afficheur& v, const char* label) {
+  std::function<bool()> press(const OFD_afficheur& v, const char* label)
+  {
     return on_viewer(v, [label](Widgets& w) {
       Fl_Button* b = w.button(label);
       ASSERT_NE(b, nullptr) << label;
@@ -140,7 +164,8 @@ class ViewerWindow : public testing::Test {
     });
   }
   // Closes the message or alert showing exactly this text.
-  std::function<bool()> close_message(const OFD_afficheur& v, const std::string& text, bool* seen) {
+  std::function<bool()> close_message(const OFD_afficheur& v, const std::string& text, bool* seen)
+  {
     return [this, &v, text, seen] {
       Fl_Window* w = Fl::first_window();
       if (w == nullptr || w == v.form() || w == parent) return false;
@@ -161,8 +186,16 @@ class ViewerWindow : public testing::Test {
   std::vector<std::string> messages;
 };
 
-TEST_F(ViewerWindow, CaptionsInBothLanguagesAndTheMirroredForm) {
-  struct Case { int english; const char* next; const char* previous; const char* cancel; const char* pdf; const char* text; };
+TEST_F(ViewerWindow, CaptionsInBothLanguagesAndTheMirroredForm)
+{
+  struct Case {
+    int english;
+    const char* next;
+    const char* previous;
+    const char* cancel;
+    const char* pdf;
+    const char* text;
+  };
   const Case cases[] = {
       {0, "page suivante", "page precedente", "ANNULER", "fichier pdf", "fichier texte"},
       {1, "next page", "previous page", "CANCEL", "pdf file", "text file"},
@@ -174,11 +207,14 @@ TEST_F(ViewerWindow, CaptionsInBothLanguagesAndTheMirroredForm) {
     EXPECT_EQ(w.window->w(), 820);
     EXPECT_EQ(w.window->h(), 500);
     ASSERT_EQ(w.buttons.size(), 6u);  // five captions and the go button
-    struct Placed { const char* label; int x, y, wd, ht; };
+    struct Placed {
+      const char* label;
+      int x, y, wd, ht;
+    };
     // The forms layer mirrors the form vertically: y becomes 500 - y - h.
     const Placed placed[] = {
-        {c.next, 270, 50, 120, 20},  {c.previous, 270, 20, 120, 20}, {c.cancel, 40, 20, 90, 50},
-        {c.pdf, 460, 20, 100, 50},   {c.text, 660, 20, 100, 50},     {"", 190, 35, 20, 20},
+        {c.next, 270, 50, 120, 20}, {c.previous, 270, 20, 120, 20}, {c.cancel, 40, 20, 90, 50},
+        {c.pdf, 460, 20, 100, 50},  {c.text, 660, 20, 100, 50},     {"", 190, 35, 20, 20},
     };
     for (const Placed& p : placed) {
       Fl_Button* b = w.button(p.label);
@@ -202,7 +238,8 @@ TEST_F(ViewerWindow, CaptionsInBothLanguagesAndTheMirroredForm) {
 
 // Built while the caller's window is the open group, the viewer is still a
 // window of its own and the caller's group stays open and unchanged.
-TEST_F(ViewerWindow, BuiltInsideAnOpenGroupStaysATopLevelWindow) {
+TEST_F(ViewerWindow, BuiltInsideAnOpenGroupStaysATopLevelWindow)
+{
   Fl_Window outer(200, 200);  // the constructor opens it as the current group
   ASSERT_EQ(Fl_Group::current(), &outer);
   OFD_afficheur v(&outer, 1);
@@ -212,7 +249,8 @@ TEST_F(ViewerWindow, BuiltInsideAnOpenGroupStaysATopLevelWindow) {
   outer.end();
 }
 
-TEST_F(ViewerWindow, PagesThroughATwoHundredLineDocument) {
+TEST_F(ViewerWindow, PagesThroughATwoHundredLineDocument)
+{
   const std::vector<std::string> lines = document(200);
   OFD_afficheur v(parent, 1);
   std::vector<std::string> labels;
@@ -220,29 +258,33 @@ TEST_F(ViewerWindow, PagesThroughATwoHundredLineDocument) {
   int first_page_lines = 0;
   std::string first_line, second_line;
   auto record = [&](Widgets& w) { labels.push_back(w.page() + "|" + w.input->value()); };
-  Script script(Steps{
-      on_viewer(v, [&](Widgets& w) {
-        parent_was_active = parent->active() != 0;
-        modal = w.window->modal() != 0;
-        first_page_lines = w.browser->size();
-        first_line = w.line(1);
-        second_line = w.line(2);
-        record(w);
-      }),
-      press(v, "previous page"), on_viewer(v, record),  // nothing before the first page
-      press(v, "next page"), on_viewer(v, [&](Widgets& w) {
-        record(w);
-        EXPECT_EQ(w.browser->size(), 77);
-        EXPECT_EQ(w.line(1), "@f@S12 line 78");
-      }),
-      press(v, "next page"), on_viewer(v, [&](Widgets& w) {
-        record(w);
-        EXPECT_EQ(w.browser->size(), 46);
-        EXPECT_EQ(w.line(46), "@f@S12 line 200");
-      }),
-      press(v, "next page"), on_viewer(v, record),  // stops at the last page
-      press(v, "previous page"), on_viewer(v, record),
-      press(v, "CANCEL")});
+  Script script(Steps{on_viewer(v,
+                                [&](Widgets& w) {
+                                  parent_was_active = parent->active() != 0;
+                                  modal = w.window->modal() != 0;
+                                  first_page_lines = w.browser->size();
+                                  first_line = w.line(1);
+                                  second_line = w.line(2);
+                                  record(w);
+                                }),
+                      press(v, "previous page"),
+                      on_viewer(v, record),  // nothing before the first page
+                      press(v, "next page"),
+                      on_viewer(v,
+                                [&](Widgets& w) {
+                                  record(w);
+                                  EXPECT_EQ(w.browser->size(), 77);
+                                  EXPECT_EQ(w.line(1), "@f@S12 line 78");
+                                }),
+                      press(v, "next page"),
+                      on_viewer(v,
+                                [&](Widgets& w) {
+                                  record(w);
+                                  EXPECT_EQ(w.browser->size(), 46);
+                                  EXPECT_EQ(w.line(46), "@f@S12 line 200");
+                                }),
+                      press(v, "next page"), on_viewer(v, record),  // stops at the last page
+                      press(v, "previous page"), on_viewer(v, record), press(v, "CANCEL")});
   v.activation(lines.data(), static_cast<int>(lines.size()), "Two hundred lines", "");
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(parent_was_active);
@@ -252,18 +294,23 @@ TEST_F(ViewerWindow, PagesThroughATwoHundredLineDocument) {
   EXPECT_EQ(first_page_lines, 78);  // the definition shows as an empty line
   EXPECT_EQ(first_line, "");
   EXPECT_EQ(second_line, "@f@S12 line 1");
-  const std::vector<std::string> expected = {"page 1 / 3    |1", "page 1 / 3    |1", "page 2 / 3    |2",
-                                             "page 3 / 3    |3", "page 3 / 3    |3", "page 2 / 3    |2"};
+  const std::vector<std::string> expected = {"page 1 / 3    |1", "page 1 / 3    |1",
+                                             "page 2 / 3    |2", "page 3 / 3    |3",
+                                             "page 3 / 3    |3", "page 2 / 3    |2"};
   EXPECT_EQ(labels, expected);
   EXPECT_TRUE(messages.empty());
 }
 
 // Typed pages count from 1; anything outside the document changes nothing.
-TEST_F(ViewerWindow, TypedPageNumbers) {
-  struct Case { const char* typed; const char* label; };
+TEST_F(ViewerWindow, TypedPageNumbers)
+{
+  struct Case {
+    const char* typed;
+    const char* label;
+  };
   const Case cases[] = {
-      {"2", "page 2 / 3    "},  {"0", "page 2 / 3    "},  {"-1", "page 2 / 3    "},
-      {"4", "page 2 / 3    "},  {"3", "page 3 / 3    "},  {"", "page 3 / 3    "},
+      {"2", "page 2 / 3    "},           {"0", "page 2 / 3    "}, {"-1", "page 2 / 3    "},
+      {"4", "page 2 / 3    "},           {"3", "page 3 / 3    "}, {"", "page 3 / 3    "},
       {"99999999999", "page 3 / 3    "}, {"1", "page 1 / 3    "},
   };
   const std::vector<std::string> lines = document(200);
@@ -282,21 +329,24 @@ TEST_F(ViewerWindow, TypedPageNumbers) {
   v.activation(lines.data(), static_cast<int>(lines.size()), "pages", "");
   EXPECT_TRUE(script.done());
   ASSERT_EQ(seen.size(), sizeof cases / sizeof cases[0]);
-  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].label) << "typed " << cases[i].typed;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], cases[i].label) << "typed " << cases[i].typed;
 }
 
-TEST_F(ViewerWindow, TitleShowsItsFirst81CharactersAndLongLinesAreCut) {
+TEST_F(ViewerWindow, TitleShowsItsFirst81CharactersAndLongLinesAreCut)
+{
   std::string title;
   for (int i = 0; i < 10; ++i) title += "0123456789";
   const std::vector<std::string> lines = {"#C 300 ", std::string(300, 'x'), "short"};
   OFD_afficheur v(parent, 1);
   std::string shown_title;
   std::string long_line, short_line;
-  Script script(Steps{on_viewer(v, [&](Widgets& w) {
-                        shown_title = w.title();
-                        long_line = w.line(2);
-                        short_line = w.line(3);
-                      }),
+  Script script(Steps{on_viewer(v,
+                                [&](Widgets& w) {
+                                  shown_title = w.title();
+                                  long_line = w.line(2);
+                                  short_line = w.line(3);
+                                }),
                       press(v, "CANCEL")});
   v.activation(lines.data(), 3, title, "");
   EXPECT_TRUE(script.done());
@@ -305,18 +355,21 @@ TEST_F(ViewerWindow, TitleShowsItsFirst81CharactersAndLongLinesAreCut) {
   EXPECT_EQ(short_line, "@f@S12 short");
 }
 
-TEST_F(ViewerWindow, WithoutViewerPathThePdfStaysAndTheTextIsWritten) {
+TEST_F(ViewerWindow, WithoutViewerPathThePdfStaysAndTheTextIsWritten)
+{
   const std::vector<std::string> lines = document(200);
   OFD_afficheur v(parent, 0);
   bool pdf_message = false, text_message = false;
-  Script script(Steps{press(v, "fichier pdf"), close_message(v, "generation du fichier tmp.pdf", &pdf_message),
-                      press(v, "fichier texte"), close_message(v, "generation du fichier tmp.txt", &text_message),
-                      press(v, "ANNULER")});
+  Script script(Steps{
+      press(v, "fichier pdf"), close_message(v, "generation du fichier tmp.pdf", &pdf_message),
+      press(v, "fichier texte"), close_message(v, "generation du fichier tmp.txt", &text_message),
+      press(v, "ANNULER")});
   v.activation(lines.data(), static_cast<int>(lines.size()), "export", "");
   EXPECT_TRUE(script.done());
   EXPECT_TRUE(pdf_message);
   EXPECT_TRUE(text_message);
-  EXPECT_EQ(messages, (std::vector<std::string>{"generation du fichier tmp.pdf", "generation du fichier tmp.txt"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"generation du fichier tmp.pdf",
+                                                "generation du fichier tmp.txt"}));
   std::string out;
   EXPECT_EQ(viewer_run_tool({"qpdf", "--check", "tmp.pdf"}, &out), 0) << out;
   EXPECT_EQ(viewer_run_tool({"pdfinfo", "tmp.pdf"}, &out), 0);
@@ -328,7 +381,8 @@ TEST_F(ViewerWindow, WithoutViewerPathThePdfStaysAndTheTextIsWritten) {
 
 class ViewerWindowWithStub : public ViewerWindow {
  protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     ViewerWindow::SetUp();
     const std::string odd = dir + "/my \"pdf\" $HOME 'viewer'";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
@@ -343,7 +397,8 @@ class ViewerWindowWithStub : public ViewerWindow {
   std::string stub;
 };
 
-TEST_F(ViewerWindowWithStub, ViewerShowsTmpPdfWhichIsThenDeleted) {
+TEST_F(ViewerWindowWithStub, ViewerShowsTmpPdfWhichIsThenDeleted)
+{
   const std::vector<std::string> lines = document(100);
   OFD_afficheur v(parent, 1);
   Script script(Steps{press(v, "pdf file"),
@@ -360,8 +415,15 @@ TEST_F(ViewerWindowWithStub, ViewerShowsTmpPdfWhichIsThenDeleted) {
 
 // A file that cannot be written is reported; the viewer is not started and
 // nothing is deleted.
-TEST_F(ViewerWindowWithStub, FilesThatCannotBeWrittenAreReported) {
-  struct Case { int english; const char* button; const char* file; bool directory; const char* report; };
+TEST_F(ViewerWindowWithStub, FilesThatCannotBeWrittenAreReported)
+{
+  struct Case {
+    int english;
+    const char* button;
+    const char* file;
+    bool directory;
+    const char* report;
+  };
   const Case cases[] = {
       {1, "pdf file", "tmp.pdf", true, "ERROR: cannot open file tmp.pdf"},
       {0, "fichier pdf", "tmp.pdf", false, "ERREUR : impossible d'ecrire le fichier tmp.pdf"},
@@ -392,12 +454,14 @@ TEST_F(ViewerWindowWithStub, FilesThatCannotBeWrittenAreReported) {
   }
 }
 
-TEST_F(ViewerWindowWithStub, ViewerThatCannotStartIsReportedAndTheFileStays) {
+TEST_F(ViewerWindowWithStub, ViewerThatCannotStartIsReportedAndTheFileStays)
+{
   const std::vector<std::string> lines = document(10);
   OFD_afficheur v(parent, 1);
   const std::string missing = dir + "/no such viewer";
   bool reported = false;
-  Script script(Steps{press(v, "pdf file"), close_message(v, "ERROR: cannot start " + missing, &reported),
+  Script script(Steps{press(v, "pdf file"),
+                      close_message(v, "ERROR: cannot start " + missing, &reported),
                       press(v, "CANCEL")});
   v.activation(lines.data(), static_cast<int>(lines.size()), "missing viewer", missing);
   EXPECT_TRUE(script.done());
@@ -406,10 +470,12 @@ TEST_F(ViewerWindowWithStub, ViewerThatCannotStartIsReportedAndTheFileStays) {
   EXPECT_EQ(viewer_run_tool({"qpdf", "--check", "tmp.pdf"}, &out), 0) << out;
 }
 
-TEST_F(ViewerWindow, ClosingThroughTheFrameEndsTheActivation) {
+TEST_F(ViewerWindow, ClosingThroughTheFrameEndsTheActivation)
+{
   const std::vector<std::string> lines = document(10);
   OFD_afficheur v(parent, 1);
-  Script script(Steps{on_viewer(v, [](Widgets& w) { w.window->do_callback(); })});  // as the window manager does
+  Script script(Steps{
+      on_viewer(v, [](Widgets& w) { w.window->do_callback(); })});  // as the window manager does
   v.activation(lines.data(), static_cast<int>(lines.size()), "closed", "");
   EXPECT_TRUE(script.done());
   EXPECT_TRUE(parent->active());
@@ -420,7 +486,8 @@ TEST_F(ViewerWindow, ClosingThroughTheFrameEndsTheActivation) {
   EXPECT_TRUE(again.done());
 }
 
-TEST_F(ViewerWindow, ListActivation) {
+TEST_F(ViewerWindow, ListActivation)
+{
   OFD_afficheur v(parent, 1);
   // An empty list shows nothing: the call returns at once.
   std::list<std::string> empty;

@@ -27,7 +27,7 @@ std::jmp_buf fuzz_return;
 bool fuzz_running = false;
 
 class null_buffer : public std::streambuf {
-protected:
+ protected:
   int overflow(int c) override { return traits_type::not_eof(c); }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };

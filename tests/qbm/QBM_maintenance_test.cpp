@@ -18,7 +18,8 @@ void add_steps(QBM& q)
 {
   bddpp_manager* m = q.manager;
   bdd k[] = {cube(q, {{4, 1}}), m->Bdd_one()};
-  q.add_evolution(QBM_real_transition(&q, 1, 2, k, m->Bdd_or(cube(q, {{5, 1}}), cube(q, {{6, 0}}))));
+  q.add_evolution(
+      QBM_real_transition(&q, 1, 2, k, m->Bdd_or(cube(q, {{5, 1}}), cube(q, {{6, 0}}))));
   q.add_evolution({1}, {0, 1}, {1}, {0}, {2});
   q.add_post_evolution(1, 0, cube(q, {{5, 0}}));
   q.add_Moore_action(3, 1, cube(q, {{6, 1}}));
@@ -39,7 +40,8 @@ TEST(QbmMaintenance, CollectionKeepsEveryTableAndText)
   add_steps(*q);
   // Garbage: functions built and dropped.
   for (int round = 0; round < 20; round++) {
-    bdd g = m->Bdd_xor(cube(*q, {{4, round & 1}, {0, 1}}), cube(*q, {{5, 1}, {6, (round >> 1) & 1}}));
+    bdd g =
+        m->Bdd_xor(cube(*q, {{4, round & 1}, {0, 1}}), cube(*q, {{5, 1}, {6, (round >> 1) & 1}}));
     g = m->Bdd_or(g, m->Bdd_and(cube(*q, {{2, 1}}), cube(*q, {{1, round % 3 == 0}})));
   }
   const std::string before = texts(*q);
@@ -79,7 +81,8 @@ TEST(QbmMaintenance, ReorderingOnlyWritesItsNotice)
   const std::string before = texts(*q);
   ::testing::internal::CaptureStderr();
   q->bdd_var_reorder();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "bddpp_manager::Bdd_var_reorder(void) A FAIRE\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "bddpp_manager::Bdd_var_reorder(void) A FAIRE\n");
   EXPECT_EQ(texts(*q), before);
   for (int k = 0; k < q->get_bdd_termes_number(); k++)
     EXPECT_EQ(q->manager->Index_var_by_name(q->manager->Name_var_by_index(k)), k);

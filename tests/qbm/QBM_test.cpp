@@ -25,7 +25,10 @@ struct model_case {
   std::vector<int> initial;            // expected value of each state variable
 };
 
-void PrintTo(const model_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const model_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 std::unique_ptr<QBM> build(const model_case& c)
 {
@@ -169,9 +172,8 @@ TEST(QbmQueries, TermeToBddFindsEachGroupByName)
     const char* name;
     int index;  // -1: no variable
   };
-  const row rows[] = {{"Xs0", 0},      {"Xs1", 1}, {"Xs0next", 2}, {"Xs1next", 3},
-                      {"x0", 4},       {"x1", 5},  {"s0", -1},     {"o0", -1},
-                      {"Xs0next ", -1}, {"", -1}};
+  const row rows[] = {{"Xs0", 0}, {"Xs1", 1}, {"Xs0next", 2}, {"Xs1next", 3},   {"x0", 4},
+                      {"x1", 5},  {"s0", -1}, {"o0", -1},     {"Xs0next ", -1}, {"", -1}};
   for (const row& r : rows) {
     bdd f = q->termetobdd(r.name);
     if (r.index < 0) {
@@ -200,7 +202,10 @@ struct repeated_case {
   const char* repeated;
 };
 
-void PrintTo(const repeated_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const repeated_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 class QbmRepeatedNameDeathTest : public ::testing::TestWithParam<repeated_case> {};
 

@@ -26,7 +26,10 @@ struct evolution_case {
   std::function<tables(QBM&)> expected;  // empty vectors: all zero
 };
 
-void PrintTo(const evolution_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const evolution_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 // Numbered step from 1 to 2 under x0 with action condition x1, S = 2, A = 1,
 // I = 2: what it leaves, however it is given.
@@ -44,7 +47,9 @@ QBM_real_transition numbered(QBM& q, int from, int to, std::vector<bdd> actions,
 
 const evolution_case kEvolutions[] = {
     {"numbered_1_to_2", 2, 1, 2,
-     [](QBM& q) { q.add_evolution(numbered(q, 1, 2, {cube(q, {{5, 1}})}, cube(q, {{4, 1}}))); },
+     [](QBM& q) {
+       q.add_evolution(numbered(q, 1, 2, {cube(q, {{5, 1}})}, cube(q, {{4, 1}})));
+     },
      one_to_two},
     {"sets_0_to_1", 2, 1, 2,
      [](QBM& q) {
@@ -55,21 +60,27 @@ const evolution_case kEvolutions[] = {
     // Emitting the action and requiring x1 = 1 in the five-set form is the
     // numbered step with x1 in the condition instead of the action condition.
     {"five_sets_0_to_1", 2, 1, 2,
-     [](QBM& q) { q.add_evolution({0}, {1}, {0}, {0, 1}, {}); },
+     [](QBM& q) {
+       q.add_evolution({0}, {1}, {0}, {0, 1}, {});
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        bdd c = cube(q, {{4, 1}, {5, 1}, {0, 1}, {1, 0}});
        return {{c, z}, {z, c}, {c}};
      }},
     {"five_sets_inputs_at_0", 2, 1, 2,
-     [](QBM& q) { q.add_evolution({1}, {0, 1}, {}, {1}, {0}); },
+     [](QBM& q) {
+       q.add_evolution({1}, {0, 1}, {}, {1}, {0});
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        bdd c = cube(q, {{4, 0}, {5, 1}, {0, 0}, {1, 1}});
        return {{z, z}, {c, c}, {z}};
      }},
     {"final_minus_one_forces_every_variable_to_1", 2, 1, 1,
-     [](QBM& q) { q.add_evolution(numbered(q, 0, -1, {q.manager->Bdd_zero()}, cube(q, {{4, 1}}))); },
+     [](QBM& q) {
+       q.add_evolution(numbered(q, 0, -1, {q.manager->Bdd_zero()}, cube(q, {{4, 1}})));
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        bdd c = cube(q, {{4, 1}, {0, 0}, {1, 0}});
@@ -77,35 +88,45 @@ const evolution_case kEvolutions[] = {
      }},
     // Only the low S bits count: 5 is 1 and 6 is 2 over two variables.
     {"codes_beyond_the_state_variables", 2, 1, 1,
-     [](QBM& q) { q.add_evolution(numbered(q, 5, 6, {q.manager->Bdd_one()}, q.manager->Bdd_one())); },
+     [](QBM& q) {
+       q.add_evolution(numbered(q, 5, 6, {q.manager->Bdd_one()}, q.manager->Bdd_one()));
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        bdd c = cube(q, {{0, 1}, {1, 0}});
        return {{c, z}, {z, c}, {c}};
      }},
     {"negative_source_changes_nothing", 2, 1, 1,
-     [](QBM& q) { q.add_evolution(numbered(q, -1, 3, {q.manager->Bdd_one()}, q.manager->Bdd_one())); },
+     [](QBM& q) {
+       q.add_evolution(numbered(q, -1, 3, {q.manager->Bdd_one()}, q.manager->Bdd_one()));
+     },
      nullptr},
     {"no_state_variable_source_0", 0, 2, 2,
      [](QBM& q) {
-       q.add_evolution(numbered(q, 0, 1, {cube(q, {{1, 1}}), q.manager->Bdd_one()}, cube(q, {{0, 0}})));
+       q.add_evolution(
+           numbered(q, 0, 1, {cube(q, {{1, 1}}), q.manager->Bdd_one()}, cube(q, {{0, 0}})));
      },
      [](QBM& q) -> tables {
        return {{}, {}, {cube(q, {{0, 0}, {1, 1}}), cube(q, {{0, 0}})}};
      }},
     {"no_state_variable_source_minus_1", 0, 2, 2,
      [](QBM& q) {
-       q.add_evolution(numbered(q, -1, 0, {q.manager->Bdd_one(), q.manager->Bdd_one()}, q.manager->Bdd_one()));
+       q.add_evolution(
+           numbered(q, -1, 0, {q.manager->Bdd_one(), q.manager->Bdd_one()}, q.manager->Bdd_one()));
      },
      nullptr},
     {"five_sets_without_inputs_or_state", 0, 3, 0,
-     [](QBM& q) { q.add_evolution({}, {}, {0, 2}, {}, {}); },
+     [](QBM& q) {
+       q.add_evolution({}, {}, {0, 2}, {}, {});
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero(), one = q.manager->Bdd_one();
        return {{}, {}, {one, z, one}};
      }},
     {"post_evolution", 2, 2, 1,
-     [](QBM& q) { q.add_post_evolution(1, 1, cube(q, {{4, 1}})); },
+     [](QBM& q) {
+       q.add_post_evolution(1, 1, cube(q, {{4, 1}}));
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        return {{z, z}, {z, z}, {z, cube(q, {{3, 1}, {4, 1}})}};
@@ -117,18 +138,23 @@ const evolution_case kEvolutions[] = {
      },
      nullptr},
     {"moore_3", 2, 1, 1,
-     [](QBM& q) { q.add_Moore_action(3, 0, cube(q, {{4, 0}})); },
+     [](QBM& q) {
+       q.add_Moore_action(3, 0, cube(q, {{4, 0}}));
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        return {{z, z}, {z, z}, {cube(q, {{4, 0}, {2, 1}, {3, 1}})}};
      }},
     {"moore_4", 2, 1, 1,
-     [](QBM& q) { q.add_Moore_action(4, 0, cube(q, {{4, 0}})); },
+     [](QBM& q) {
+       q.add_Moore_action(4, 0, cube(q, {{4, 0}}));
+     },
      [](QBM& q) -> tables {
        bdd z = q.manager->Bdd_zero();
        return {{z, z}, {z, z}, {cube(q, {{4, 0}, {2, 0}, {3, 0}})}};
      }},
-    {"moore_negative", 2, 1, 1, [](QBM& q) { q.add_Moore_action(-2, 0, q.manager->Bdd_one()); }, nullptr},
+    {"moore_negative", 2, 1, 1, [](QBM& q) { q.add_Moore_action(-2, 0, q.manager->Bdd_one()); },
+     nullptr},
     // Tables only grow: the union of the steps, and a step given twice counts once.
     {"steps_accumulate", 1, 1, 1,
      [](QBM& q) {
@@ -168,7 +194,8 @@ TEST_P(QbmEvolution, LeavesTheExpectedTables)
         << "force1 " << v << ": " << q->my_bddtoa(q->force1[v]);
   }
   for (int a = 0; a < c.A; a++)
-    EXPECT_EQ(q->emissions[a], want.emissions.empty() ? zero : want.emissions[static_cast<size_t>(a)])
+    EXPECT_EQ(q->emissions[a],
+              want.emissions.empty() ? zero : want.emissions[static_cast<size_t>(a)])
         << "emission " << a << ": " << q->my_bddtoa(q->emissions[a]);
 }
 
@@ -183,16 +210,25 @@ struct refused_case {
   const char* message;
 };
 
-void PrintTo(const refused_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const refused_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const refused_case kRefused[] = {
-    {"five_sets_action_A", [](QBM& q, QBM&) { q.add_evolution({0}, {1}, {0, 2}, {0}, {}); },
+    {"five_sets_action_A",
+     [](QBM& q, QBM&) {
+       q.add_evolution({0}, {1}, {0, 2}, {0}, {});
+     },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
     {"five_sets_action_negative", [](QBM& q, QBM&) { q.add_evolution({0}, {1}, {-1}, {}, {}); },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
     {"five_sets_input_I_at_1", [](QBM& q, QBM&) { q.add_evolution({0}, {1}, {0}, {2}, {}); },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
-    {"five_sets_input_negative_at_0", [](QBM& q, QBM&) { q.add_evolution({}, {0}, {1}, {}, {0, -1}); },
+    {"five_sets_input_negative_at_0",
+     [](QBM& q, QBM&) {
+       q.add_evolution({}, {0}, {1}, {}, {0, -1});
+     },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
     {"post_action_A", [](QBM& q, QBM&) { q.add_post_evolution(0, 2, q.manager->Bdd_one()); },
      "ERREUR d'acces dans QBM::add_post_evolution()\n"},
@@ -209,11 +245,12 @@ const refused_case kRefused[] = {
        q.add_evolution(QBM_real_transition(&other, 0, 1, k, other.manager->Bdd_one()));
      },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
-    {"numbered_without_owner",
-     [](QBM& q, QBM&) { q.add_evolution(QBM_real_transition()); },
+    {"numbered_without_owner", [](QBM& q, QBM&) { q.add_evolution(QBM_real_transition()); },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
     {"sets_without_owner",
-     [](QBM& q, QBM&) { q.add_evolution(QBM_transition(nullptr, {0}, {1}, nullptr, q.manager->Bdd_one())); },
+     [](QBM& q, QBM&) {
+       q.add_evolution(QBM_transition(nullptr, {0}, {1}, nullptr, q.manager->Bdd_one()));
+     },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
 };
 
@@ -279,7 +316,8 @@ TEST(QbmTransitionValue, EqualityLooksAtEveryField)
   EXPECT_TRUE(sets != QBM_transition(q.get(), {0, 1}, {}, k, z));
 
   // Without owner only the states and the condition count.
-  EXPECT_TRUE(QBM_real_transition(nullptr, 1, 2, k, x1) == QBM_real_transition(nullptr, 1, 2, k_changed, x1));
+  EXPECT_TRUE(QBM_real_transition(nullptr, 1, 2, k, x1) ==
+              QBM_real_transition(nullptr, 1, 2, k_changed, x1));
   EXPECT_EQ(QBM_real_transition(nullptr, 1, 2, k, x1).cond_actions, nullptr);
   EXPECT_TRUE(QBM_real_transition() == QBM_real_transition());
 }

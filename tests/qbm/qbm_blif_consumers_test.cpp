@@ -80,13 +80,14 @@ std::unique_ptr<QBM> random_qbm(unsigned seed, int S, int I, int A)
       std::vector<bdd> actions;
       for (int a = 0; a < A; a++) actions.push_back(random_input_condition(*q, rng));
       const int to = static_cast<int>(rng() % (1u << S));
-      q->add_evolution(QBM_real_transition(q.get(), from, to, actions.data(),
-                                           random_input_condition(*q, rng)));
+      q->add_evolution(
+          QBM_real_transition(q.get(), from, to, actions.data(), random_input_condition(*q, rng)));
     }
   }
   if (A > 0) {
     q->add_post_evolution(static_cast<int>(rng() % S), 0, random_input_condition(*q, rng));
-    q->add_Moore_action(static_cast<int>(rng() % (1u << S)), A - 1, random_input_condition(*q, rng));
+    q->add_Moore_action(static_cast<int>(rng() % (1u << S)), A - 1,
+                        random_input_condition(*q, rng));
   }
   return q;
 }
@@ -96,7 +97,10 @@ struct consumer_case {
   std::function<std::unique_ptr<QBM>()> make;
 };
 
-void PrintTo(const consumer_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const consumer_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const consumer_case kCases[] = {
     {"example", writers_example},
@@ -117,8 +121,8 @@ TEST_P(QbmBlifConsumers, BerkeleyAbcReadsTheModel)
       << "berkeley-abc is not installed (scripts/install-deps.sh installs it)";
   const std::string out = run("berkeley-abc -c 'read_blif " + path + "; print_stats' 2>&1");
   std::smatch found;
-  ASSERT_TRUE(std::regex_search(out, found,
-                                std::regex("i/o *= *([0-9]+)/ *([0-9]+) +lat *= *([0-9]+)")))
+  ASSERT_TRUE(
+      std::regex_search(out, found, std::regex("i/o *= *([0-9]+)/ *([0-9]+) +lat *= *([0-9]+)")))
       << out;
   EXPECT_EQ(std::stoi(found[1]), q->inputs_number) << out;
   EXPECT_EQ(std::stoi(found[2]), q->actions_number) << out;
@@ -154,10 +158,12 @@ qbm_step qbm_side(const QBM& q, const std::vector<bdd>& next_functions, int stat
   const int S = q.state_variables_number;
   std::vector<int> values(static_cast<size_t>(m->var_number), 2);
   for (int v = 0; v < S; v++) values[static_cast<size_t>(v)] = (state >> v) & 1;
-  for (int i = 0; i < q.inputs_number; i++) values[static_cast<size_t>(2 * S + i)] = (inputs >> i) & 1;
+  for (int i = 0; i < q.inputs_number; i++)
+    values[static_cast<size_t>(2 * S + i)] = (inputs >> i) & 1;
   qbm_step step{0, {}};
   for (int v = 0; v < S; v++) {
-    const int value = m->Bdd_eval_for_literal(next_functions[static_cast<size_t>(v)], values.data());
+    const int value =
+        m->Bdd_eval_for_literal(next_functions[static_cast<size_t>(v)], values.data());
     EXPECT_TRUE(value == 0 || value == 1);
     step.next |= (value == 1) << v;
   }

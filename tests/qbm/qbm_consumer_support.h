@@ -29,11 +29,11 @@ namespace qbm_writer_test {
 //   out_x = Xa_b_c + !in_1, c = 1, d = 0
 inline std::unique_ptr<QBM> constants_example()
 {
-  std::unique_ptr<QBM> q(new QBM(
-      "u_1", {1},
-      {FSM_input(FSM_type_bool, "in_1"), FSM_input(FSM_type_undefined, "k"),
-       FSM_input(static_cast<FSM_type_input>(7), "z"), FSM_input(FSM_type_integer, "n")},
-      {"out_x", "c", "d"}, {"a_b_c", "r", "t"}));
+  std::unique_ptr<QBM> q(
+      new QBM("u_1", {1},
+              {FSM_input(FSM_type_bool, "in_1"), FSM_input(FSM_type_undefined, "k"),
+               FSM_input(static_cast<FSM_type_input>(7), "z"), FSM_input(FSM_type_integer, "n")},
+              {"out_x", "c", "d"}, {"a_b_c", "r", "t"}));
   bddpp_manager* m = q->manager;
   const bdd a = q->termetobdd("Xa_b_c"), r = q->termetobdd("Xr"), in = q->termetobdd("in_1");
   q->force1[0] = m->Bdd_and(r, in);
@@ -93,7 +93,10 @@ struct qbm_case {
   std::function<std::unique_ptr<QBM>()> make;
 };
 
-inline void PrintTo(const qbm_case& c, std::ostream* os) { *os << c.label; }
+inline void PrintTo(const qbm_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 // The SOP method every consumer test writes with.
 const int kMethod = 1;
@@ -114,8 +117,7 @@ inline step reference_step(const QBM& q, unsigned state, unsigned point)
   const int S = q.state_variables_number;
   std::vector<int> values(static_cast<size_t>(m->var_number) + 1, 2);
   for (int v = 0; v < S; v++) values[v] = static_cast<int>((state >> v) & 1u);
-  for (int i = 0; i < q.inputs_number; i++)
-    values[2 * S + i] = static_cast<int>((point >> i) & 1u);
+  for (int i = 0; i < q.inputs_number; i++) values[2 * S + i] = static_cast<int>((point >> i) & 1u);
   step s;
   for (int v = 0; v < S; v++) {
     int next;

@@ -13,8 +13,7 @@
 inline void expect_same_text(const std::string& expected, const std::string& actual)
 {
   const std::vector<std::string> e = split_lines(expected), a = split_lines(actual);
-  for (size_t k = 0; k < e.size() && k < a.size(); k++)
-    ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
+  for (size_t k = 0; k < e.size() && k < a.size(); k++) ASSERT_EQ(e[k], a[k]) << "line " << (k + 1);
   EXPECT_EQ(e.size(), a.size());
   EXPECT_EQ(expected, actual);
 }

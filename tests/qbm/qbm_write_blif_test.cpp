@@ -115,7 +115,10 @@ struct shape_case {
   const char* blif;
 };
 
-void PrintTo(const shape_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const shape_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const shape_case kShapes[] = {
     {"fresh_without_input",
@@ -260,9 +263,12 @@ std::map<std::string, std::vector<bdd>> read_blocks(const QBM& q, const std::str
       bdd product = m->Bdd_one();
       for (size_t i = 0; i < names.size(); i++) {
         bdd x = m->Bdd_var_by_name(names[i]);
-        if (row[i] == '1') product = m->Bdd_and(product, x);
-        else if (row[i] == '0') product = m->Bdd_and(product, m->Bdd_not(x));
-        else EXPECT_EQ(row[i], '-') << row;
+        if (row[i] == '1')
+          product = m->Bdd_and(product, x);
+        else if (row[i] == '0')
+          product = m->Bdd_and(product, m->Bdd_not(x));
+        else
+          EXPECT_EQ(row[i], '-') << row;
       }
       f = m->Bdd_or(f, product);
     }
@@ -359,8 +365,7 @@ TEST(QbmProductLimit, NineThousandNineHundredNinetyNineProductsAreWritten)
   std::vector<std::string> lines = split_lines(text);
   // header (4 lines), falling and rising sections (6), the block, the end (3)
   ASSERT_EQ(lines.size(), 4u + 6u + 1u + 9999u + 3u);
-  EXPECT_EQ(lines[10],
-            ".names  i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10 i11 i12 i13 i14 even");
+  EXPECT_EQ(lines[10], ".names  i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10 i11 i12 i13 i14 even");
   std::set<std::string> rows(lines.begin() + 11, lines.begin() + 11 + 9999);
   EXPECT_EQ(rows.size(), 9999u);
   for (const std::string& row : rows) {
@@ -379,8 +384,8 @@ TEST_P(QbmProductLimitDeathTest, TenThousandProductsStopBeforeTheBlock)
 {
   const bool blif = GetParam();
   std::unique_ptr<QBM> q = parity_qbm(10000);
-  const std::string path = ::testing::TempDir() + "qbm_limit_" + std::to_string(getpid()) +
-                           (blif ? "_blif" : "_qbm");
+  const std::string path =
+      ::testing::TempDir() + "qbm_limit_" + std::to_string(getpid()) + (blif ? "_blif" : "_qbm");
   EXPECT_EXIT(
       {
         std::ofstream out(path, std::ios::trunc);
@@ -398,11 +403,13 @@ TEST_P(QbmProductLimitDeathTest, TenThousandProductsStopBeforeTheBlock)
   std::ifstream in(path);
   std::ostringstream written;
   written << in.rdbuf();
-  const std::string header = ".model parity\n.inputs i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10 i11 i12 i13 "
-                             "i14\n.outputs even\n\n";
+  const std::string header =
+      ".model parity\n.inputs i0 i1 i2 i3 i4 i5 i6 i7 i8 i9 i10 i11 i12 i13 "
+      "i14\n.outputs even\n\n";
   EXPECT_EQ(written.str(), blif ? header + "\n"
-                                : header + ".begin_falling\n.end_falling\n\n"
-                                           ".begin_rising\n.end_rising\n\n");
+                                : header +
+                                      ".begin_falling\n.end_falling\n\n"
+                                      ".begin_rising\n.end_rising\n\n");
   std::remove(path.c_str());
 }
 

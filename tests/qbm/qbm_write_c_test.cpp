@@ -15,10 +15,16 @@ namespace {
 
 using namespace qbm_writer_test;
 
-std::unique_ptr<QBM> empty_qbm() { return numbered_qbm(0, 0, 0, {}, "e"); }
+std::unique_ptr<QBM> empty_qbm()
+{
+  return numbered_qbm(0, 0, 0, {}, "e");
+}
 // One register and two actions, no input: the first pointer parameter
 // has no leading comma.
-std::unique_ptr<QBM> no_inputs() { return numbered_qbm(1, 2, 0, {}, "q"); }
+std::unique_ptr<QBM> no_inputs()
+{
+  return numbered_qbm(1, 2, 0, {}, "q");
+}
 
 struct c_case {
   const char* label;
@@ -27,7 +33,10 @@ struct c_case {
   std::string header;
 };
 
-void PrintTo(const c_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const c_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const c_case kCGolden[] = {
     {"example", writers_example,
@@ -185,7 +194,9 @@ std::string csharp(const QBM& q)
 TEST(QbmCsharpWriter, WritesTheWholeClass)
 {
   std::unique_ptr<QBM> q = writers_example();
-  EXPECT_EQ(csharp(*q), R"cs(//....................................................................................
+  EXPECT_EQ(
+      csharp(*q),
+      R"cs(//....................................................................................
 // Libraries :
 //....................................................................................
 
@@ -400,7 +411,10 @@ const qbm_case kConsumerCases[] = {
     {"random_4", [] { return random_qbm(5, 1, 1, 1); }},
 };
 
-std::string case_name(const ::testing::TestParamInfo<qbm_case>& i) { return i.param.label; }
+std::string case_name(const ::testing::TestParamInfo<qbm_case>& i)
+{
+  return i.param.label;
+}
 
 // A C driver: the registers after reset, then one step from every state
 // code under every input point.
@@ -411,8 +425,8 @@ std::string c_driver(const QBM& q)
   auto arguments = [&](const std::string& input) {
     std::string list;
     for (int i = 0; i < I; i++)
-      list += (i ? ", " : "") + (input.empty() ? "0" : "(int)((" + input + " >> " +
-                                                          std::to_string(i) + ") & 1u)");
+      list += (i ? ", " : "") +
+              (input.empty() ? "0" : "(int)((" + input + " >> " + std::to_string(i) + ") & 1u)");
     for (int a = 0; a < A; a++) list += (I + a ? ", &a" : "&a") + std::to_string(a);
     return list;
   };
@@ -423,7 +437,8 @@ std::string c_driver(const QBM& q)
   for (int a = 0; a < A; a++) os << "  int a" << a << " = 2;\n";
   os << "  " << p << "reset_automaton(" << arguments("") << ");\n";
   os << "  printf(\"reset:\");\n";
-  for (int v = 0; v < S; v++) os << "  printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++)
+    os << "  printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
   os << "  printf(\"\\n\");\n";
   os << "  for (s = 0; s < " << (1u << S) << "u; s++)\n";
   os << "    for (p = 0; p < " << (1u << I) << "u; p++) {\n";
@@ -432,7 +447,8 @@ std::string c_driver(const QBM& q)
   for (int a = 0; a < A; a++) os << "      a" << a << " = 2;\n";
   os << "      " << p << "automaton(" << arguments("p") << ");\n";
   os << "      printf(\"%u %u:\", s, p);\n";
-  for (int v = 0; v < S; v++) os << "      printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++)
+    os << "      printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
   for (int a = 0; a < A; a++) os << "      printf(\" %d\", a" << a << ");\n";
   os << "      printf(\"\\n\");\n    }\n  return 0;\n}\n";
   return os.str();
@@ -454,8 +470,9 @@ TEST_P(QbmCConsumer, GccRunsEveryStepAsTheAutomatonDoes)
   // The header is forced into the source too: its prototypes must match.
   // Products are not parenthesised: "&&" binds tighter than "||".
   const std::string log =
-      run_command("cd '" + dir + "' && gcc -std=c99 -Wall -Wno-parentheses -Werror -include auto.h "
-                  "auto.c driver.c -o run 2>&1",
+      run_command("cd '" + dir +
+                      "' && gcc -std=c99 -Wall -Wno-parentheses -Werror -include auto.h "
+                      "auto.c driver.c -o run 2>&1",
                   status);
   ASSERT_EQ(status, 0) << log << source.str() << header.str();
   const std::string out = run_command("'" + dir + "/run'", status);
@@ -480,19 +497,23 @@ std::string csharp_driver(const QBM& q)
      << "    " << q.name << " q = new " << q.name << "();\n"
      << "    Console.Write(\"reset:\");\n";
   for (int v = 0; v < S; v++)
-    os << "    Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v] << "\").GetValue(q)));\n";
+    os << "    Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v]
+       << "\").GetValue(q)));\n";
   os << "    Console.Write(\"\\n\");\n";
   os << "    for (int s = 0; s < " << (1 << S) << "; s++)\n";
   os << "      for (int p = 0; p < " << (1 << I) << "; p++) {\n";
   for (int v = 0; v < S; v++)
-    os << "        F(\"X" << q.state_variables[v] << "\").SetValue(q, ((s >> " << v << ") & 1) == 1);\n";
+    os << "        F(\"X" << q.state_variables[v] << "\").SetValue(q, ((s >> " << v
+       << ") & 1) == 1);\n";
   for (int i = 0; i < I; i++)
     os << "        q.P_" << q.inputs[i].name << " = ((p >> " << i << ") & 1) == 1;\n";
   os << "        q.Automaton();\n";
   os << "        Console.Write(s + \" \" + p + \":\");\n";
   for (int v = 0; v < S; v++)
-    os << "        Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v] << "\").GetValue(q)));\n";
-  for (int a = 0; a < A; a++) os << "        Console.Write(\" \" + B(q.GS_" << q.actions[a] << "));\n";
+    os << "        Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v]
+       << "\").GetValue(q)));\n";
+  for (int a = 0; a < A; a++)
+    os << "        Console.Write(\" \" + B(q.GS_" << q.actions[a] << "));\n";
   os << "        Console.Write(\"\\n\");\n      }\n  }\n}\n";
   return os.str();
 }

@@ -29,11 +29,16 @@ struct ino_case {
   std::string text;
 };
 
-void PrintTo(const ino_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ino_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const ino_case kGolden[] = {
     // No pulse: one if/else pair per action.
-    {"two_sided", writers_example, {},
+    {"two_sided",
+     writers_example,
+     {},
      "extern int go(void);\n"
      "extern void led_true(void);\n"
      "extern void led_false(void);\n"
@@ -68,7 +73,9 @@ const ino_case kGolden[] = {
      "}\n"
      "\n"},
     // c is a pulse (listed twice), zz names no action; constants 1 and 0.
-    {"pulse_and_constants", constants_example, {"c", "c", "zz"},
+    {"pulse_and_constants",
+     constants_example,
+     {"c", "c", "zz"},
      "extern int in_1(void);\n"
      "extern int k(void);\n"
      "extern int z(void);\n"
@@ -140,7 +147,9 @@ const ino_case kGolden[] = {
      "  u_1_Xt= u_1_Xtnext;\n"
      "}\n"
      "\n"},
-    {"empty", [] { return numbered_qbm(0, 0, 0, {}, "e"); }, {"zz"},
+    {"empty",
+     [] { return numbered_qbm(0, 0, 0, {}, "e"); },
+     {"zz"},
      "\n"
      "void setup()\n"
      "{\n"
@@ -154,7 +163,9 @@ const ino_case kGolden[] = {
      "}\n"
      "\n"},
     // Registers only: the current values, then the next values.
-    {"registers_only", [] { return numbered_qbm(2, 0, 0, {1}, "q"); }, {},
+    {"registers_only",
+     [] { return numbered_qbm(2, 0, 0, {1}, "q"); },
+     {},
      "\n"
      "int q_Xs0,\n"
      "    q_Xs1,\n"
@@ -179,7 +190,9 @@ const ino_case kGolden[] = {
      "}\n"
      "\n"},
     // No register: the declaration ends with the last action.
-    {"no_registers", [] { return numbered_qbm(0, 1, 1, {}, "q"); }, {},
+    {"no_registers",
+     [] { return numbered_qbm(0, 1, 1, {}, "q"); },
+     {},
      "extern int x0(void);\n"
      "extern void o0_true(void);\n"
      "extern void o0_false(void);\n"
@@ -231,7 +244,10 @@ struct ino_consumer_case {
   std::list<std::string> pulses;
 };
 
-void PrintTo(const ino_consumer_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ino_consumer_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 bool is_pulse(const std::list<std::string>& pulses, const std::string& action)
 {
@@ -262,15 +278,18 @@ std::string harness(const QBM& q, const std::string& text, const std::list<std::
     }
   }
   os << "\n" << text << "\nint main()\n{\n  setup();\n  std::printf(\"reset:\");\n";
-  for (int v = 0; v < S; v++) os << "  std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++)
+    os << "  std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
   os << "  std::printf(\"\\n\");\n";
   os << "  for (unsigned s = 0; s < " << (1u << S) << "u; s++)\n";
   os << "    for (unsigned pt = 0; pt < " << (1u << I) << "u; pt++) {\n";
   for (int v = 0; v < S; v++)
     os << "      " << p << "X" << q.state_variables[v] << " = (int)((s >> " << v << ") & 1u);\n";
-  for (int i = 0; i < I; i++) os << "      input_value[" << i << "] = (int)((pt >> " << i << ") & 1u);\n";
+  for (int i = 0; i < I; i++)
+    os << "      input_value[" << i << "] = (int)((pt >> " << i << ") & 1u);\n";
   os << "      calls.clear();\n      loop();\n      std::printf(\"%u %u:\", s, pt);\n";
-  for (int v = 0; v < S; v++) os << "      std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++)
+    os << "      std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
   for (int a = 0; a < A; a++) os << "      std::printf(\" %d\", " << p << q.actions[a] << ");\n";
   os << "      std::printf(\" |%s\\n\", calls.c_str());\n    }\n  return 0;\n}\n";
   return os.str();

@@ -27,9 +27,7 @@ struct scenario_sets {
   std::vector<sets> awaited;
   std::vector<std::set<int>> first, second;
   explicit scenario_sets(int n)
-      : awaited(static_cast<size_t>(n > 0 ? n : 0)),
-        first(awaited.size()),
-        second(awaited.size())
+      : awaited(static_cast<size_t>(n > 0 ? n : 0)), first(awaited.size()), second(awaited.size())
   {
   }
 };
@@ -212,7 +210,10 @@ struct stop_case {
   int lines_written;
 };
 
-void PrintTo(const stop_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const stop_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 class QbmScenarioStopDeathTest : public ::testing::TestWithParam<stop_case> {};
 

@@ -23,15 +23,24 @@ std::string write(const QBM& q, writer w, int method = 1)
 {
   std::ostringstream os;
   switch (w) {
-    case writer::rq: q.RQ_put(os, method); break;
-    case writer::latex: q.LATEX_put(os, method); break;
-    case writer::doc: q.DOC_put(os, method); break;
+    case writer::rq:
+      q.RQ_put(os, method);
+      break;
+    case writer::latex:
+      q.LATEX_put(os, method);
+      break;
+    case writer::doc:
+      q.DOC_put(os, method);
+      break;
   }
   return os.str();
 }
 
 // The empty automaton: no input, action or state variable.
-std::unique_ptr<QBM> empty_qbm() { return numbered_qbm(0, 0, 0, {}, "e"); }
+std::unique_ptr<QBM> empty_qbm()
+{
+  return numbered_qbm(0, 0, 0, {}, "e");
+}
 
 const char* const kLatexFrame =
     "\\documentclass[11pt,a4paper]{article}\n"
@@ -61,7 +70,10 @@ struct golden_case {
   std::string text;  // after the LaTeX frame for the LaTeX writer
 };
 
-void PrintTo(const golden_case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const golden_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
 
 const golden_case kGolden[] = {
     // One register, closed by ";"; its next-state function widened from
@@ -313,9 +325,9 @@ std::string flat(std::string s)
     for (std::string::size_type k; (k = s.find(drop)) != std::string::npos;)
       s.erase(k, std::string(drop).size());
   }
-  s.erase(std::remove_if(s.begin(), s.end(),
-                         [](unsigned char ch) { return std::isspace(ch) != 0; }),
-          s.end());
+  s.erase(
+      std::remove_if(s.begin(), s.end(), [](unsigned char ch) { return std::isspace(ch) != 0; }),
+      s.end());
   return s;
 }
 
@@ -332,9 +344,8 @@ TEST_P(QbmLatexConsumer, PdflatexCompilesAndTheEquationsAreInThePdf)
   int status = 0;
   run_command("mkdir -p '" + dir + "'", status);
   write_file(dir + "/doc.tex", os.str());
-  const std::string log =
-      run_command("cd '" + dir + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1",
-                  status);
+  const std::string log = run_command(
+      "cd '" + dir + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1", status);
   ASSERT_EQ(status, 0) << log;
   const std::string text = flat(run_command("pdftotext '" + dir + "/doc.pdf' - 2>&1", status));
   ASSERT_EQ(status, 0);
@@ -345,8 +356,8 @@ TEST_P(QbmLatexConsumer, PdflatexCompilesAndTheEquationsAreInThePdf)
   for (const std::string& line : split_lines(os.str())) {
     // The forcing conditions are left out: pdftotext puts their subscript
     // and superscript in either order.
-    const bool forcing = line.find("_1^+") != std::string::npos ||
-                         line.find("_0^+") != std::string::npos;
+    const bool forcing =
+        line.find("_1^+") != std::string::npos || line.find("_0^+") != std::string::npos;
     const bool next_state = line.find("^+ = ") != std::string::npos && !forcing;
     const bool emission = line.rfind("\\item $", 0) == 0 && line.find("= ") != std::string::npos &&
                           !next_state && !forcing;

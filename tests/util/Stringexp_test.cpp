@@ -47,12 +47,13 @@ TEST(ExpressionsChecker, AnswersOverRegisteredVocabularies)
     std::vector<std::pair<const char*, int>> texts;  // text, answer
   };
   const vocabulary_case cases[] = {
-      {"base", [](expressions_checker&) {},
-       {{"a + b", 0}, {"( a + b )", 0}, {"- a", 0}, {"- - a", 0}, {"( ( a ) )", 0},
-        {"a+b", 0}, {"-(a+b)+-a", 0},
-        {"a b", 5}, {"+ a", 3}, {"", 2}, {"   ", 2}, {"a +", 6}, {"c", 3},
-        {"( a", 5}, {"a )", 3}, {"a ) b", 3}, {"( a ) ) b", 5}, {"a ( b )", 5},
-        {"( a b )", 7}, {"( )", 5}, {"( a + ) + b", 9}}},
+      {"base",
+       [](expressions_checker&) {},
+       {{"a + b", 0},      {"( a + b )", 0}, {"- a", 0},     {"- - a", 0},   {"( ( a ) )", 0},
+        {"a+b", 0},        {"-(a+b)+-a", 0}, {"a b", 5},     {"+ a", 3},     {"", 2},
+        {"   ", 2},        {"a +", 6},       {"c", 3},       {"( a", 5},     {"a )", 3},
+        {"a ) b", 3},      {"( a ) ) b", 5}, {"a ( b )", 5}, {"( a b )", 7}, {"( )", 5},
+        {"( a + ) + b", 9}}},
       {"- registered again as infix",
        [](expressions_checker& c) { c.add_operator("-", 2); },
        {{"- a", 0}, {"a - b", 5}}},
@@ -82,7 +83,8 @@ TEST(ExpressionsChecker, AnswersOverRegisteredVocabularies)
     expressions_checker c;
     base_vocabulary(c);
     v.extra(c);
-    for (const auto& t : v.texts) EXPECT_EQ(checked(c, t.first), t.second) << v.name << ": " << t.first;
+    for (const auto& t : v.texts)
+      EXPECT_EQ(checked(c, t.first), t.second) << v.name << ": " << t.first;
   }
 }
 
@@ -104,8 +106,7 @@ TEST(ExpressionsChecker, TraceOneLinePerToken)
        {"tok=(tok=a state=2", "tok=+ state=1", "tok=b state=2", "tok=) state=3", " state=2",
         "tok= state=3"}},
       // A refusal inside a factor stops every enclosing expression.
-      {"( ( a b ) ) + a",
-       {"tok=(tok=(tok=a state=2", "tok=b state=4", " state=4", " state=4"}},
+      {"( ( a b ) ) + a", {"tok=(tok=(tok=a state=2", "tok=b state=4", " state=4", " state=4"}},
       {"", {"tok= state=4"}},
   };
   for (const auto& c : cases) {

@@ -136,12 +136,22 @@ TEST(StringppTextToNumber, FloatingPointWithChosenSeparator)
     char sep;
     double want;
   } cases[] = {
-      {"3,5", '.', 3},      {".5", '.', 0.5},      {"   ", '.', 0},       {"", '.', 0},
-      {"12.50", '.', 12.5}, {"  -3,25", ',', -3.25}, {"7.", '.', 7},      {"abc", '.', 0},
-      {"1.5.25", '.', 15.25}, {"+1", '.', 0},      {"2.5x9", '.', 2.5},  {"-0.125", '.', -0.125},
+      {"3,5", '.', 3},
+      {".5", '.', 0.5},
+      {"   ", '.', 0},
+      {"", '.', 0},
+      {"12.50", '.', 12.5},
+      {"  -3,25", ',', -3.25},
+      {"7.", '.', 7},
+      {"abc", '.', 0},
+      {"1.5.25", '.', 15.25},
+      {"+1", '.', 0},
+      {"2.5x9", '.', 2.5},
+      {"-0.125", '.', -0.125},
       {"0.1234567890125", '.', 0.1234567890125},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Stod(c.text, c.sep), c.want) << c.text << " sep " << c.sep;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(Stod(c.text, c.sep), c.want) << c.text << " sep " << c.sep;
 }
 
 TEST(StringppTextToNumber, Hexadecimal)
@@ -180,7 +190,8 @@ TEST(StringppTextToNumber, HexWithSuffixTracesTheDecimalFallback)
   testing::internal::CaptureStderr();
   EXPECT_EQ(Stohex("42", "h"), 42);
   EXPECT_EQ(Stohex("-5", "h"), -5);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Decimal Conversion 42\nDecimal Conversion -5\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Decimal Conversion 42\nDecimal Conversion -5\n");
 }
 
 TEST(StringppTextToNumber, Binary)

@@ -25,7 +25,7 @@ TEST(StringppFileNames, LastExtensionRemoved)
       {"model.blif", "model"},
       {"dir/model.blif", "dir/model"},
       {"archive.tar.gz", "archive.tar"},
-      {"dir.d/model", "dir.d/model"},   // the dot is in a directory
+      {"dir.d/model", "dir.d/model"},  // the dot is in a directory
       {"dir.d/model.c", "dir.d/model"},
       {"model.", "model"},
       {".profile", ""},
@@ -36,7 +36,7 @@ TEST(StringppFileNames, LastExtensionRemoved)
       {".", ""},
       {"", ""},
       {"dir/", "dir/"},
-      {"a.b\\c", "a"},                  // a backslash separates nothing
+      {"a.b\\c", "a"},  // a backslash separates nothing
       {"dir\\x.c", "dir\\x"},
   };
   for (const auto& c : cases) EXPECT_EQ(supress_filename_extension(c.name), c.want) << c.name;
@@ -56,10 +56,10 @@ TEST(StringppRelativePath, PathWrittenFromTheBase)
       {"D:/p/q", "D:/p/r", "../q"},
       {"/u/v", "/u/v/w", ".."},
       {"a/b", "c", "a/b"},
-      {"a/b", "c/d", "a/b"},            // nothing shared: the path itself
+      {"a/b", "c/d", "a/b"},  // nothing shared: the path itself
       {"a/b", "a/c", "../b"},
-      {"/u/x", "/u/v/", "../../x"},     // a final '/' of the base is one more component
-      {"/u/v", "/u/v/", "."},           // the same directory, in both orders
+      {"/u/x", "/u/v/", "../../x"},  // a final '/' of the base is one more component
+      {"/u/v", "/u/v/", "."},        // the same directory, in both orders
       {"/u/v/", "/u/v", "."},
       {"u", "u/", "."},
       {"/x", "/y", "../x"},
@@ -101,7 +101,8 @@ class StringppWorkingDirectory : public testing::Test {
     home_ = old;
     std::free(old);
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/paths_XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/paths_XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     ASSERT_NE(mkdtemp(buf.data()), nullptr);

@@ -59,7 +59,8 @@ TEST(StringppPredicates, AcceptAndRefuseAtTheEdges)
       {"checkvarname_with_pre_underscore", checkvarname_with_pre_underscore, "_a_", false},
       {"checkvarname_with_pre_underscore", checkvarname_with_pre_underscore, "", false},
   };
-  for (const predicate_case& c : cases) EXPECT_EQ(c.test(c.text), c.want) << c.name << "(\"" << c.text << "\")";
+  for (const predicate_case& c : cases)
+    EXPECT_EQ(c.test(c.text), c.want) << c.name << "(\"" << c.text << "\")";
 }
 
 TEST(StringppPredicates, CheckdoubleAcceptsAnythingAndSaysSoEachCall)
@@ -67,7 +68,8 @@ TEST(StringppPredicates, CheckdoubleAcceptsAnythingAndSaysSoEachCall)
   testing::internal::CaptureStderr();
   EXPECT_TRUE(checkdouble(""));
   EXPECT_TRUE(checkdouble("not a number"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "checkdouble() a ecrire\ncheckdouble() a ecrire\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "checkdouble() a ecrire\ncheckdouble() a ecrire\n");
 }
 
 // Every byte value: exactly the listed ASCII characters are word characters.
@@ -103,7 +105,10 @@ TEST(StringppCase, AsciiFoldingAndLatin1Handling)
       {"upcase drops Latin-1", upcase("\xE9t\xE9"), "T"},
       {"upcase_accent", upcase_accent("\xE9t\xE9"), "ETE"},
       {"upcase_accent table", upcase_accent("\xE9\xE8\xEA\xE0\xE2\xF4\xE7\x8C"), "EEEAAOCI"},
-      {"upcase_accent drops other high codes", upcase_accent("a\xC9\xEE" "b"), "AB"},
+      {"upcase_accent drops other high codes",
+       upcase_accent("a\xC9\xEE"
+                     "b"),
+       "AB"},
       {"upcase_accent of 0x8C", upcase_accent("\x8C"), "I"},
       {"upcase_accent keeps ASCII", upcase_accent("x_1 Y"), "X_1 Y"},
   };

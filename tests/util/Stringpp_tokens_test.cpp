@@ -59,10 +59,10 @@ TEST(StringppSearch, PositionsCountsAndTokenTest)
     const char* t;
     bool want;
   } tokens[] = {
-      {"abc", "ab", false},      {"ab+c", "ab", true},     {"xab", "ab", true},
-      {"ab_", "ab", true},       {"ab@", "ab", true},      {"ab", "ab", true},
-      {"ab9", "ab", false},      {"ab\xE9", "ab", false},  {"ab\x8C", "ab", false},
-      {"ab\xC9", "ab", true},    {"abc ab", "ab", false},  {"x", "ab", false},
+      {"abc", "ab", false},   {"ab+c", "ab", true},    {"xab", "ab", true},
+      {"ab_", "ab", true},    {"ab@", "ab", true},     {"ab", "ab", true},
+      {"ab9", "ab", false},   {"ab\xE9", "ab", false}, {"ab\x8C", "ab", false},
+      {"ab\xC9", "ab", true}, {"abc ab", "ab", false}, {"x", "ab", false},
   };
   for (const auto& c : tokens) EXPECT_EQ(contains_token(c.s, c.t), c.want) << c.s << " / " << c.t;
 }
@@ -76,8 +76,10 @@ TEST(StringppSubstitutions, CharactersStringsAndTokens)
       {"substitute_string no overlap", substitute_string("aaa", "aa", "b"), "ba"},
       {"substitute_string pattern longer than text", substitute_string("abc", "abcd", "x"), "abc"},
       {"substitute_string pattern cut at the end", substitute_string("xab", "abc", "!"), "xab"},
-      {"substitute_string replacement not searched again", substitute_string("a_b", "_", "__"), "a__b"},
-      {"substitute_string every occurrence", substitute_string("1+2+3", "+", " or "), "1 or 2 or 3"},
+      {"substitute_string replacement not searched again", substitute_string("a_b", "_", "__"),
+       "a__b"},
+      {"substitute_string every occurrence", substitute_string("1+2+3", "+", " or "),
+       "1 or 2 or 3"},
       {"substitute_token", substitute_token("x+xx+x", "x", "y"), "y+xx+y"},
       {"substitute_token both ends", substitute_token("ab+ab", "ab", "X"), "X+X"},
       {"substitute_token inside a word", substitute_token("abc ab", "ab", "X"), "abc X"},
@@ -133,7 +135,10 @@ TEST(StringppRecords, SeparatorIsConsumedAndEmptyRecordsSurvive)
     const char* s;
     const char* record;
     const char* rest;
-  } last[] = {{"dir/sub/file", "dir/sub", "file"}, {"/file", "", "file"}, {"file", "file", ""}, {"", "", ""}};
+  } last[] = {{"dir/sub/file", "dir/sub", "file"},
+              {"/file", "", "file"},
+              {"file", "file", ""},
+              {"", "", ""}};
   for (const auto& c : last) {
     std::string rest = "stale";
     EXPECT_EQ(last_record(c.s, '/', rest), c.record) << c.s;
@@ -169,9 +174,8 @@ TEST(StringppRecords, SeparatorSetReportsWhichOneWasFound)
     const char* rest;
     char found;
   } cases[] = {
-      {"a;b", ",;", "a", "b", ';'},  {"a,b;c", ";,", "a", "b;c", ','},
-      {"ab", ",;", "ab", "", ' '},   {"", ",;", "", "", ' '},
-      {";", ",;", "", "", ';'},      {"a;b", "", "a;b", "", ' '},
+      {"a;b", ",;", "a", "b", ';'}, {"a,b;c", ";,", "a", "b;c", ','}, {"ab", ",;", "ab", "", ' '},
+      {"", ",;", "", "", ' '},      {";", ",;", "", "", ';'},         {"a;b", "", "a;b", "", ' '},
   };
   for (const auto& c : cases) {
     std::string rest = "stale";
@@ -199,10 +203,17 @@ TEST(StringppTokens, OneTokenAndItsRest)
     const char* token;
     const char* rest;
   } cases[] = {
-      {"  x1 + y_2", ' ', "x1", " + y_2"}, {" + y_2", ' ', "+", " y_2"}, {" y_2", ' ', "y_2", ""},
-      {"<=a", ' ', "<", "=a"},             {"", ' ', "", ""},            {"   ", ' ', "", ""},
-      {"ab", ' ', "ab", ""},               {"a", ' ', "a", ""},          {"a@b.c", ' ', "a@b", ".c"},
-      {"a_b", '_', "a", "_b"},             {"\xE9t\xE9", ' ', "\xE9", "t\xE9"},
+      {"  x1 + y_2", ' ', "x1", " + y_2"},
+      {" + y_2", ' ', "+", " y_2"},
+      {" y_2", ' ', "y_2", ""},
+      {"<=a", ' ', "<", "=a"},
+      {"", ' ', "", ""},
+      {"   ", ' ', "", ""},
+      {"ab", ' ', "ab", ""},
+      {"a", ' ', "a", ""},
+      {"a@b.c", ' ', "a@b", ".c"},
+      {"a_b", '_', "a", "_b"},
+      {"\xE9t\xE9", ' ', "\xE9", "t\xE9"},
   };
   for (const auto& c : cases) {
     std::string rest = "stale";

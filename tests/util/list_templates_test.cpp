@@ -83,7 +83,7 @@ TEST(ListPosition, RemoveAndReplaceActOnlyOnANamedElement)
     std::list<int> after_sup;
     std::list<int> after_replace;  // by 9
   } cases[] = {
-      {1, {2, 3}, {9, 2, 3}}, {2, {1, 3}, {1, 9, 3}}, {3, {1, 2}, {1, 2, 9}},
+      {1, {2, 3}, {9, 2, 3}},    {2, {1, 3}, {1, 9, 3}},     {3, {1, 2}, {1, 2, 9}},
       {0, {1, 2, 3}, {1, 2, 3}}, {-2, {1, 2, 3}, {1, 2, 3}}, {4, {1, 2, 3}, {1, 2, 3}},
   };
   for (const auto& c : cases) {
