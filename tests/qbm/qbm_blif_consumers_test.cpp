@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,13 +119,15 @@ TEST_P(QbmBlifConsumers, BerkeleyAbcReadsTheModel)
   ASSERT_EQ(run("command -v berkeley-abc >/dev/null && echo yes"), "yes\n")
       << "berkeley-abc is not installed (scripts/install-deps.sh installs it)";
   const std::string out = run("berkeley-abc -c 'read_blif " + path + "; print_stats' 2>&1");
-  std::smatch found;
-  ASSERT_TRUE(
-      std::regex_search(out, found, std::regex("i/o *= *([0-9]+)/ *([0-9]+) +lat *= *([0-9]+)")))
+  // "i/o =    4/    1  lat =    3  ..."
+  int inputs = -1, outputs = -1, latches = -1;
+  const std::size_t at = out.find("i/o");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "i/o = %d/ %d lat = %d", &inputs, &outputs, &latches), 3)
       << out;
-  EXPECT_EQ(std::stoi(found[1]), q->inputs_number) << out;
-  EXPECT_EQ(std::stoi(found[2]), q->actions_number) << out;
-  EXPECT_EQ(std::stoi(found[3]), q->state_variables_number) << out;
+  EXPECT_EQ(inputs, q->inputs_number) << out;
+  EXPECT_EQ(outputs, q->actions_number) << out;
+  EXPECT_EQ(latches, q->state_variables_number) << out;
   EXPECT_EQ(out.find("rror"), std::string::npos) << out;
   std::remove(path.c_str());
 }
