@@ -64,7 +64,7 @@ class FormsX : public testing::Test {
   void SetUp() override
   {
     std::signal(SIGALRM, watchdog_fired);
-    alarm(30);
+    alarm(120);  // generous: the sanitizer build runs beside compilers and simulators
     ASSERT_TRUE(formspp_display_available());
   }
   void TearDown() override { alarm(0); }

@@ -125,7 +125,7 @@ class ViewerWindow : public testing::Test {
   void SetUp() override
   {
     std::signal(SIGALRM, watchdog_fired);
-    alarm(60);
+    alarm(120);  // generous: the sanitizer build runs beside compilers and simulators
     ASSERT_TRUE(formspp_display_available());
     dir = viewer_scratch_dir("window");
     ASSERT_FALSE(dir.empty());
