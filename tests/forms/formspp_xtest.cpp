@@ -18,6 +18,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <execinfo.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +37,9 @@ void watchdog_fired(int)
   const char msg[] = "formspp_xtest: a dialog was not answered in time\n";
   ssize_t ignored = write(2, msg, sizeof msg - 1);
   (void)ignored;
+  // where it waits, for the report
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
   _exit(1);
 }
 
@@ -54,7 +59,10 @@ class Script {
   {
     Script* s = static_cast<Script*>(p);
     if (!s->steps_.empty() && s->steps_.front()()) s->steps_.pop_front();
-    if (!s->steps_.empty()) Fl::repeat_timeout(0.05, tick, p);
+    // Keeps ticking after the last step: a step runs inside Fl::wait(), which
+    // then blocks until the next event or timeout, so what the last step
+    // queued would wait for an event that may never come.
+    Fl::repeat_timeout(0.05, tick, p);
   }
   std::deque<std::function<bool()>> steps_;
 };
@@ -64,7 +72,7 @@ class FormsX : public testing::Test {
   void SetUp() override
   {
     std::signal(SIGALRM, watchdog_fired);
-    alarm(120);  // generous: the sanitizer build runs beside compilers and simulators
+    alarm(30);
     ASSERT_TRUE(formspp_display_available());
   }
   void TearDown() override { alarm(0); }

@@ -62,7 +62,7 @@ class PanelX : public testing::Test {
   void SetUp() override
   {
     std::signal(SIGALRM, watchdog_fired);
-    alarm(120);  // generous: the sanitizer build runs beside compilers and simulators
+    alarm(60);
     ASSERT_TRUE(formspp_display_available());
   }
   void TearDown() override { alarm(0); }

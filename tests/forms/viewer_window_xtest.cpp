@@ -65,7 +65,10 @@ class Script {
   {
     Script* s = static_cast<Script*>(p);
     if (!s->steps_.empty() && queue_drained() && s->steps_.front()()) s->steps_.pop_front();
-    if (!s->steps_.empty()) Fl::repeat_timeout(0.05, tick, p);
+    // Keeps ticking after the last step: a step runs inside Fl::wait(), which
+    // then blocks until the next event or timeout, so what the last step
+    // queued would wait for an event that may never come.
+    Fl::repeat_timeout(0.05, tick, p);
   }
   std::deque<std::function<bool()>> steps_;
 };
@@ -125,7 +128,7 @@ class ViewerWindow : public testing::Test {
   void SetUp() override
   {
     std::signal(SIGALRM, watchdog_fired);
-    alarm(120);  // generous: the sanitizer build runs beside compilers and simulators
+    alarm(60);
     ASSERT_TRUE(formspp_display_available());
     dir = viewer_scratch_dir("window");
     ASSERT_FALSE(dir.empty());
