@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,34 +19,6 @@ using codegen_test::scratch_path;
 using codegen_test::write_file;
 
 const int kSteps = 64;
-
-// A fixed pseudo-random input sequence.
-std::vector<std::vector<int>> input_sequence(int inputs, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::vector<std::vector<int>> seq(kSteps, std::vector<int>(static_cast<size_t>(inputs)));
-  for (auto& step : seq)
-    for (int& v : step) v = static_cast<int>(rng() & 1u);
-  return seq;
-}
-
-// One line per step: the outputs, "|", the registers; from the reset state
-// (an initial value other than 1 is 0, as the reset function writes it).
-std::string expected_trace(b_automaton& a, const std::vector<std::vector<int>>& seq)
-{
-  std::vector<int> regs, next, out;
-  for (int i = 0; i < a.nb_state_vars(); i++) regs.push_back(a.valeur_initiale_state_var(i) == 1);
-  std::ostringstream os;
-  for (const auto& in : seq) {
-    if (!reference_step(a, regs, in, next, out)) return "reference step failed";
-    for (int o : out) os << o << " ";
-    os << "|";
-    for (int r : next) os << " " << r;
-    os << "\n";
-    regs = next;
-  }
-  return os.str();
-}
 
 std::string driver(b_automaton& a, const std::string& N, const std::vector<std::vector<int>>& seq)
 {
@@ -108,7 +79,7 @@ TEST(CPutConsumer, ExampleCircuitsStepLikeTheAutomaton)
     std::string messages;
     auto a = read_blif(example_path(name), messages);
     ASSERT_NE(a, nullptr) << messages;
-    const auto seq = input_sequence(a->nb_inputs(), 7);
+    const auto seq = input_sequence(kSteps, a->nb_inputs(), 7);
     EXPECT_EQ(compile_and_run(*a, name, seq), expected_trace(*a, seq));
   }
 }
@@ -124,7 +95,7 @@ TEST(CPutConsumer, HandAutomataStepLikeTheAutomaton)
     b.eq("z", b.zero());
   });
   for (b_automaton* a : {small.get(), constants.get()}) {
-    const auto seq = input_sequence(a->nb_inputs(), 11);
+    const auto seq = input_sequence(kSteps, a->nb_inputs(), 11);
     EXPECT_EQ(compile_and_run(*a, "hand", seq), expected_trace(*a, seq));
   }
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <list>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,33 +22,6 @@ using codegen_test::scratch_path;
 using codegen_test::write_file;
 
 const int kSteps = 48;
-
-std::vector<std::vector<int>> input_sequence(int inputs, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::vector<std::vector<int>> seq(kSteps, std::vector<int>(static_cast<size_t>(inputs)));
-  for (auto& step : seq)
-    for (int& v : step) v = static_cast<int>(rng() & 1u);
-  return seq;
-}
-
-// One line per step: each output's action ("1" for a _true call or a pulse,
-// "0" for a _false call or no pulse), "|", the registers.
-std::string expected_trace(b_automaton& a, const std::vector<std::vector<int>>& seq)
-{
-  std::vector<int> regs, next, out;
-  for (int i = 0; i < a.nb_state_vars(); i++) regs.push_back(a.valeur_initiale_state_var(i) == 1);
-  std::ostringstream os;
-  for (const auto& in : seq) {
-    if (!reference_step(a, regs, in, next, out)) return "reference step failed";
-    for (int o : out) os << o << " ";
-    os << "|";
-    for (int r : next) os << " " << r;
-    os << "\n";
-    regs = next;
-  }
-  return os.str();
-}
 
 // The board: the input table, the recording actions and main().
 std::string board(b_automaton& a, const std::list<std::string>& pulses,
@@ -127,7 +99,7 @@ TEST(InoPutGrafcetConsumer, SketchStepsLikeTheAutomaton)
     std::string messages;
     if (!c.automaton) c.automaton = read_blif(example_path(c.name), messages);
     ASSERT_NE(c.automaton, nullptr) << messages;
-    const auto seq = input_sequence(c.automaton->nb_inputs(), 5);
+    const auto seq = input_sequence(kSteps, c.automaton->nb_inputs(), 5);
     EXPECT_EQ(compile_and_run(*c.automaton, c.pulses, seq), expected_trace(*c.automaton, seq));
   }
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,36 @@ inline bool reference_step(b_automaton& a, const std::vector<int>& registers,
   for (int k = 0; k < a.nb_outputs(); k++)
     out.push_back(next[static_cast<size_t>(a.ident_associe(a.nom_output(k)))]);
   return true;
+}
+
+// A fixed pseudo-random sequence of `steps` input vectors.
+inline std::vector<std::vector<int>> input_sequence(int steps, int inputs, unsigned seed)
+{
+  std::mt19937 rng(seed);
+  std::vector<std::vector<int>> seq(static_cast<size_t>(steps),
+                                    std::vector<int>(static_cast<size_t>(inputs)));
+  for (auto& step : seq)
+    for (int& v : step) v = static_cast<int>(rng() & 1u);
+  return seq;
+}
+
+// The trace a consumer must print, one line per step: the outputs, "|", the
+// registers; from the reset state (an initial value other than 1 is 0, as the
+// reset function writes it).
+inline std::string expected_trace(b_automaton& a, const std::vector<std::vector<int>>& seq)
+{
+  std::vector<int> regs, next, out;
+  for (int i = 0; i < a.nb_state_vars(); i++) regs.push_back(a.valeur_initiale_state_var(i) == 1);
+  std::ostringstream os;
+  for (const auto& in : seq) {
+    if (!reference_step(a, regs, in, next, out)) return "reference step failed";
+    for (int o : out) os << o << " ";
+    os << "|";
+    for (int r : next) os << " " << r;
+    os << "\n";
+    regs = next;
+  }
+  return os.str();
 }
 
 }  // namespace automaton_test
