@@ -11,7 +11,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,8 +21,14 @@
 #include "blif/explore.h"
 #include "qbm/QBM.h"
 #include "qbm_support.h"
+#include "tests/qbm/qbm_consumer_support.h"
 
 namespace {
+
+using qbm_writer_test::have_tool;
+using qbm_writer_test::qbm_case;
+using qbm_writer_test::random_qbm;
+using qbm_writer_test::run_command;
 
 std::string write_blif(const QBM& q, const std::string& label)
 {
@@ -36,72 +41,9 @@ std::string write_blif(const QBM& q, const std::string& label)
   return path;
 }
 
-std::string run(const std::string& command)
-{
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
-
 // ---- the automata under test ------------------------------------------------------------
 
-bdd random_input_condition(QBM& q, std::mt19937& rng)
-{
-  bddpp_manager* m = q.manager;
-  const int S = q.state_variables_number;
-  bdd f = m->Bdd_zero();
-  for (int p = 0; p < (1 << q.inputs_number); p++) {
-    if (rng() % 2) continue;
-    bdd point = m->Bdd_one();
-    for (int i = 0; i < q.inputs_number; i++) {
-      bdd x = m->Bdd_var_by_index(2 * S + i);
-      point = m->Bdd_and(point, ((p >> i) & 1) ? x : m->Bdd_not(x));
-    }
-    f = m->Bdd_or(f, point);
-  }
-  return f;
-}
-
-// Steps from most states under random input conditions, some overlapping,
-// some states left without a step for some inputs; actions by step, by the
-// next value of a state variable and by the next state.
-std::unique_ptr<QBM> random_qbm(unsigned seed, int S, int I, int A)
-{
-  std::mt19937 rng(seed);
-  std::unique_ptr<QBM> q = numbered_qbm(S, A, I, {0}, "r" + std::to_string(seed));
-  for (int from = 0; from < (1 << S); from++) {
-    const int steps = static_cast<int>(rng() % 3);
-    for (int k = 0; k < steps; k++) {
-      std::vector<bdd> actions;
-      for (int a = 0; a < A; a++) actions.push_back(random_input_condition(*q, rng));
-      const int to = static_cast<int>(rng() % (1u << S));
-      q->add_evolution(
-          QBM_real_transition(q.get(), from, to, actions.data(), random_input_condition(*q, rng)));
-    }
-  }
-  if (A > 0) {
-    q->add_post_evolution(static_cast<int>(rng() % S), 0, random_input_condition(*q, rng));
-    q->add_Moore_action(static_cast<int>(rng() % (1u << S)), A - 1,
-                        random_input_condition(*q, rng));
-  }
-  return q;
-}
-
-struct consumer_case {
-  const char* label;
-  std::function<std::unique_ptr<QBM>()> make;
-};
-
-void PrintTo(const consumer_case& c, std::ostream* os)
-{
-  *os << c.label;
-}
-
-const consumer_case kCases[] = {
+const qbm_case kCases[] = {
     {"example", writers_example},
     {"random_1", [] { return random_qbm(1, 2, 2, 2); }},
     {"random_2", [] { return random_qbm(2, 3, 2, 2); }},
@@ -110,15 +52,17 @@ const consumer_case kCases[] = {
     {"random_5", [] { return random_qbm(5, 1, 1, 1); }},
 };
 
-class QbmBlifConsumers : public ::testing::TestWithParam<consumer_case> {};
+class QbmBlifConsumers : public ::testing::TestWithParam<qbm_case> {};
 
 TEST_P(QbmBlifConsumers, BerkeleyAbcReadsTheModel)
 {
   std::unique_ptr<QBM> q = GetParam().make();
   const std::string path = write_blif(*q, GetParam().label);
-  ASSERT_EQ(run("command -v berkeley-abc >/dev/null && echo yes"), "yes\n")
+  ASSERT_TRUE(have_tool("berkeley-abc"))
       << "berkeley-abc is not installed (scripts/install-deps.sh installs it)";
-  const std::string out = run("berkeley-abc -c 'read_blif " + path + "; print_stats' 2>&1");
+  int status = 0;
+  const std::string out =
+      run_command("berkeley-abc -c 'read_blif " + path + "; print_stats' 2>&1", status);
   // "i/o =    4/    1  lat =    3  ..."
   int inputs = -1, outputs = -1, latches = -1;
   const std::size_t at = out.find("i/o");
