@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automaton/b_automaton.h"
+#include "codegen/codegen_common.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/Stringpp.h"
 
@@ -23,20 +24,7 @@ void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const&
   // and, twice in one name, in math mode.
   auto tex = [](std::string const& s) { return latex_String_filter(s); };
 
-  os << "\\documentclass[11pt,a4paper]{article}" << std::endl;
-  for (const char* package :
-       {"[francais]{babel}", "{epsfig}", "{float}", "{amsmath}", "{amssymb}", "{times}"})
-    os << "\\usepackage" << package << std::endl;
-  os << "\\setlength{\\textheight}{23.5cm}" << std::endl;
-  os << "\\setlength{\\hoffset}{-2cm}" << std::endl;
-  os << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
-  os << "\\setlength{\\voffset}{-1cm}" << std::endl;
-  os << "\\setlength{\\textwidth}{17cm}" << std::endl << std::endl;
-  os << "\\pagestyle{empty}" << std::endl << std::endl;
-  os << "\\begin{document}" << std::endl;
-  os << "{\\bf \\noindent Ostralind}\\" << std::endl;
-  os << "\\vspace{1cm}" << std::endl;
-  os << "\\begin{center}" << std::endl;
+  codegen::latex_document_opening(os);
   os << "{\\huge module: " << tex(N) << "}" << std::endl;
   os << "\\end{center}" << std::endl;
 

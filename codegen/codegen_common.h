@@ -5,6 +5,7 @@
 #define TRELLEX_CODEGEN_CODEGEN_COMMON_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <list>
 #include <string>
 #include <utility>
@@ -117,6 +118,13 @@ bool begin_node_table(Bddexpressionwood const& w);
 // "internal error in " where, then " product term number exceded limit",
 // each on a line of standard error, and exit status 1.
 void refuse_too_many_products(std::string const& where, long products, long limit);
+
+// ---------------------------------------------------------------------------
+// LaTeX documents
+
+// What every LaTeX document of the writers opens with: the preamble, the
+// page layout, the heading line and "\begin{center}" of the title.
+void latex_document_opening(std::ostream& os);
 
 }  // namespace codegen
 

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "codegen/codegen_common.h"
 #include "qbm/QBM.h"
 #include "util/Stringpp.h"
 
@@ -98,25 +99,7 @@ void QBM::RQ_put(std::ostream& os, int method) const
 void QBM::LATEX_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
-  os << "\\documentclass[11pt,a4paper]{article}" << std::endl;
-  os << "\\usepackage[francais]{babel}" << std::endl;
-  os << "\\usepackage{epsfig}" << std::endl;
-  os << "\\usepackage{float}" << std::endl;
-  os << "\\usepackage{amsmath}" << std::endl;
-  os << "\\usepackage{amssymb}" << std::endl;
-  os << "\\usepackage{times}" << std::endl;
-  os << "\\setlength{\\textheight}{23.5cm}" << std::endl;
-  os << "\\setlength{\\hoffset}{-2cm}" << std::endl;
-  os << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
-  os << "\\setlength{\\voffset}{-1cm}" << std::endl;
-  os << "\\setlength{\\textwidth}{17cm}" << std::endl;
-  os << std::endl;
-  os << "\\pagestyle{empty}" << std::endl;
-  os << std::endl;
-  os << "\\begin{document}" << std::endl;
-  os << "{\\bf \\noindent Ostralind}\\" << std::endl;
-  os << "\\vspace{1cm}" << std::endl;
-  os << "\\begin{center}" << std::endl;
+  codegen::latex_document_opening(os);
   os << "{\\huge Automate: " << latex_String_filter(name) << "}" << std::endl;
   os << "\\end{center}" << std::endl;
 
