@@ -8,81 +8,30 @@
 // The time per transition should not grow with the number of states.
 //
 // The circuits are written by make_circuits.sh (beside this file) into a
-// temporary folder. Heap use is counted by the operator new below, so the
-// peak of each run is its own, whatever ran before it in the process.
+// temporary folder. Heap use is counted by the operator new of
+// heap_counter.cpp, so the peak of each run is its own, whatever ran before
+// it in the process.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <streambuf>
 #include <string>
 #include <utility>
 
 #include "automaton/b_automaton.h"
+#include "bench/heap_counter.h"
 #include "blif/class_blif_parser.h"
 #include "blif/FSM.h"
 #include "blif/explore.h"
-
-// ---- heap accounting ----------------------------------------------------------------
-
-namespace {
-std::atomic<long long> heap_now{0};
-std::atomic<long long> heap_peak{0};
-
-void* counted_alloc(std::size_t n)
-{
-  void* p = std::malloc(n ? n : 1);
-  if (!p) std::abort();
-  long long now = heap_now += static_cast<long long>(malloc_usable_size(p));
-  long long peak = heap_peak.load();
-  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-  }
-  return p;
-}
-
-void counted_free(void* p)
-{
-  if (!p) return;
-  heap_now -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-  return counted_alloc(n);
-}
-void* operator new[](std::size_t n)
-{
-  return counted_alloc(n);
-}
-void operator delete(void* p) noexcept
-{
-  counted_free(p);
-}
-void operator delete[](void* p) noexcept
-{
-  counted_free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  counted_free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-  counted_free(p);
-}
 
 // ---- circuits -----------------------------------------------------------------------
 
