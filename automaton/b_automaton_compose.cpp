@@ -104,9 +104,9 @@ void refuse_made_loops(Bddexpressionwood* wood, const std::vector<int>& origin)
     for (long slot : loop) message += " " + m->Name_var_by_index(slot);
   }
   if (!message.empty())
-    diag_fatal("ERROR in b_automaton::b_automaton(): the composition makes a combinational loop" +
-                   message,
-               1);
+    diag_fatal(
+        "ERROR in b_automaton::b_automaton(): the composition makes a combinational loop" + message,
+        1);
 }
 
 }  // namespace
@@ -321,8 +321,7 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
     }
   }
   for (const alias& same : aliases)
-    define(m->Bdd_var_by_index(same.defined), m->Bdd_var_by_index(same.definition),
-           same.component);
+    define(m->Bdd_var_by_index(same.defined), m->Bdd_var_by_index(same.definition), same.component);
 
   // One equation per connector: the wired input's local equals the wired
   // output's local in the same cycle.

@@ -416,9 +416,9 @@ TEST(Composition, LoopsOfOneComponentAndWiresThroughALatchAreKept)
   // The same wires, one of them through a latch: no loop.
   std::unique_ptr<b_automaton> p(passing("a", "o", false));
   std::unique_ptr<b_automaton> q(passing("x", "z", true));
-  std::unique_ptr<b_automaton> wired(compose(
-      {p.get(), q.get()}, {"p", "q"},
-      {b_automaton_connector(1, 0, 0, 0), b_automaton_connector(0, 0, 1, 0)}));
+  std::unique_ptr<b_automaton> wired(
+      compose({p.get(), q.get()}, {"p", "q"},
+              {b_automaton_connector(1, 0, 0, 0), b_automaton_connector(0, 0, 1, 0)}));
   EXPECT_TRUE(wired->wood_associee()->combinational_cycles().empty());
   // Each component's equations and one per wire.
   EXPECT_EQ(wired->nb_equ_def(), 5);

@@ -249,16 +249,17 @@ TEST(SymbolicStep, LatchFedStraightTakesTheValueTheCareSetGivesIt)
   };
   const row rows[] = {
       {"state and input",
-       [](shift_fixture& f) { return f.b.AND(f.b.AND(f.b.v("q1"), f.b.NOT(f.b.v("q2"))), f.b.v("d")); },
+       [](shift_fixture& f) {
+         return f.b.AND(f.b.AND(f.b.v("q1"), f.b.NOT(f.b.v("q2"))), f.b.v("d"));
+       },
        "q1.q2", "!o", ""},
       // d open: q1 has no literal, and no message as it has no equation.
-      {"input open",
-       [](shift_fixture& f) { return f.b.AND(f.b.NOT(f.b.v("q1")), f.b.v("q2")); }, "!q2", "o",
-       ""},
+      {"input open", [](shift_fixture& f) { return f.b.AND(f.b.NOT(f.b.v("q1")), f.b.v("q2")); },
+       "!q2", "o", ""},
       // Not a cube: d is 1 on all of it, q1 and q2 are not fixed.
       {"input fixed by a non-cube",
-       [](shift_fixture& f) { return f.b.AND(f.b.v("d"), f.b.OR(f.b.v("q1"), f.b.v("q2"))); },
-       "q1", "1", "no possible evaluation for output index 0\n"},
+       [](shift_fixture& f) { return f.b.AND(f.b.v("d"), f.b.OR(f.b.v("q1"), f.b.v("q2"))); }, "q1",
+       "1", "no possible evaluation for output index 0\n"},
   };
   for (const row& r : rows) {
     shift_fixture f;

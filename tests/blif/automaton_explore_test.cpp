@@ -2,12 +2,12 @@
 // equivalence observer, held against the exploration that the command runs:
 // circuits are parsed and explored as the command does it.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -105,11 +105,16 @@ const circuit_case kCircuitCases[] = {
 // The same and s298, the largest: the symbolic steps only, the
 // explorations of its compositions being the slowest of the suite.
 const circuit_case kStepCases[] = {
-    {"parity", kExamples / "parity.blif"},   {"counter", kExamples / "counter.blif"},
-    {"traffic", kExamples / "traffic.blif"}, {"s27", kCircuits / "s27.blif"},
-    {"lion", kCircuits / "lion.blif"},       {"dk15", kCircuits / "dk15.blif"},
-    {"tav", kCircuits / "tav.blif"},         {"train4", kCircuits / "train4.blif"},
-    {"s298", kCircuits / "s298.blif"},       {"latch_input", kCmd / "latch_input.blif"},
+    {"parity", kExamples / "parity.blif"},
+    {"counter", kExamples / "counter.blif"},
+    {"traffic", kExamples / "traffic.blif"},
+    {"s27", kCircuits / "s27.blif"},
+    {"lion", kCircuits / "lion.blif"},
+    {"dk15", kCircuits / "dk15.blif"},
+    {"tav", kCircuits / "tav.blif"},
+    {"train4", kCircuits / "train4.blif"},
+    {"s298", kCircuits / "s298.blif"},
+    {"latch_input", kCmd / "latch_input.blif"},
     {"shift_register", kData / "shift_register.blif"},
     {"latch_chain", kData / "latch_chain.blif"},
 };
@@ -380,11 +385,24 @@ TEST(ObserverOfTwoCircuits, ReachesATransitionWhereTheyDiffer)
 // output of each is an input of the other, read in the same cycle.
 TEST(CrossingNamesDeathTest, ObserverAndMergeRefuseTheLoopAndNameIt)
 {
-  std::string text = read_file(kCircuits / "lion.blif");
-  text = std::regex_replace(text, std::regex("\\bv0\\b"), "swapped");
-  text = std::regex_replace(text, std::regex("\\bv4_2\\b"), "v0");
-  text = std::regex_replace(text, std::regex("\\bswapped\\b"), "v4_2");
-  const std::string copy = write_file("lion_swapped.blif", text);
+  const std::string text = read_file(kCircuits / "lion.blif");
+  std::string swapped;
+  for (size_t at = 0; at < text.size();) {
+    auto name_char = [&](size_t i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      return std::isalnum(c) || c == '_' || c == '@';
+    };
+    size_t end = at;
+    while (end < text.size() && name_char(end)) end++;
+    if (end == at) {
+      swapped += text[at++];
+      continue;
+    }
+    const std::string word = text.substr(at, end - at);
+    swapped += word == "v0" ? "v4_2" : word == "v4_2" ? "v0" : word;
+    at = end;
+  }
+  const std::string copy = write_file("lion_swapped.blif", swapped);
   std::unique_ptr<b_automaton> a1(parse_circuit(kCircuits / "lion.blif"));
   std::unique_ptr<b_automaton> a2(parse_circuit(copy));
   std::remove(copy.c_str());
