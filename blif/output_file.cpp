@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 
 // ---- temporaries not yet published, for the exit hook and the signal handlers
 
@@ -17,19 +18,21 @@ namespace {
 
 // The names of the temporaries of unfinished outputs. A handler may read a
 // name at any moment, so a name, once noted, is never freed: a slot is only
-// emptied. A run has three outputs; the other slots are room to spare.
+// emptied. The names stay in noted_names, whose nodes never move (and where a
+// leak checker finds them). A run has three outputs; the other slots are
+// room to spare.
 constexpr int kPendingSlots = 16;
 std::atomic<const char*> pending[kPendingSlots] = {};
+std::list<std::string>* const noted_names = new std::list<std::string>;
 
 int note_pending(const std::string& path)
 {
-  char* copy = strdup(path.c_str());
-  if (copy == nullptr) return -1;
+  noted_names->push_back(path);
+  const char* name = noted_names->back().c_str();
   for (int i = 0; i < kPendingSlots; ++i) {
     const char* empty = nullptr;
-    if (pending[i].compare_exchange_strong(empty, copy)) return i;
+    if (pending[i].compare_exchange_strong(empty, name)) return i;
   }
-  std::free(copy);
   return -1;
 }
 
