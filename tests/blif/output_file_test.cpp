@@ -102,9 +102,9 @@ TEST_F(OutputFile, OpenRefusesAFolderAndTheInputItself)
     const char* name;
     std::string reason;
   };
-  for (const refusal& r : {refusal{"t.oc", "Is a directory"},
-                           refusal{"t.doc", "it is the input file " + input},
-                           refusal{"t.vor", "it is the input file " + input}}) {
+  for (const refusal& r :
+       {refusal{"t.oc", "Is a directory"}, refusal{"t.doc", "it is the input file " + input},
+        refusal{"t.vor", "it is the input file " + input}}) {
     output_file o(dir + "/" + r.name);
     std::string reason;
     EXPECT_FALSE(o.open(input, reason)) << r.name;
@@ -201,6 +201,18 @@ TEST_F(OutputFile, ExitOrSignalTakesTheTemporaryAway)
     EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"})) << s;
   }
   EXPECT_EQ(read_file(dir + "/t.oc"), "earlier");
+}
+
+// Under nohup a hang-up is ignored, and stays so.
+TEST(OutputFilesGuard, KeepsASignalThatWasIgnored)
+{
+  auto run = [] {
+    std::signal(SIGHUP, SIG_IGN);
+    output_files_guard();
+    raise(SIGHUP);
+    std::exit(7);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
