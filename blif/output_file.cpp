@@ -36,6 +36,16 @@ int note_pending(const std::string& path)
   return -1;
 }
 
+// Whether another output of this process writes a temporary of that name.
+bool pending_elsewhere(const std::string& path, int own_slot)
+{
+  for (int i = 0; i < kPendingSlots; ++i) {
+    const char* name = pending[i].load();
+    if (i != own_slot && name != nullptr && path == name) return true;
+  }
+  return false;
+}
+
 void forget_pending(int slot)
 {
   if (slot >= 0) pending[slot].store(nullptr);
@@ -200,7 +210,7 @@ bool output_file::open(const std::string& input_name, std::string& reason)
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0 || errno != EEXIST || attempt > 0) break;
+    if (fd_ >= 0 || errno != EEXIST || attempt > 0 || pending_elsewhere(temporary_, slot_)) break;
     // Left by an ended process that had this number: nobody writes it now.
     unlink(temporary_.c_str());
   }

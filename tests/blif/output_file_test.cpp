@@ -114,6 +114,30 @@ TEST_F(OutputFile, OpenRefusesAFolderAndTheInputItself)
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
 }
 
+TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
+{
+  output_file first(dir + "/t.oc");
+  std::string reason;
+  ASSERT_TRUE(first.open(input, reason)) << reason;
+  // A second output of the same name in this process would take the first
+  // one's temporary: refused.
+  output_file second(dir + "/t.oc");
+  EXPECT_FALSE(second.open(input, reason));
+  EXPECT_EQ(reason, "File exists");
+  first.stream() << "first";
+  ASSERT_TRUE(first.close(reason)) << reason;
+  EXPECT_EQ(read_file(first.temporary_name()), "first");
+  // Once it is gone, a file of that name is a leftover of an ended process.
+  const std::string leftover = first.temporary_name();
+  first.discard();
+  std::ofstream(leftover) << "leftover";
+  ASSERT_TRUE(second.open(input, reason)) << reason;
+  second.stream() << "second";
+  ASSERT_TRUE(second.close(reason) && second.publish(reason)) << reason;
+  EXPECT_EQ(read_file(dir + "/t.oc"), "second");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+}
+
 TEST_F(OutputFile, FolderThatCannotBeWrittenGivesTheSystemsReason)
 {
   output_file o(dir + "/no_such_folder/t.oc");
