@@ -23,8 +23,8 @@ namespace {
 // as the visited set, so the walk ends on cycles too; past the depth limit
 // it warns and does not go below what it found.
 template <class Side>
-void closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result,
-             char const* warning, char const* reason)
+void closure(Bddexpressionwood& w, long i, long depth, std::set<long>& result, char const* warning,
+             char const* reason)
 {
   wood_walk::depth_first<Side>(w, i, depth, [&](long y, long d, auto go) {
     if (!result.insert(y).second) return;

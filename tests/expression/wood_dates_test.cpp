@@ -276,8 +276,8 @@ TEST(WoodDates, PushesFollowTheirSideOnly)
     long early;  // -1: no equation
     long late;
   };
-  for (row r : {row{"q", -1, 4}, row{"d", 5, 2}, row{"a", -1, 4}, row{"b", -1, 1},
-                row{"o", 5, 0}, row{"p", 1, 0}, row{"t", 4, 3}}) {
+  for (row r : {row{"q", -1, 4}, row{"d", 5, 2}, row{"a", -1, 4}, row{"b", -1, 1}, row{"o", 5, 0},
+                row{"p", 1, 0}, row{"t", 4, 3}}) {
     if (r.early >= 0) {
       EXPECT_EQ(f.at(r.name)->earlydate, r.early) << r.name;
     }
@@ -298,6 +298,8 @@ TEST(WoodPert, LearningStepsRaiseTheirOwnSide)
     int result, cycle;
     std::string err;
   };
+  const std::string up_error = "INTERNAL ERROR in learn_upstream_dependance()\n";
+  const std::string down_error = "INTERNAL ERROR in learn_downstream_dependance()\n";
   const step_case cases[] = {
       {"up", true, 7, {0, 0, 0}, {0, 0, 1}, 1, 0, ""},
       {"up from the later one", true, 7, {3, 5, 2}, {3, 5, 6}, 1, 0, ""},
@@ -306,10 +308,8 @@ TEST(WoodPert, LearningStepsRaiseTheirOwnSide)
       {"down", false, 7, {0, 0, 0}, {1, 1, 0}, 1, 0, ""},
       {"down, one raised", false, 7, {4, 1, 2}, {4, 3, 2}, 1, 0, ""},
       {"down past 2n", false, 7, {0, 0, 13}, {14, 14, 13}, 1, 1, ""},
-      {"up, slot beyond n", true, 6, {0, 0, 0}, {0, 0, 0}, 0, 0,
-       "INTERNAL ERROR in learn_upstream_dependance()\n"},
-      {"down, slot beyond n", false, 6, {0, 0, 0}, {0, 0, 0}, 0, 0,
-       "INTERNAL ERROR in learn_downstream_dependance()\n"},
+      {"up, slot beyond n", true, 6, {0, 0, 0}, {0, 0, 0}, 0, 0, up_error},
+      {"down, slot beyond n", false, 6, {0, 0, 0}, {0, 0, 0}, 0, 0, down_error},
   };
   for (const step_case& c : cases) {
     std::vector<long> dates(7, 0);
