@@ -106,6 +106,33 @@ bool slots_are_sound(Bddexpressionwood const& w)
   return true;
 }
 
+// The equations in a topological order (Kahn) of the side's edges between
+// equations; false on a cycle.
+template <class Side>
+bool topological_order(Bddexpressionwood const& w, std::vector<long>& order)
+{
+  const long n = w.nb_bdd_vars;
+  auto for_each_edge_from = [&w](long x, auto&& visit) {
+    for (long y : *Side::follows(w, x))
+      if (has_eq(w, y)) visit(y);
+  };
+  std::vector<long> indegree(n, 0);
+  long equations = 0;
+  for (long x = 0; x < n; ++x) {
+    if (!has_eq(w, x)) continue;
+    ++equations;
+    for_each_edge_from(x, [&](long y) { ++indegree[y]; });
+  }
+  order.clear();
+  for (long x = 0; x < n; ++x)
+    if (has_eq(w, x) && indegree[x] == 0) order.push_back(x);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for_each_edge_from(order[k], [&](long y) {
+      if (--indegree[y] == 0) order.push_back(y);
+    });
+  return static_cast<long>(order.size()) == equations;
+}
+
 // Early dates belong to equations, late dates to every variable.
 bool carries_date(readers, Bddexpressionwood const& w, long i)
 {
@@ -117,32 +144,24 @@ bool carries_date(dependences, Bddexpressionwood const& w, long i)
   return in_range(w, i);
 }
 
-template <class Side, class Visit>
-void for_each_dated_neighbour(Bddexpressionwood const& w, long x, Visit visit)
-{
-  if (std::set<long> const* s = Side::follows(w, x))
-    for (long y : *s)
-      if (carries_date(Side(), w, y)) visit(y);
-}
-
-// Raises dates[y] to dates[x] + 1 along every edge x -> y of the side, in
-// topological order (Kahn) of the slots; false, half done, on a cycle.
+// Raises dates[y] to dates[x] + 1 along every edge x -> y of the side that
+// ends on a slot that carries a date: first from the slots without
+// equation, which no edge raises, then from the equations in topological
+// order. That gives the longest paths from the given dates.
 template <class Side>
-bool longest_paths(Bddexpressionwood const& w, std::vector<long>& dates)
+void longest_paths(Bddexpressionwood const& w, std::vector<long> const& order,
+                   std::vector<long>& dates)
 {
-  const long n = w.nb_bdd_vars;
-  std::vector<long> indegree(n, 0), order;
-  for (long x = 0; x < n; ++x) for_each_dated_neighbour<Side>(w, x, [&](long y) { ++indegree[y]; });
-  for (long x = 0; x < n; ++x)
-    if (indegree[x] == 0) order.push_back(x);
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const long x = order[k];
-    for_each_dated_neighbour<Side>(w, x, [&](long y) {
-      dates[y] = std::max(dates[y], dates[x] + 1);
-      if (--indegree[y] == 0) order.push_back(y);
-    });
-  }
-  return static_cast<long>(order.size()) == n;
+  auto raise_from = [&](long x) {
+    std::set<long> const* s = Side::follows(w, x);
+    if (s == nullptr) return;
+    const long next = dates[x] + 1;  // x is none of its neighbours: no cycle gets here
+    for (long y : *s)
+      if (carries_date(Side(), w, y) && dates[y] < next) dates[y] = next;
+  };
+  for (long x = 0; x < w.nb_bdd_vars; ++x)
+    if (w.exp_table[x] == nullptr) raise_from(x);
+  for (long x : order) raise_from(x);
 }
 
 // The level count: one more than every date that a push would have stored,
@@ -175,10 +194,16 @@ bool dates_in_one_pass(Bddexpressionwood& w)
 {
   if (!slots_are_sound(w)) return false;
   const long n = w.nb_bdd_vars;
-  std::vector<long> early(n, 0), late(n, 0);
+  std::vector<long> order;
+  if (!topological_order<readers>(w, order)) return false;
+  std::vector<long> early(n, 0);  // 0 for the variables without equation
   for (long i = 0; i < n; ++i)
     if (w.exp_table[i] != nullptr) early[i] = w.exp_table[i]->earlydate;
-  if (!longest_paths<readers>(w, early) || !longest_paths<dependences>(w, late)) return false;
+  longest_paths<readers>(w, order, early);
+
+  if (!topological_order<dependences>(w, order)) return false;
+  std::vector<long> late(n, 0);
+  longest_paths<dependences>(w, order, late);
   const long level = level_of(w, early, late);
   if (level > 2 * n) return false;
 
