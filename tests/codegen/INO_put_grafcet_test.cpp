@@ -21,7 +21,8 @@ std::string ino_put(b_automaton& a, std::list<std::string> const& pulses)
 // z is a pulse action (one extern line, one call), y is two-sided; the
 // pulse name "nothing" is no variable and changes nothing. The next values
 // are declared under the next-state variables' names; the sampled inputs
-// follow the locals in one declaration.
+// and the outputs' values follow the locals in one declaration; the
+// actions are called once the registers are updated.
 TEST(InoPutGrafcet, SmallAutomaton)
 {
   auto a = small_automaton();
@@ -48,7 +49,9 @@ TEST(InoPutGrafcet, SmallAutomaton)
                             "\n"
                             "  int m_l,\n"
                             "      m_a,\n"
-                            "      m_b;\n"
+                            "      m_b,\n"
+                            "      m_y,\n"
+                            "      m_z;\n"
                             "\n"
                             "  int m_def_node[#];\n"
                             "\n"
@@ -59,23 +62,11 @@ TEST(InoPutGrafcet, SmallAutomaton)
                             "  /* internal definitions */\n"
                             "  m_def_node[3]= m_s1;\n"
                             "   m_n0= !m_def_node[3];\n"
-                            "  if(m_s0)\n"
-                            "  {\n"
-                            "     y_true();\n"
-                            "  }\n"
-                            "  else\n"
-                            "  {\n"
-                            "     y_false();\n"
-                            "  }\n"
-                            "\n"
+                            "   m_y= m_s0;\n"
                             "  m_def_node[6]= m_a;\n"
                             "   m_def_node[1]= !0;\n"
                             "  m_def_node[11]= m_s0 && m_def_node[6] || !m_s0 && !m_def_node[1];\n"
-                            "  if(!m_def_node[11])\n"
-                            "  {\n"
-                            "     z();\n"
-                            "  }\n"
-                            "\n"
+                            "   m_z= !m_def_node[11];\n"
                             "   m_l= m_def_node[11];\n"
                             "  m_def_node[10]= m_l;\n"
                             "  m_def_node[12]= m_b && m_def_node[1] || !m_b && m_def_node[10];\n"
@@ -85,6 +76,21 @@ TEST(InoPutGrafcet, SmallAutomaton)
                             "  m_s0= m_n0;\n"
                             "  m_s1= m_n1;\n"
                             "\n"
+                            "  /* actions */\n"
+                            "  if(m_y)\n"
+                            "  {\n"
+                            "     y_true();\n"
+                            "  }\n"
+                            "  else\n"
+                            "  {\n"
+                            "     y_false();\n"
+                            "  }\n"
+                            "\n"
+                            "  if(m_z)\n"
+                            "  {\n"
+                            "     z();\n"
+                            "  }\n"
+                            "\n"
                             "}\n"
                             "\n",
                             *a));
@@ -92,7 +98,7 @@ TEST(InoPutGrafcet, SmallAutomaton)
   const std::string two_sided = ino_put(*a, {});
   EXPECT_NE(two_sided.find("extern void z_true(void);\nextern void z_false(void);\n"),
             std::string::npos);
-  EXPECT_NE(two_sided.find("  if(!m_def_node[11])\n  {\n     z_true();\n  }\n  else\n  {\n"
+  EXPECT_NE(two_sided.find("  if(m_z)\n  {\n     z_true();\n  }\n  else\n  {\n"
                            "     z_false();\n  }\n"),
             std::string::npos)
       << two_sided;
@@ -135,7 +141,8 @@ TEST(InoPutGrafcet, Frames)
        "void loop()\n"
        "{\n"
        "  int m_a,\n"
-       "      m_b;\n"
+       "      m_b,\n"
+       "      m_y;\n"
        "\n"
        "  int m_def_node[#];\n"
        "\n"
@@ -147,7 +154,10 @@ TEST(InoPutGrafcet, Frames)
        "  m_def_node[3]= m_b;\n"
        "   m_def_node[1]= !0;\n"
        "  m_def_node[5]= m_a && m_def_node[3] || !m_a && !m_def_node[1];\n"
-       "  if(m_def_node[5])\n"
+       "   m_y= m_def_node[5];\n"
+       "\n"
+       "  /* actions */\n"
+       "  if(m_y)\n"
        "  {\n"
        "     y_true();\n"
        "  }\n"
@@ -155,7 +165,6 @@ TEST(InoPutGrafcet, Frames)
        "  {\n"
        "     y_false();\n"
        "  }\n"
-       "\n"
        "\n"
        "}\n"
        "\n"},

@@ -36,13 +36,13 @@ TEST(LustrePut, Nodes)
     const char* text;
     const char* count;
   } cases[] = {
-      // "var" holds the locals and the state variables only; the value 2
-      // gives "false".
+      // "var" holds the locals, the state variables and the next-state
+      // variables, which the node defines; the value 2 gives "false".
       {"the small automaton", small_automaton(),
        "node m(a, b: bool)\n"
        "     returns (y, z: bool);\n"
        "\n"
-       "var l, s0, s1: bool;\n"
+       "var l, s0, s1, n0, n1: bool;\n"
        "let\n"
        "  s0= true-> pre(n0);\n"
        "  s1= false-> pre(n1);\n"
@@ -65,7 +65,7 @@ TEST(LustrePut, Nodes)
                         b.eq("sn", b.v("a"));
                         b.eq("rn", b.NOT(b.v("s")));
                       }),
-       "node m(a: bool)\n\n\nvar s, r: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
+       "node m(a: bool)\n\n\nvar s, r, sn, rn: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
        "  /* internal definitions */\nsn = a;\nrn = not s;\n\ntel\n\n",
        "nb_var locale detecte: 0\n"},
   };

@@ -1,5 +1,5 @@
-// The SystemC automaton module, header and body. The text is kept as it is
-// known, and is not compilable SystemC: golden texts only.
+// The SystemC automaton module, header and body; g++ compiles and runs it in
+// SYSTEMC_put_consumer_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,16 +42,19 @@ TEST(SystemcPut, SmallAutomaton)
             "    s0 = !false;\n"
             "    s1 = false;\n"
             "  }\n"
-            "  elsif ( clk.event()){ \n"
+            "  else if ( clk.event()){ \n"
+            "    bool l, n0, n1, y, z;\n"
             " //internal definitions\n"
-            "    n0 <= ! s1;\n"
-            "    y <= s0;\n"
-            "    z <= s0 && ! a || ! s0;\n"
-            "    l <= s0 && a;\n"
-            "    n1 <= b || ! b && l;\n"
+            "    n0 = ! s1;\n"
+            "    y = s0;\n"
+            "    z = s0 && ! a || ! s0;\n"
+            "    l = s0 && a;\n"
+            "    n1 = b || ! b && l;\n"
             "\n"
-            "    s0 = n0\n"
-            "    s1 = n1\n"
+            "    s0 = n0;\n"
+            "    s1 = n1;\n"
+            "    this->y = y;\n"
+            "    this->z = z;\n"
             "  }\n"
             "};\n");
   EXPECT_EQ(t.header,
@@ -109,7 +112,7 @@ TEST(SystemcPut, EmptyAutomaton)
             "  if (reset == !false){\n"
             "\n"
             "  }\n"
-            "  elsif ( clk.event()){ \n"
+            "  else if ( clk.event()){ \n"
             "  }\n"
             "};\n");
   EXPECT_EQ(t.header,
@@ -151,7 +154,7 @@ TEST(SystemcPut, SopMethodChangesOnlyTheEquations)
     EXPECT_EQ(other.header, plain.header);
     auto frame = [](const std::string& body) {
       return body.substr(0, body.find(" //internal definitions")) +
-             body.substr(body.find("\n\n    s0 = n0"));
+             body.substr(body.find("\n\n    s0 = n0;"));
     };
     EXPECT_EQ(frame(other.body), frame(plain.body)) << method;
   }

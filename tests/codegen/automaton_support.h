@@ -187,6 +187,103 @@ inline std::string expected_trace(b_automaton& a, const std::vector<std::vector<
   return os.str();
 }
 
+// Five small circuits, one per shape that real circuits have and that the
+// groups of the automaton variable layout overlap in (an output that the
+// logic reads or that a latch takes, an output that is a latch output, a
+// latch fed by an input, latches fed by latches), and one whose names are
+// no VHDL basic identifiers.
+inline std::vector<std::string> shape_circuits()
+{
+  return {"output_read", "output_latch", "latch_from_input", "latch_chain", "vhdl_names"};
+}
+
+// Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9
+// of its 11 outputs) and s1196 (an output that is a latch output), and the
+// MCNC lion, dk15, tav and train4 (names such as _10_). The sanitizer build
+// keeps the two smallest.
+inline std::vector<std::string> public_circuits()
+{
+  if (codegen_test::kUnderSanitizer) return {"s27", "lion"};
+  return {"s27", "s344", "s1196", "lion", "dk15", "tav", "train4"};
+}
+
+// The BLIF file of a circuit of examples/, tests/data/shapes or
+// tests/data/circuits, by its name.
+inline std::string circuit_path(const std::string& name)
+{
+  for (const std::string& e : example_circuits())
+    if (e == name) return example_path(name);
+  for (const std::string& s : shape_circuits())
+    if (s == name) return std::string(TRELLEX_SOURCE_DIR) + "/tests/data/shapes/" + name + ".blif";
+  return std::string(TRELLEX_CIRCUITS_DIR) + "/" + name + ".blif";
+}
+
+// A circuit run through a compiled text: the module name it is written
+// under, its automaton, and the inputs of every cycle.
+struct traced_circuit {
+  std::string module;
+  std::unique_ptr<b_automaton> automaton;
+  std::vector<std::vector<int>> inputs;
+};
+
+// The circuits read from their BLIF files, each with `cycles` random input
+// vectors; a circuit that the reader refuses has no automaton. The circuit
+// of VHDL names is written under a module name that is no identifier
+// either.
+inline std::vector<traced_circuit> traced_circuits(const std::vector<std::string>& names,
+                                                   int cycles, unsigned seed)
+{
+  std::vector<traced_circuit> all;
+  for (const std::string& name : names) {
+    std::string messages;
+    traced_circuit c{
+        name == "vhdl_names" ? "_names_" : name, read_blif(circuit_path(name), messages), {}};
+    EXPECT_NE(c.automaton, nullptr) << name << ": " << messages;
+    if (c.automaton) c.inputs = input_sequence(cycles, c.automaton->nb_inputs(), seed++);
+    all.push_back(std::move(c));
+  }
+  return all;
+}
+
+// The inputs of every cycle as a C or C++ array: "static const int ", the
+// name, "[cycles][inputs] = {...};" (one column more when there is no input).
+inline std::string c_input_table(const std::string& name, const std::vector<std::vector<int>>& seq,
+                                 int inputs)
+{
+  std::ostringstream os;
+  os << "static const int " << name << "[" << seq.size() << "][" << (inputs > 0 ? inputs : 1)
+     << "] = {\n";
+  for (const auto& step : seq) {
+    os << "  {";
+    for (int v : step) os << v << ",";
+    os << (inputs > 0 ? "" : "0") << "},\n";
+  }
+  os << "};\n";
+  return os.str();
+}
+
+// Checks the output of a compiled text circuit by circuit: the lines after
+// "circuit " and the module name, up to the next such line, must be the
+// circuit's expected trace. A circuit missing from the output fails with
+// the whole output (a compiler's messages, say).
+inline void expect_traces(std::vector<traced_circuit>& all, const std::string& output)
+{
+  for (traced_circuit& c : all) {
+    SCOPED_TRACE("circuit " + c.module);
+    const std::string head = "circuit " + c.module + "\n";
+    const size_t at = output.find(head);
+    if (at == std::string::npos || (at > 0 && output[at - 1] != '\n')) {
+      ADD_FAILURE() << "no trace in the output:\n" << output;
+      continue;
+    }
+    const size_t from = at + head.size();
+    size_t to = output.find("\ncircuit ", from - 1);
+    to = to == std::string::npos ? output.size() : to + 1;
+    codegen_test::expect_same_lines(expected_trace(*c.automaton, c.inputs),
+                                    output.substr(from, to - from));
+  }
+}
+
 }  // namespace automaton_test
 
 #endif
