@@ -94,12 +94,15 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
   if (wood != nullptr) {
     std::list<std::string> sampled(inputs, inputs + I), registered;
     std::list<std::string> resets, updates;
+    // The process registers the other outputs from their root signals; an
+    // output with a value signal is reset and copied by lines of its own,
+    // indented as the process writes the registered outputs'.
     for (int k = 0; k < O; k++)
       if (!names.is_register(outputs[k]) && value_signal.count(outputs[k]) == 0)
         registered.push_back(outputs[k]);
     for (int k = 0; k < O; k++)
       if (value_signal.count(outputs[k]) != 0)
-        resets.push_back("  " + vhdl_identifier(outputs[k]) + " <= '0'");
+        resets.push_back(vhdl_identifier(outputs[k]) + " <= '0'");
     for (int i = 0; i < S; i++) {
       resets.push_back("  " + naming(state_vars[i]) +
                        " <= " + (valeurs_initiales[i] == 1 ? "'1'" : "'0'"));

@@ -44,7 +44,7 @@ std::string fresh_name(std::string const& base, std::set<std::string>& taken,
                        std::function<std::string(std::string const&)> const& key)
 {
   std::string name = base;
-  while (taken.count(key(name)) != 0) name += "_";
+  for (int k = 1; taken.count(key(name)) != 0; k++) name = base + "_" + std::to_string(k);
   taken.insert(key(name));
   return name;
 }

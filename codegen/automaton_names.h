@@ -35,7 +35,7 @@ struct automaton_names {
 // The names in their first order, each once.
 std::vector<std::string> each_once(std::vector<std::string> const& names);
 
-// base, or base followed by as many "_" as it takes to be no key of taken;
+// base, or the first of base_1, base_2, ... whose key taken does not hold;
 // key(name) is what makes two names the same in the target language. The
 // result's key is added to taken.
 std::string fresh_name(std::string const& base, std::set<std::string>& taken,

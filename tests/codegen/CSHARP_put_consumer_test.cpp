@@ -75,7 +75,7 @@ TEST(CsharpPutConsumer, CircuitsStepLikeTheAutomaton)
   for (const std::string& p : public_circuits()) names.push_back(p);
   auto all = traced_circuits(names, kCycles, 13);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
-  all.push_back({"small", small_automaton(), input_sequence(kCycles, 2, 13)});
+  for (auto& h : hand_circuits(kCycles, 13)) all.push_back(std::move(h));
   expect_traces(all, run(all));
 }
 

@@ -352,4 +352,39 @@ TEST(CsharpPut, RegisterResets)
       << os.str();
 }
 
+// Groups that share names: every field once (the register q is no field of
+// the equations, the input a is no next value of its own); Next() stages
+// every next value before it writes a register (p takes q's old value),
+// then writes the outputs, the register q among them.
+TEST(CsharpPut, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  std::ostringstream os;
+  a->CSHARP_put(os, 0, "m");
+  const std::string text = os.str();
+  for (const char* part :
+       {"// private output variables :\nprivate bool n;\n\nprivate bool q;\n\nprivate bool y;\n",
+        "private bool m_q,\n   m_r,\n   m_p,\n   m_qnext,\n   m_rnext,\n   m_pnext;\n",
+        "// private variables of the equations :\n\nprivate bool m_a,\n   m_n,\n   m_y;\n",
+        "// inputs reading\n  m_a= a;\n// internal definitions \n",
+        "private void Next()\n {\n\n  m_qnext= m_n;\n  m_rnext= m_a;\n  m_pnext= m_q;\n"
+        "  m_q= m_qnext;\n  m_r= m_rnext;\n  m_p= m_pnext;\n  n= m_n;\n  q= m_q;\n  y= m_y;\n }\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// A C# keyword among the inputs and outputs is written as a verbatim
+// identifier, which names the same field.
+TEST(CsharpPut, KeywordsAreVerbatimIdentifiers)
+{
+  auto a = make_automaton({}, {}, {"in"}, {"out"}, {}, {},
+                          [](builder& b) { b.eq("out", b.NOT(b.v("in"))); });
+  std::ostringstream os;
+  a->CSHARP_put(os, 0, "m");
+  const std::string text = os.str();
+  for (const char* part :
+       {"private bool @in;\n", " public bool P_in\n", "   return @in;\n", "   @in = false;\n",
+        "  m_in= @in;\n", "private bool @out;\n", " public bool GS_out\n", "  @out= m_out;\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
 }  // namespace

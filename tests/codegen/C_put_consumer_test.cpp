@@ -72,12 +72,10 @@ TEST(CPutConsumer, CircuitsStepLikeTheAutomaton)
   expect_traces(all, run(all));
 }
 
-// Locals, a node shared by two equations, complemented roots and else
-// edges, an initial value 2, and constants.
+// The hand automata, and constants.
 TEST(CPutConsumer, HandAutomataStepLikeTheAutomaton)
 {
-  std::vector<traced_circuit> all;
-  all.push_back({"small", small_automaton(), {}});
+  std::vector<traced_circuit> all = hand_circuits(kCycles, 11);
   all.push_back({"constants",
                  make_automaton({"s"}, {"t"}, {"a"}, {"y", "z"}, {}, {1},
                                 [](builder& b) {
@@ -85,8 +83,7 @@ TEST(CPutConsumer, HandAutomataStepLikeTheAutomaton)
                                   b.eq("y", b.one());
                                   b.eq("z", b.zero());
                                 }),
-                 {}});
-  for (auto& c : all) c.inputs = input_sequence(kCycles, c.automaton->nb_inputs(), 11);
+                 input_sequence(kCycles, 1, 11)});
   expect_traces(all, run(all));
 }
 

@@ -165,6 +165,50 @@ const frame_case kFrames[] = {
      "}\n"
      "\n",
      "extern void m_reset_automaton(int m_a);\n\nextern void m_automaton(int m_a);\n\n"},
+    {"groups that share names: each name declared once, the output parameters named apart "
+     "from the registers, p's next value copied before q is written",
+     overlap_automaton,
+     "int m_q,\n"
+     "    m_r,\n"
+     "    m_p,\n"
+     "    m_n;\n"
+     "\n"
+     "void m_reset_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out)\n"
+     "{\n"
+     "  m_q= 0;\n"
+     "  m_r= !0;\n"
+     "  m_p= 0;\n"
+     "}\n"
+     "\n"
+     "void m_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out)\n"
+     "{\n"
+     "  int m_y, m_pnext;\n"
+     "\n"
+     "  int m_def_node[#];\n"
+     "  /* internal definitions */\n"
+     "  m_def_node[6]= m_a;\n"
+     "   m_def_node[1]= !0;\n"
+     "  m_def_node[8]= m_r && m_def_node[6] || !m_r && !m_def_node[1];\n"
+     "   m_y= m_def_node[8];\n"
+     "  m_def_node[7]= m_y;\n"
+     "  m_def_node[11]= m_p && m_def_node[7] || !m_p && !m_def_node[7];\n"
+     "   m_n= !m_def_node[11];\n"
+     "\n"
+     "  /* internal transitions */\n"
+     "  m_pnext= m_q;\n"
+     "  m_q= m_n;\n"
+     "  m_r= m_a;\n"
+     "  m_p= m_pnext;\n"
+     "\n"
+     "  /* outputs */\n"
+     "  *m_n_out= m_n;\n"
+     "  *m_q_out= m_q;\n"
+     "  *m_y_out= m_y;\n"
+     "\n"
+     "}\n"
+     "\n",
+     "extern void m_reset_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out);\n\n"
+     "extern void m_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out);\n\n"},
 };
 
 TEST(CPut, Frames)

@@ -101,15 +101,16 @@ TEST(InoPutGrafcetConsumer, CircuitsStepLikeTheAutomaton)
   expect_traces(all, run(all, pulses));
 }
 
-// The examples with chosen pulse actions (one that is no output), and a
-// hand automaton with locals, a shared node, an initial value 2 and a pulse
-// on a complemented root.
+// The examples and the hand automata with chosen pulse actions (one that is
+// no output; on the small automaton a pulse on a complemented root, on the
+// other two a pulse on a register and one on an output that the logic
+// reads).
 TEST(InoPutGrafcetConsumer, ChosenPulsesStepLikeTheAutomaton)
 {
   auto all = traced_circuits(example_circuits(), kCycles, 5);
-  all.push_back({"small", small_automaton(), input_sequence(kCycles, 2, 5)});
-  const std::vector<std::list<std::string>> pulses = {
-      {}, {"odd"}, {"red", "no_such_output"}, {"z"}};
+  for (auto& h : hand_circuits(kCycles, 5)) all.push_back(std::move(h));
+  const std::vector<std::list<std::string>> pulses = {{},    {"odd"}, {"red", "no_such_output"},
+                                                      {"z"}, {"q"},   {"y"}};
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   expect_traces(all, run(all, pulses));
 }

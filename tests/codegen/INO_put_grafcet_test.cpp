@@ -175,4 +175,87 @@ TEST(InoPutGrafcet, Frames)
   }
 }
 
+// Groups that share names: a next value that is an input or a register is
+// no local of its own, every other name is declared once; p's next value is
+// copied before q is written; the register q is a pulse action, called
+// from its new value.
+TEST(InoPutGrafcet, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  EXPECT_EQ(ino_put(*a, {"q"}),
+            with_table_size("extern int a(void);\n"
+                            "extern void n_true(void);\n"
+                            "extern void n_false(void);\n"
+                            "extern void q(void);\n"
+                            "extern void y_true(void);\n"
+                            "extern void y_false(void);\n"
+                            "\n"
+                            "int m_q,\n"
+                            "    m_r,\n"
+                            "    m_p;\n"
+                            "\n"
+                            "void setup()\n"
+                            "{\n"
+                            "  m_q= 0;\n"
+                            "  m_r= !0;\n"
+                            "  m_p= 0;\n"
+                            "}\n"
+                            "\n"
+                            "void loop()\n"
+                            "{\n"
+                            "  int m_n;\n"
+                            "\n"
+                            "  int m_a,\n"
+                            "      m_y,\n"
+                            "      m_pnext;\n"
+                            "\n"
+                            "  int m_def_node[#];\n"
+                            "\n"
+                            "  /* inputs reading */\n"
+                            "  m_a=a();\n"
+                            "\n"
+                            "  /* internal definitions */\n"
+                            "  m_def_node[6]= m_a;\n"
+                            "   m_def_node[1]= !0;\n"
+                            "  m_def_node[8]= m_r && m_def_node[6] || !m_r && !m_def_node[1];\n"
+                            "   m_y= m_def_node[8];\n"
+                            "  m_def_node[7]= m_y;\n"
+                            "  m_def_node[11]= m_p && m_def_node[7] || !m_p && !m_def_node[7];\n"
+                            "   m_n= !m_def_node[11];\n"
+                            "\n"
+                            "  /* internal transitions */\n"
+                            "  m_pnext= m_q;\n"
+                            "  m_q= m_n;\n"
+                            "  m_r= m_a;\n"
+                            "  m_p= m_pnext;\n"
+                            "\n"
+                            "  /* actions */\n"
+                            "  if(m_n)\n"
+                            "  {\n"
+                            "     n_true();\n"
+                            "  }\n"
+                            "  else\n"
+                            "  {\n"
+                            "     n_false();\n"
+                            "  }\n"
+                            "\n"
+                            "  if(m_q)\n"
+                            "  {\n"
+                            "     q();\n"
+                            "  }\n"
+                            "\n"
+                            "  if(m_y)\n"
+                            "  {\n"
+                            "     y_true();\n"
+                            "  }\n"
+                            "  else\n"
+                            "  {\n"
+                            "     y_false();\n"
+                            "  }\n"
+                            "\n"
+                            "}\n"
+                            "\n",
+                            *a));
+}
+
 }  // namespace

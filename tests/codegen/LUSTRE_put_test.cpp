@@ -68,6 +68,25 @@ TEST(LustrePut, Nodes)
        "node m(a: bool)\n\n\nvar s, r, sn, rn: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
        "  /* internal definitions */\nsn = a;\nrn = not s;\n\ntel\n\n",
        "nb_var locale detecte: 0\n"},
+      // Inputs and outputs are no variables of the node; every other name
+      // is declared once.
+      {"groups that share names", overlap_automaton(),
+       "node m(a: bool)\n"
+       "     returns (n, q, y: bool);\n"
+       "\n"
+       "var r, p: bool;\n"
+       "let\n"
+       "  q= false-> pre(n);\n"
+       "  r= true-> pre(a);\n"
+       "  p= false-> pre(q);\n"
+       "\n"
+       "  /* internal definitions */\n"
+       "y = r and a;\n"
+       "n = p and not y or not p and y;\n"
+       "\n"
+       "tel\n"
+       "\n",
+       "nb_var locale detecte: 0\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);

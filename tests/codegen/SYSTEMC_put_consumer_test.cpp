@@ -89,7 +89,7 @@ TEST(SystemcPutConsumer, CircuitsSimulateLikeTheAutomaton)
   for (const std::string& p : public_circuits()) names.push_back(p);
   auto all = traced_circuits(names, kCycles, 17);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
-  all.push_back({"small", small_automaton(), input_sequence(kCycles, 2, 17)});
+  for (auto& h : hand_circuits(kCycles, 17)) all.push_back(std::move(h));
   expect_traces(all, run(all));
 }
 

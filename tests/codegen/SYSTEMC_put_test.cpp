@@ -160,4 +160,49 @@ TEST(SystemcPut, SopMethodChangesOnlyTheEquations)
   }
 }
 
+// Groups that share names: the register q that is an output has its port
+// for register; the step values (the next value n, the outputs n and y)
+// are plain variables that hide their ports, and the ports are written at
+// the end; r takes the input a, p the register q's value before the step.
+TEST(SystemcPut, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  const systemc_text t = systemc_put(*a);
+  EXPECT_EQ(t.body,
+            "#include <systemc.h>\n"
+            "#include \"m.h\"\n"
+            "\n"
+            "// Processes\n"
+            "void m::m_thread()\n"
+            "{\n"
+            "  // state and output computation\n"
+            "  if (reset == !false){\n"
+            "    n = false;\n"
+            "    q = false;\n"
+            "    y = false;\n"
+            "\n"
+            "    q = false;\n"
+            "    r = !false;\n"
+            "    p = false;\n"
+            "  }\n"
+            "  else if ( clk.event()){ \n"
+            "    bool n, y;\n"
+            " //internal definitions\n"
+            "    y = r && a;\n"
+            "    n = p && ! y || ! p && y;\n"
+            "\n"
+            "    q = n;\n"
+            "    r = a;\n"
+            "    p = q;\n"
+            "    this->n = n;\n"
+            "    this->y = y;\n"
+            "  }\n"
+            "};\n");
+  const std::string header = t.header;
+  EXPECT_NE(header.find("    sc_out<bool> n;\n    sc_out<bool> q;\n    sc_out<bool> y;\n\n"
+                        "   // Data Members\n    sc_signal<bool> r;\n    sc_signal<bool> p;\n\n"),
+            std::string::npos)
+      << header;
+}
+
 }  // namespace

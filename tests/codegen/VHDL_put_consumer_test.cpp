@@ -170,9 +170,8 @@ TEST_P(VhdlPutConsumer, GhdlRunsTheEntitiesLikeTheAutomata)
   for (const std::string& p : public_circuits()) names.push_back(p);
   auto all = traced_circuits(names, kCycles, 99);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
-  // locals, a shared node, a complemented root output, an initial value 2;
   // and no output: the port list ends with the clock
-  all.push_back({"small", small_automaton(), input_sequence(kCycles, 2, 3)});
+  for (auto& h : hand_circuits(kCycles, 3)) all.push_back(std::move(h));
   all.push_back({"no_output",
                  make_automaton({"s"}, {"t"}, {"a"}, {}, {}, {1},
                                 [](builder& b) {

@@ -82,6 +82,35 @@ inline std::unique_ptr<b_automaton> small_automaton()
                         });
 }
 
+// Groups that share names, as circuits read from BLIF have them. Registers
+// q (initial value 0), r (1) and p (0) with next-state variables n, a and
+// q: r is fed by the input a, p by the register q; outputs n (a next-state
+// variable), q (a register) and y (read by n's equation); no local:
+//   y = a and r
+//   n = y xor p
+inline std::unique_ptr<b_automaton> overlap_automaton()
+{
+  return make_automaton(
+      {"q", "r", "p"}, {"n", "a", "q"}, {"a"}, {"n", "q", "y"}, {}, {0, 1, 0}, [](builder& b) {
+        b.eq("y", b.AND(b.v("a"), b.v("r")));
+        b.eq("n", b.OR(b.AND(b.v("y"), b.NOT(b.v("p"))), b.AND(b.NOT(b.v("y")), b.v("p"))));
+      });
+}
+
+// Names that are no VHDL basic identifiers, and a local named like the
+// value signal that the VHDL text gives the output y (which the logic
+// reads): register _q (initial value 1) fed by in, input a__b, outputs y
+// and out_, local y_value.
+inline std::unique_ptr<b_automaton> names_automaton()
+{
+  return make_automaton({"_q"}, {"in"}, {"a__b"}, {"y", "out_"}, {"y_value"}, {1}, [](builder& b) {
+    b.eq("y_value", b.NOT(b.v("a__b")));
+    b.eq("y", b.AND(b.v("y_value"), b.v("_q")));
+    b.eq("out_", b.v("y"));
+    b.eq("in", b.v("y"));
+  });
+}
+
 // The automaton without anything: no group, no equation.
 inline std::unique_ptr<b_automaton> empty_automaton()
 {
@@ -260,6 +289,19 @@ inline std::string c_input_table(const std::string& name, const std::vector<std:
   }
   os << "};\n";
   return os.str();
+}
+
+// The automata built by hand, as traced circuits: the small automaton
+// (locals, a shared node, complemented roots, an initial value 2), the one
+// whose groups share names, and the one of names (module "_m").
+inline std::vector<traced_circuit> hand_circuits(int cycles, unsigned seed)
+{
+  std::vector<traced_circuit> all;
+  all.push_back({"small", small_automaton(), {}});
+  all.push_back({"overlap", overlap_automaton(), {}});
+  all.push_back({"_m", names_automaton(), {}});
+  for (traced_circuit& c : all) c.inputs = input_sequence(cycles, c.automaton->nb_inputs(), seed++);
+  return all;
 }
 
 // Checks the output of a compiled text circuit by circuit: the lines after
