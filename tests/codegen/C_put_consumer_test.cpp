@@ -57,7 +57,9 @@ std::string run(std::vector<traced_circuit>& all)
          {N + ".h", header.str()},
          {"driver.c", driver(*c.automaton, N, c.inputs)}},
         "gcc -std=c99 -Wall -Wno-parentheses -Werror -o run driver.c " + N + ".c", "./run");
-    out += r.output;
+    // A failed build has no trace: its messages must not follow the trace
+    // of the circuit before.
+    out += r.ok ? r.output : "circuit " + N + " failed:\n" + r.output + "\n";
   }
   return out;
 }

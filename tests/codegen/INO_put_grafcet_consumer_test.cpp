@@ -70,12 +70,14 @@ std::string run(std::vector<traced_circuit>& all, const std::vector<std::list<st
     traced_circuit& c = all[n];
     std::ostringstream sketch;
     c.automaton->INO_put_grafcet(sketch, 0, c.module, pulses[n]);
-    out += build_and_run(
-               "ino_" + c.module,
-               {{"sketch.cpp", sketch.str()},
-                {"board.cpp", board(*c.automaton, c.module, pulses[n], c.inputs)}},
-               "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run sketch.cpp board.cpp", "./run")
-               .output;
+    const codegen_test::program_result r = build_and_run(
+        "ino_" + c.module,
+        {{"sketch.cpp", sketch.str()},
+         {"board.cpp", board(*c.automaton, c.module, pulses[n], c.inputs)}},
+        "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run sketch.cpp board.cpp", "./run");
+    // A failed build has no trace: its messages must not follow the trace
+    // of the circuit before.
+    out += r.ok ? r.output : "circuit " + c.module + " failed:\n" + r.output + "\n";
   }
   return out;
 }

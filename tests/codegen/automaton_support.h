@@ -305,9 +305,9 @@ inline std::vector<traced_circuit> hand_circuits(int cycles, unsigned seed)
 }
 
 // Checks the output of a compiled text circuit by circuit: the lines after
-// "circuit " and the module name, up to the next such line, must be the
-// circuit's expected trace. A circuit missing from the output fails with
-// the whole output (a compiler's messages, say).
+// "circuit " and the module name, up to the next line that begins with
+// "circuit ", must be the circuit's expected trace. A circuit missing from
+// the output fails with the output's beginning (a compiler's messages, say).
 inline void expect_traces(std::vector<traced_circuit>& all, const std::string& output)
 {
   for (traced_circuit& c : all) {
@@ -315,7 +315,7 @@ inline void expect_traces(std::vector<traced_circuit>& all, const std::string& o
     const std::string head = "circuit " + c.module + "\n";
     const size_t at = output.find(head);
     if (at == std::string::npos || (at > 0 && output[at - 1] != '\n')) {
-      ADD_FAILURE() << "no trace in the output:\n" << output;
+      ADD_FAILURE() << "no trace in the output:\n" << output.substr(0, 4000);
       continue;
     }
     const size_t from = at + head.size();
