@@ -127,8 +127,7 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& N) const
   // own.
   const codegen::automaton_names names(*this);
   const std::set<std::string> all = names.all();
-  std::set<std::string> taken;
-  for (std::string const& v : all) taken.insert(prefixed(N, v));
+  std::set<std::string> taken = codegen::prefixed_names(names, N);
   std::vector<std::string> staged(static_cast<size_t>(S));
   for (int i = 0; i < S; i++) {
     const std::string next = state_vars[i] + "next";

@@ -16,8 +16,8 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
   using codegen::prefixed;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
   const codegen::automaton_names names(*this);
-  std::set<std::string> taken = {N + "_def_node", N + "_reset_automaton", N + "_automaton"};
-  for (std::string const& v : names.all()) taken.insert(prefixed(N, v));
+  std::set<std::string> taken = codegen::prefixed_names(names, N);
+  taken.insert({N + "_def_node", N + "_reset_automaton", N + "_automaton"});
 
   // The next values are declared under the next-state variables' own names,
   // the names that the equations and the transitions assign: a circuit read
@@ -58,25 +58,14 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
   hdr << "extern void " << N << "_automaton(" << params << ");" << std::endl << std::endl;
   src << "{" << std::endl;
 
-  // The register update reads every next value before it writes a
-  // register, as a clock edge does: a register fed by another register
-  // takes a copy of it first.
-  std::vector<std::string> next_text(static_cast<size_t>(S));
-  std::vector<std::string> copies;
+  // Locals of the step: the outputs' values and the copies that the
+  // register update takes.
+  const codegen::register_update update = codegen::staged_update(*this, names, N, taken);
   std::vector<std::string> step_locals;
   for (int l = 0; l < L; l++) step_locals.push_back(prefixed(N, locals[l]));
   for (int k = 0; k < O; k++)
-    if (!names.is_register(outputs[k]) && names.next_values.count(outputs[k]) == 0)
-      step_locals.push_back(prefixed(N, outputs[k]));
-  for (int i = 0; i < S; i++) {
-    next_text[i] = prefixed(N, next_state_vars[i]);
-    if (names.is_register(next_state_vars[i]) && next_state_vars[i] != state_vars[i]) {
-      const std::string copy = codegen::fresh_name(prefixed(N, state_vars[i]) + "next", taken);
-      copies.push_back("  " + copy + "= " + next_text[i] + ";");
-      step_locals.push_back(copy);
-      next_text[i] = copy;
-    }
-  }
+    if (names.own_value(outputs[k])) step_locals.push_back(prefixed(N, outputs[k]));
+  step_locals.insert(step_locals.end(), update.copy_names.begin(), update.copy_names.end());
   step_locals = codegen::each_once(step_locals);
   if (!step_locals.empty()) {
     src << "  int " << step_locals[0];
@@ -92,9 +81,9 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
   }
   if (S > 0) {
     src << "  /* internal transitions */" << std::endl;
-    for (std::string const& c : copies) src << c << std::endl;
+    for (std::string const& c : update.copies) src << c << std::endl;
     for (int i = 0; i < S; i++)
-      src << "  " << prefixed(N, state_vars[i]) << "= " << next_text[i] << ";" << std::endl;
+      src << "  " << prefixed(N, state_vars[i]) << "= " << update.value[i] << ";" << std::endl;
     src << std::endl << std::flush;
   }
   if (O > 0) {

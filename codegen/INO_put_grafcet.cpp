@@ -20,8 +20,8 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
   using codegen::prefixed;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
   const codegen::automaton_names names(*this);
-  std::set<std::string> taken = {N + "_def_node"};
-  for (std::string const& v : names.all()) taken.insert(prefixed(N, v));
+  std::set<std::string> taken = codegen::prefixed_names(names, N);
+  taken.insert(N + "_def_node");
 
   for (int i = 0; i < I; i++) os << "extern int " << inputs[i] << "(void);" << std::endl;
   for (int k = 0; k < O; k++) {
@@ -62,19 +62,7 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
     os << ";" << std::endl << std::endl;
   }
 
-  // The register update reads every next value before it writes a
-  // register, as a clock edge does: a register fed by another register
-  // takes a copy of it first.
-  std::vector<std::string> next_text(static_cast<size_t>(S)), copies, copy_names;
-  for (int i = 0; i < S; i++) {
-    next_text[i] = prefixed(N, next_state_vars[i]);
-    if (names.is_register(next_state_vars[i]) && next_state_vars[i] != state_vars[i]) {
-      const std::string copy = codegen::fresh_name(prefixed(N, state_vars[i]) + "next", taken);
-      copies.push_back("  " + copy + "= " + next_text[i] + ";");
-      copy_names.push_back(copy);
-      next_text[i] = copy;
-    }
-  }
+  const codegen::register_update update = codegen::staged_update(*this, names, N, taken);
   // The locals, the sampled inputs, the outputs' values and the copies; the
   // inputs are declared even when there is no local, since they are
   // assigned below, and every name once.
@@ -82,9 +70,8 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
   for (int l = 0; l < L; l++) declared.push_back(prefixed(N, locals[l]));
   for (int i = 0; i < I; i++) declared.push_back(prefixed(N, inputs[i]));
   for (int k = 0; k < O; k++)
-    if (!names.is_register(outputs[k]) && names.next_values.count(outputs[k]) == 0)
-      declared.push_back(prefixed(N, outputs[k]));
-  declared.insert(declared.end(), copy_names.begin(), copy_names.end());
+    if (names.own_value(outputs[k])) declared.push_back(prefixed(N, outputs[k]));
+  declared.insert(declared.end(), update.copy_names.begin(), update.copy_names.end());
   declared = codegen::each_once(declared);
   if (!declared.empty()) {
     os << "  int " << declared[0];
@@ -112,9 +99,9 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
   }
   if (S > 0) {
     os << "  /* internal transitions */" << std::endl;
-    for (std::string const& c : copies) os << c << std::endl;
+    for (std::string const& c : update.copies) os << c << std::endl;
     for (int i = 0; i < S; i++)
-      os << "  " << prefixed(N, state_vars[i]) << "= " << next_text[i] << ";" << std::endl;
+      os << "  " << prefixed(N, state_vars[i]) << "= " << update.value[i] << ";" << std::endl;
     os << std::endl << std::flush;
   }
   if (O > 0) {

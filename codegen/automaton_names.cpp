@@ -1,6 +1,7 @@
 #include "codegen/automaton_names.h"
 
 #include "bdd/bddpp.h"
+#include "codegen/automaton_text.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 
@@ -52,6 +53,29 @@ std::string fresh_name(std::string const& base, std::set<std::string>& taken,
 std::string fresh_name(std::string const& base, std::set<std::string>& taken)
 {
   return fresh_name(base, taken, [](std::string const& n) { return n; });
+}
+
+std::set<std::string> prefixed_names(automaton_names const& names, std::string const& module)
+{
+  std::set<std::string> identifiers;
+  for (std::string const& v : names.all()) identifiers.insert(prefixed(module, v));
+  return identifiers;
+}
+
+register_update staged_update(b_automaton const& a, automaton_names const& names,
+                              std::string const& module, std::set<std::string>& taken)
+{
+  register_update u;
+  for (int i = 0; i < a.nb_state_vars_; i++) {
+    u.value.push_back(prefixed(module, a.next_state_vars[i]));
+    if (!names.is_register(a.next_state_vars[i]) || a.next_state_vars[i] == a.state_vars[i])
+      continue;
+    const std::string copy = fresh_name(prefixed(module, a.state_vars[i]) + "next", taken);
+    u.copies.push_back("  " + copy + "= " + u.value.back() + ";");
+    u.copy_names.push_back(copy);
+    u.value.back() = copy;
+  }
+  return u;
 }
 
 }  // namespace codegen

@@ -27,6 +27,12 @@ struct automaton_names {
   bool is_register(std::string const& n) const { return registers.count(n) != 0; }
   bool is_output(std::string const& n) const { return outputs.count(n) != 0; }
   bool is_read(std::string const& n) const { return read.count(n) != 0; }
+  // An output that is no register and no next value: the step computes it
+  // into a variable of its own.
+  bool own_value(std::string const& output) const
+  {
+    return !is_register(output) && next_values.count(output) == 0;
+  }
 
   // Every name of the automaton, each once.
   std::set<std::string> all() const;
@@ -41,6 +47,21 @@ std::vector<std::string> each_once(std::vector<std::string> const& names);
 std::string fresh_name(std::string const& base, std::set<std::string>& taken,
                        std::function<std::string(std::string const&)> const& key);
 std::string fresh_name(std::string const& base, std::set<std::string>& taken);
+
+// The generated identifiers N_v of every name of the automaton.
+std::set<std::string> prefixed_names(automaton_names const& names, std::string const& module);
+
+// The register update of the C code and the Arduino sketch, which read
+// every next value before they write a register, as a clock edge does: a
+// register fed by another register takes a copy of it first. value[i] is
+// what register i takes (N_n, or the copy), copies the statements that
+// take the copies ("  copy= N_n;"), copy_names the variables they need,
+// named apart from taken.
+struct register_update {
+  std::vector<std::string> value, copies, copy_names;
+};
+register_update staged_update(b_automaton const& a, automaton_names const& names,
+                              std::string const& module, std::set<std::string>& taken);
 
 }  // namespace codegen
 
