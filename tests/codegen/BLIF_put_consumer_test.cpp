@@ -185,9 +185,7 @@ TEST(BlifPutConsumer, AbcReadsEveryModel)
 // one initial value changed is told apart.
 TEST(BlifPutConsumer, AbcProvesTheModelEquivalentToItsCircuit)
 {
-  std::vector<std::string> names = example_circuits();
-  for (const std::string& s : shape_circuits()) names.push_back(s);
-  for (const std::string& p : public_circuits()) names.push_back(p);
+  const std::vector<std::string> names = all_circuits();
   auto dsec = [](const std::string& name, const std::string& model) {
     return codegen_test::build_and_run(
         "dsec_" + name, {{"model.blif", model}}, "true",

@@ -84,9 +84,7 @@ std::string run(std::vector<traced_circuit>& all)
 
 TEST(SystemcPutConsumer, CircuitsSimulateLikeTheAutomaton)
 {
-  std::vector<std::string> names = example_circuits();
-  for (const std::string& s : shape_circuits()) names.push_back(s);
-  for (const std::string& p : public_circuits()) names.push_back(p);
+  const std::vector<std::string> names = all_circuits();
   auto all = traced_circuits(names, kCycles, 17);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   for (auto& h : hand_circuits(kCycles, 17)) all.push_back(std::move(h));

@@ -165,9 +165,7 @@ class VhdlPutConsumer : public ::testing::TestWithParam<int> {};
 
 TEST_P(VhdlPutConsumer, GhdlRunsTheEntitiesLikeTheAutomata)
 {
-  std::vector<std::string> names = example_circuits();
-  for (const std::string& s : shape_circuits()) names.push_back(s);
-  for (const std::string& p : public_circuits()) names.push_back(p);
+  const std::vector<std::string> names = all_circuits();
   auto all = traced_circuits(names, kCycles, 99);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   // and no output: the port list ends with the clock

@@ -236,6 +236,15 @@ inline std::vector<std::string> public_circuits()
   return {"s27", "s344", "s1196", "lion", "dk15", "tav", "train4"};
 }
 
+// The examples, the shapes and the public circuits, in this order.
+inline std::vector<std::string> all_circuits()
+{
+  std::vector<std::string> names = example_circuits();
+  for (const std::string& s : shape_circuits()) names.push_back(s);
+  for (const std::string& p : public_circuits()) names.push_back(p);
+  return names;
+}
+
 // The BLIF file of a circuit of examples/, tests/data/shapes or
 // tests/data/circuits, by its name.
 inline std::string circuit_path(const std::string& name)
