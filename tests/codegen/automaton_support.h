@@ -21,6 +21,7 @@
 #include "blif/class_blif_parser.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
+#include "tests/blif/read_circuit.h"
 #include "tests/codegen/codegen_support.h"
 
 namespace automaton_test {
@@ -131,21 +132,8 @@ inline std::string with_table_size(std::string text, b_automaton& a)
 // sorts the automaton; null (with the messages) when it is refused.
 inline std::unique_ptr<b_automaton> read_blif(const std::string& path, std::string& messages)
 {
-  lex_blif_newline_mode = 0;
-  class_blif_parser parser;
-  std::ifstream blif(path);
-  const std::string log_path = codegen_test::scratch_path("read_blif.log");
-  std::fstream log(log_path, std::ios::out | std::ios::trunc);
-  parser.create_lexer(&blif, &log);
-  ::testing::internal::CaptureStderr();
-  parser.preparse(path.c_str());
-  parser.lexer->yyrestart(&blif);
-  const int result = parser.parse(log, 0);
-  messages = ::testing::internal::GetCapturedStderr();
-  delete parser.lexer;
-  std::remove(log_path.c_str());
-  if (result != 0) return nullptr;
-  std::unique_ptr<b_automaton> a(parser.automaton);
+  std::unique_ptr<b_automaton> a(trellex_test::read_circuit(path, &messages));
+  if (a == nullptr) return nullptr;
   ::testing::internal::CaptureStderr();
   a->sort();
   ::testing::internal::GetCapturedStderr();
