@@ -7,6 +7,7 @@
 #include "codegen/codegen_common.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/Stringpp.h"
+#include "util/latex_document.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const&
   // and, twice in one name, in math mode.
   auto tex = [](std::string const& s) { return latex_String_filter(s); };
 
-  codegen::latex_document_opening(os);
+  latex_document_opening(os);
   os << "{\\huge module: " << tex(N) << "}" << std::endl;
   os << "\\end{center}" << std::endl;
 

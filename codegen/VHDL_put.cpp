@@ -16,7 +16,6 @@
 
 void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string const& N) const
 {
-  using codegen::vhdl_identifier;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
   const std::string T = std_logic_flag != 0 ? "std_logic" : "bit";
   const codegen::automaton_names names(*this);
@@ -27,19 +26,19 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
   // falling edge on: an output that the logic reads has its value in a
   // signal of its own, copied to the port on the falling edge. A latch
   // output that is also an output is its port, of mode buffer.
-  std::set<std::string> taken = {codegen::vhdl_key(N),
-                                 codegen::vhdl_key(N + "_node"),
-                                 codegen::vhdl_key("array_" + N + "_node"),
-                                 codegen::vhdl_key(N + "_a"),
+  std::set<std::string> taken = {vhdl_key(N),
+                                 vhdl_key(N + "_node"),
+                                 vhdl_key("array_" + N + "_node"),
+                                 vhdl_key(N + "_a"),
                                  "reset",
                                  "clk"};
-  for (std::string const& v : names.all()) taken.insert(codegen::vhdl_key(v));
+  for (std::string const& v : names.all()) taken.insert(vhdl_key(v));
   std::map<std::string, std::string> value_signal;
   for (int k = 0; k < O; k++) {
     const std::string& y = outputs[k];
     if (!names.is_register(y) && names.is_read(y) && value_signal.count(y) == 0)
       value_signal[y] =
-          vhdl_identifier(codegen::fresh_name(y + "_value", taken, codegen::vhdl_key));
+          vhdl_identifier(codegen::fresh_name(y + "_value", taken, vhdl_key));
   }
   const codegen::vhdl_naming naming = [&value_signal](std::string const& v) {
     auto found = value_signal.find(v);

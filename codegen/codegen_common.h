@@ -131,10 +131,6 @@ void refuse_too_many_products(std::string const& where, long products, long limi
 // ---------------------------------------------------------------------------
 // LaTeX documents
 
-// What every LaTeX document of the writers opens with: the preamble, the
-// page layout, the heading line and "\begin{center}" of the title.
-void latex_document_opening(std::ostream& os);
-
 }  // namespace codegen
 
 #endif

@@ -199,7 +199,7 @@ namespace {
 codegen::vhdl_naming framed(std::string const& var_prefix, std::string const& var_suffix)
 {
   return [&var_prefix, &var_suffix](std::string const& name) {
-    return var_prefix + codegen::vhdl_identifier(name) + var_suffix;
+    return var_prefix + vhdl_identifier(name) + var_suffix;
   };
 }
 

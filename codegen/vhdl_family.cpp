@@ -41,7 +41,7 @@ void vhdl_equation(std::ostream& os, Bddexpression const& e, std::string const& 
 void Bddexpression::put_vhdl(std::ostream& os, std::string const& node_prefix,
                              std::list<std::string> const& registered_outputs) const
 {
-  vhdl_equation(os, *this, node_prefix, registered_outputs, codegen::vhdl_identifier);
+  vhdl_equation(os, *this, node_prefix, registered_outputs, vhdl_identifier);
 }
 
 void codegen::vhdl_process(std::ostream& os, Bddexpressionwood const& w,
@@ -91,7 +91,7 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
                                  std::list<std::string> const& update_lines) const
 {
   codegen::vhdl_process(os, *this, node_prefix, inputs, registered_outputs, reset_lines,
-                        update_lines, codegen::vhdl_identifier);
+                        update_lines, vhdl_identifier);
 }
 
 // ---------------------------------------------------------------------------

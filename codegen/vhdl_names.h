@@ -1,6 +1,6 @@
-// VHDL spellings of names: a name that is no basic identifier of the
-// language is written as an extended identifier, so that every name a
-// circuit may hold (_10_, in, a__b) can stand in a VHDL text.
+// The VHDL layers of the automaton and network writers, each variable
+// written by a naming function (by default its VHDL spelling, see
+// util/vhdl_identifier.h).
 #ifndef TRELLEX_CODEGEN_VHDL_NAMES_H
 #define TRELLEX_CODEGEN_VHDL_NAMES_H
 
@@ -10,31 +10,15 @@
 #include <string>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_named_sop.h"
+#include "util/vhdl_identifier.h"
 
 class Bddexpressionwood;
 
 namespace codegen {
 
-// True for a basic identifier: a letter, then letters, digits and single
-// "_" between them, and no reserved word (VHDL-93 to VHDL-2008).
-bool vhdl_basic_identifier(std::string const& name);
-
-// The name itself when it is a basic identifier, else the extended
-// identifier "\" name "\" (a "\" in the name doubled).
-std::string vhdl_identifier(std::string const& name);
-
-// What makes two names one in VHDL: basic identifiers are the same in any
-// case, extended ones only when equal.
-std::string vhdl_key(std::string const& name);
-
 // The VHDL text of a variable, given its name.
-using vhdl_naming = std::function<std::string(std::string const&)>;
-
-// A sum of products of f as the manager's SOP text writes it (method, order
-// of products and literals), each variable written by naming.
-std::string vhdl_sop_text(bddpp_manager& m, vhdl_naming const& naming, std::string const& or_s,
-                          std::string const& and_s, std::string const& not_open, bdd const& f,
-                          int method);
+using vhdl_naming = sop_naming;
 
 // The VHDL form of the node evaluation statements, and the sampling line of
 // an input's variable node (which it marks), each variable written by

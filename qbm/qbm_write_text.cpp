@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "codegen/codegen_common.h"
 #include "qbm/QBM.h"
 #include "util/Stringpp.h"
+#include "util/latex_document.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void QBM::RQ_put(std::ostream& os, int method) const
 void QBM::LATEX_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
-  codegen::latex_document_opening(os);
+  latex_document_opening(os);
   os << "{\\huge Automate: " << latex_String_filter(name) << "}" << std::endl;
   os << "\\end{center}" << std::endl;
 

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/vhdl_names.h"
+#include "bdd/bddpp_named_sop.h"
 #include "qbm/QBM.h"
+#include "util/vhdl_identifier.h"
 
 namespace {
-
-using codegen::vhdl_identifier;
 
 // Every product stands in parentheses, a single literal included, so that
 // "and" and "or" never mix without them; a constant is a bit literal. A
@@ -20,7 +19,7 @@ using codegen::vhdl_identifier;
 std::string vhdl_condition(bddpp_manager* m, const bdd& f, int method)
 {
   const std::string s =
-      codegen::vhdl_sop_text(*m, vhdl_identifier, ") or (", " and ", "not ", f, method);
+      named_sop_text(*m, vhdl_identifier, ") or (", " and ", "not ", f, method);
   if (m->Bdd_is_tautology(f, 0) || m->Bdd_is_tautology(f, 1)) return "'" + s + "'";
   return "(" + s + ")";
 }

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace automaton_test;
-using codegen::vhdl_identifier;
 using codegen_test::build_and_run;
 
 const int kCycles = 200;
@@ -94,7 +93,7 @@ std::string wave_options(std::vector<traced_circuit>& all)
   for (size_t n = 0; n < all.size(); n++)
     for (int i = 0; i < all[n].automaton->nb_state_vars(); i++)
       text += "/tb/d" + std::to_string(n) + "/" +
-              codegen::vhdl_key(all[n].automaton->nom_state_var(i)) + "\n";
+              vhdl_key(all[n].automaton->nom_state_var(i)) + "\n";
   return text;
 }
 
@@ -152,7 +151,7 @@ std::string traces(std::vector<traced_circuit>& all, const std::string& output)
     for (size_t k = 0; k < lines[n].size() && k < at[n].size(); k++) {
       std::string regs;
       for (int i = 0; i < a.nb_state_vars(); i++) {
-        auto found = at[n][k].find(codegen::vhdl_key(a.nom_state_var(i)));
+        auto found = at[n][k].find(vhdl_key(a.nom_state_var(i)));
         regs += std::string(" ") + (found == at[n][k].end() ? '?' : found->second);
       }
       text += lines[n][k] + "|" + regs + "\n";

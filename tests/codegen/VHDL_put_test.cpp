@@ -272,8 +272,8 @@ TEST(VhdlNames, BasicOrExtended)
       {"inside", "inside", "inside"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(codegen::vhdl_identifier(c.name), c.vhdl) << c.name;
-    EXPECT_EQ(codegen::vhdl_key(c.name), c.key) << c.name;
+    EXPECT_EQ(vhdl_identifier(c.name), c.vhdl) << c.name;
+    EXPECT_EQ(vhdl_key(c.name), c.key) << c.name;
   }
 }
 

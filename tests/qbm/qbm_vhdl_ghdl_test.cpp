@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/vhdl_names.h"
+#include "util/vhdl_identifier.h"
 #include "qbm/QBM.h"
 #include "qbm_support.h"
 
@@ -416,7 +416,7 @@ TEST(QbmVhdlGhdlShapes, AnalyseAndElaborate)
         write_file(dir + "dut.vhd", dut.str());
         const command_result r =
             run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd && ghdl -e -fsynopsys '" +
-                codegen::vhdl_identifier(q->name) + "'");
+                vhdl_identifier(q->name) + "'");
         EXPECT_EQ(0, r.status) << q->name << (grafcet ? " grafcet" : "") << " flag "
                                << std_logic_flag << "\n"
                                << r.output << "\n"

@@ -1,10 +1,8 @@
-#include "codegen/vhdl_names.h"
+// VHDL spellings of names (see vhdl_identifier.h).
+#include "util/vhdl_identifier.h"
 
 #include <cctype>
 #include <set>
-#include <vector>
-
-namespace codegen {
 
 namespace {
 
@@ -174,39 +172,3 @@ std::string vhdl_key(std::string const& name)
 {
   return vhdl_basic_identifier(name) ? lower(name) : vhdl_identifier(name);
 }
-
-std::string vhdl_sop_text(bddpp_manager& m, vhdl_naming const& naming, std::string const& or_s,
-                          std::string const& and_s, std::string const& not_open, bdd const& f,
-                          int method)
-{
-  std::vector<bdd> cover;
-  const int n = m.Bdd_sop_list(f, cover, method);
-  if (n < 1) return "0";
-  std::string text;
-  std::vector<int> literals(static_cast<size_t>(m.var_number) + 1, 2);
-  for (int k = 0; k < n; k++) {
-    const bdd& cube = cover[static_cast<size_t>(k)];
-    if (k > 0) text += or_s;
-    if (m.Bdd_is_zero_tautologic(cube)) {
-      text += "0";
-      continue;
-    }
-    if (m.Bdd_is_one_tautologic(cube)) {
-      text += "1";
-      continue;
-    }
-    m.Bdd_to_literals(cube, literals.data());
-    bool first = true;
-    for (long i = 0; i < m.var_number; i++) {
-      const int v = literals[static_cast<size_t>(i)];
-      if (v == 2) continue;
-      if (!first) text += and_s;
-      first = false;
-      if (v == 0) text += not_open;
-      text += naming(m.Name_var_by_index(i));
-    }
-  }
-  return text;
-}
-
-}  // namespace codegen
