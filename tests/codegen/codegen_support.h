@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -20,35 +19,12 @@
 #include "bdd/bddpp.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
+#include "tests/expression/expression_support.h"
 
 namespace codegen_test {
 
-// A wood whose manager holds the given variables, in that order.
-struct wood_fixture {
-  Bddexpressionwood* w;
-  bddpp_manager* m;
-
-  explicit wood_fixture(std::initializer_list<const char*> names)
-      : w(new Bddexpressionwood()), m(w->bdd_manager)
-  {
-    for (const char* n : names) w->New_var_last(n);
-  }
-  ~wood_fixture() { delete w; }
-  wood_fixture(const wood_fixture&) = delete;
-  wood_fixture& operator=(const wood_fixture&) = delete;
-
-  bdd v(const std::string& name) { return m->Bdd_var_by_name(name); }
-  bdd AND(bdd a, bdd b) { return m->Bdd_and(a, b); }
-  bdd OR(bdd a, bdd b) { return m->Bdd_or(a, b); }
-  bdd NOT(bdd a) { return m->Bdd_not(a); }
-  long idx(const std::string& name) { return m->Index_var_by_name(name); }
-
-  // Registers name := f with dates 0, as the BLIF reader does.
-  Bddexpression* eq(const std::string& name, bdd f)
-  {
-    return new Bddexpression(name, w, v(name), f, 0, 0);
-  }
-};
+// The expression tests' wood over named variables.
+using ::wood_fixture;
 
 // Equations y := f outside the wood's table, in each shape that the
 // equation writers tell apart. Variables a, b, c, y, z have the global ids

@@ -1,5 +1,5 @@
-// Small helpers shared by the expression tests: a wood with named variables
-// and shorthand for the functions built over its manager.
+// Small helpers shared by the expression and code generation tests: a wood
+// with named variables and shorthand for the functions built over its manager.
 #ifndef TRELLEX_TESTS_EXPRESSION_SUPPORT_H
 #define TRELLEX_TESTS_EXPRESSION_SUPPORT_H
 
