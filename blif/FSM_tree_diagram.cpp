@@ -287,6 +287,76 @@ class diagram_builder {
   order_diagram::memo_map carry_memo;
 };
 
+// The conditions as a table of the points of the order's variables, which
+// transition holds at each, folded into the diagram in the tree's order one
+// level at a time from the last. Its cost is that of the table, whatever
+// the conditions look like: the way for states whose conditions fill a
+// good part of their input space.
+class table_builder {
+ public:
+  table_builder(bddpp_manager* manager, const std::vector<long>& order, order_diagram& d)
+      : manager(manager),
+        levels(static_cast<std::int32_t>(order.size())),
+        bit_of(static_cast<std::size_t>(std::max<long>(manager->var_number, 0)), -1),
+        cells(std::size_t(1) << order.size(), order_diagram::none),
+        d(d)
+  {
+    // the last level of the order is the lowest bit of a point
+    for (std::size_t p = 0; p < order.size(); p++)
+      bit_of[static_cast<std::size_t>(order[p])] = levels - 1 - static_cast<std::int32_t>(p);
+  }
+
+  // Transition i at every point of c; false when a point already has one
+  // (overlapping conditions) or c depends on a variable outside the order.
+  bool add(const bdd& c, std::int32_t i)
+  {
+    transition = d.transition(i);
+    return fill(c.node(), c.link_type() == -1, 0, 0);
+  }
+
+  // The diagram of the table.
+  std::int32_t fold()
+  {
+    for (std::int32_t level = levels - 1; level >= 0; level--) {
+      const std::size_t half = std::size_t(1) << level;
+      for (std::size_t q = 0; q < half; q++) cells[q] = d.make(level, cells[2 * q + 1], cells[2 * q]);
+    }
+    return cells[0];
+  }
+
+ private:
+  bool fill(bdd_node* n, bool complemented, std::size_t fixed, std::size_t value)
+  {
+    if (n == manager->node_one) {
+      if (complemented) return true;
+      // every point that agrees with the path
+      const std::size_t free = ~fixed & (cells.size() - 1);
+      std::size_t sub = free;
+      for (;;) {
+        std::int32_t& cell = cells[value | sub];
+        if (cell != order_diagram::none) return false;
+        cell = transition;
+        if (sub == 0) break;
+        sub = (sub - 1) & free;
+      }
+      return true;
+    }
+    const long v = n->var_index();
+    if (v < 0 || v >= static_cast<long>(bit_of.size()) || bit_of[static_cast<std::size_t>(v)] < 0)
+      return false;
+    const std::size_t bit = std::size_t(1) << bit_of[static_cast<std::size_t>(v)];
+    return fill(n->then_node, complemented, fixed | bit, value | bit) &&
+           fill(n->else_node, complemented != (n->else_link_type == -1), fixed | bit, value);
+  }
+
+  bddpp_manager* manager;
+  std::int32_t levels;
+  std::vector<std::int32_t> bit_of;  // by variable index, -1 outside the order
+  std::vector<std::int32_t> cells;   // by point: a transition's terminal, or none
+  order_diagram& d;
+  std::int32_t transition = order_diagram::none;
+};
+
 BTree<FSM_dec_node>* unfold(order_diagram& d, std::int32_t f, const std::vector<long>& order,
                             bddpp_manager* manager, const int* targets, const bdd* action_cubes)
 {
@@ -321,9 +391,23 @@ BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order_list,
     order.push_back(v);
   }
 
+  // The table costs its points, the other way about the conditions' sizes
+  // times the depth: the table where the conditions are many for their
+  // variables.
+  const std::size_t points = order.size() < 24 ? std::size_t(1) << order.size() : 0;
+  if (points != 0 && points <= 64 * static_cast<std::size_t>(count) + 1024) {
+    order_diagram d(static_cast<std::int32_t>(order.size()));
+    table_builder table(manager, order, d);
+    for (int i = 0; i < count; ++i) {
+      // an unset condition never holds
+      if (conditions[i].node() == nullptr) continue;
+      if (!table.add(conditions[i], i)) return nullptr;
+    }
+    return unfold(d, table.fold(), order, manager, targets, action_cubes);
+  }
+
   diagram_builder builder(manager, order);
   for (int i = 0; i < count; ++i) {
-    // an unset condition never holds
     if (conditions[i].node() == nullptr) continue;
     if (!builder.add(conditions[i], i)) return nullptr;
     if (builder.size() >= (std::size_t(1) << 30)) return nullptr;

@@ -19,10 +19,29 @@ void warn_no_signal(bddpp_manager* manager, long index, const char* role)
                 << std::endl;
 }
 
-// `inputs_number` < 0: the inputs are not known, only a missing signal warns.
-void tree_code(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table, int inputs_number)
+// Decimal, as the stream writes a long.
+void append_number(std::string& text, long value)
 {
-  FSM_dec_node item = tree.item_value();
+  char digits[24];
+  int n = 0;
+  unsigned long magnitude =
+      value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) text.push_back('-');
+  while (n > 0) text.push_back(digits[--n]);
+}
+
+// The code of the subtree under the cursor, appended to text (the largest
+// automata have trees of millions of nodes: a stream insertion per token
+// would cost more than the tree). `inputs_number` < 0: the inputs are not
+// known, only a missing signal warns.
+void tree_code(std::string& text, BTree<FSM_dec_node>& tree, const long* signal_table,
+               int inputs_number)
+{
+  const FSM_dec_node& item = tree.item_value();
   bddpp_manager* manager = item.get_manager();
   if (item.has_actions()) {
     // The positive literals of one path of the cube, top first (increasing
@@ -37,33 +56,40 @@ void tree_code(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table, 
     for (bdd_node* n = cube.node(); n != manager->node_one;) {
       const long i = n->var_index();
       if (n->then_node != manager->node_one) {
-        os << signal_table[i] << " ";
+        append_number(text, signal_table[i]);
+        text.push_back(' ');
         n = n->then_node;
       } else if (n->else_node != manager->node_one) {
         link *= n->else_link_type;
         n = n->else_node;
       } else {
-        if (link == 1) os << signal_table[i] << " ";
+        if (link == 1) {
+          append_number(text, signal_table[i]);
+          text.push_back(' ');
+        }
         break;
       }
     }
   }
   if (item.is_leaf()) {
-    os << "<" << item.get_next_state() << ">";
+    text.push_back('<');
+    append_number(text, item.get_next_state());
+    text.push_back('>');
     return;
   }
   long tested = item.get_test_variable();
   long signal = signal_table[tested];
   if (signal < 0 || (inputs_number >= 0 && signal >= inputs_number))
     warn_no_signal(manager, tested, "tested");
-  os << signal << " (";
+  append_number(text, signal);
+  text += " (";
   tree.right_soon();
-  tree_code(os, tree, signal_table, inputs_number);
-  os << ") (";
+  tree_code(text, tree, signal_table, inputs_number);
+  text += ") (";
   tree.father();
   tree.left_soon();
-  tree_code(os, tree, signal_table, inputs_number);
-  os << ")";
+  tree_code(text, tree, signal_table, inputs_number);
+  text.push_back(')');
   tree.father();
 }
 
@@ -71,7 +97,9 @@ void tree_code(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table, 
 
 void decision_tree_put_OC5(std::ostream& os, BTree<FSM_dec_node>& tree, long* signal_table)
 {
-  tree_code(os, tree, signal_table, -1);
+  std::string text;
+  tree_code(text, tree, signal_table, -1);
+  os << text;
 }
 
 void FSM::OC5_put(std::ostream& os) const
@@ -152,11 +180,15 @@ void FSM::OC5_put(std::ostream& os) const
   os << "sink: 0" << '\n';
   os << "calls: 0"
      << "\n\n";
+  std::string text;
   for (int k = 0; k < states_number; ++k) {
-    os << k << ": ";
+    text.clear();
+    append_number(text, k);
+    text += ": ";
     std::unique_ptr<BTree<FSM_dec_node>> made;
-    tree_code(os, *tree_to_write(k, made), signal_table.data(), inputs_number);
-    os << "\n\n";
+    tree_code(text, *tree_to_write(k, made), signal_table.data(), inputs_number);
+    text += "\n\n";
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   os << "end:"
      << "\n\n";

@@ -89,6 +89,23 @@ explore_classes::explore_classes(b_automaton& automaton)
 {
   is_ready = compose_network(automaton);
   memo.resize(1024);
+  made.resize(std::size_t(1) << 17);
+}
+
+explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
+{
+  if (t == e) return t;
+  made_node& slot =
+      made[static_cast<std::size_t>(mix((t * 0x9e3779b97f4a7c15ULL) ^ e ^ static_cast<edge>(x))) &
+           (made.size() - 1)];
+  if (slot.then_edge == t && slot.else_edge == e && slot.x == x) return slot.node;
+  int out = 1;
+  bdd_node* r = m->Find_or_create_bdd_node(x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1,
+                                           reinterpret_cast<bdd_node*>(t & ~edge(1)),
+                                           reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
+  const edge made_edge = reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
+  slot = made_node{t, e, made_edge, x};
+  return made_edge;
 }
 
 bool explore_classes::compose_network(b_automaton& automaton)
@@ -189,9 +206,11 @@ void explore_classes::forget()
   // and each regrowth would copy them and fault their pages in again.
   keys.clear();
   results.clear();
-  leaf_keys.clear();
+  leaf_at.clear();
+  leaf_bits.clear();
   std::fill(memo.begin(), memo.end(), memo_slot());
   memo_used = 0;
+  std::fill(made.begin(), made.end(), made_node());
 }
 
 void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& first,
@@ -217,10 +236,14 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
   }
 
   if (leaf) {
-    const std::size_t key_at = keys.size();
     keys.insert(keys.end(), stack.begin() + at, stack.begin() + at + k);
-    const std::uint32_t number = static_cast<std::uint32_t>(leaf_keys.size());
-    leaf_keys.push_back(key_at);
+    const std::uint32_t number = static_cast<std::uint32_t>(leaf_at.size());
+    // the tuple's values, one bit each: what the classes of a state read
+    leaf_at.push_back(leaf_bits.size());
+    leaf_bits.resize(leaf_bits.size() + (k + 63) / 64, 0);
+    for (std::uint32_t i = 0; i < k; i++)
+      if ((stack[at + i] & 1) == 0)
+        leaf_bits[leaf_at.back() + i / 64] |= std::uint64_t(1) << (i % 64);
     first = results.size();
     count = 1;
     results.push_back(result{number, one});
@@ -249,14 +272,7 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
     // one node per value vector: x then its condition below on the 1 side,
     // else its condition on the 0 side (0 where it has none)
     const edge zero = one | 1;
-    auto make = [&](edge t, edge e) -> edge {
-      if (t == e) return t;
-      int out = 1;
-      bdd_node* r = m->Find_or_create_bdd_node(x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1,
-                                               reinterpret_cast<bdd_node*>(t & ~edge(1)),
-                                               reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
-      return reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
-    };
+    auto make = [&](edge t, edge e) -> edge { return make_node(x, t, e); };
     // merged straight after the halves' lists, read by position (the store
     // may move as it grows)
     first = results.size();
@@ -308,7 +324,7 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
       if (state_values[j] == 0) cube = m->Bdd_and(m->Bdd_not(m->Bdd_var_by_index(j)), cube);
     }
   std::vector<bdd> held;  // restrictions by a partial cube, alive until the end
-  std::vector<edge> restricted(width);
+  restricted.resize(width);
   const edge one = reinterpret_cast<edge>(m->node_one);
   for (std::size_t i = 0; i < width; i++) {
     restricted[i] = restrict_to_state(functions[i], state_values, complete, cube);
@@ -318,13 +334,13 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
   }
 
   // The distinct nodes among the functions: the classes depend only on them.
-  std::vector<edge> distinct;
+  distinct.clear();
   for (edge w : restricted)
     if (w - (w & 1) != one) distinct.push_back(w & ~edge(1));
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   const std::uint32_t k = static_cast<std::uint32_t>(distinct.size());
-  std::vector<std::uint32_t> position(width, 0);
+  position.assign(width, 0);
   for (std::size_t i = 0; i < width; i++) {
     const edge node = restricted[i] & ~edge(1);
     if (node != one)
@@ -332,47 +348,54 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
           std::lower_bound(distinct.begin(), distinct.end(), node) - distinct.begin());
   }
 
-  std::vector<edge> conditions;
-  std::vector<char> values;
-  if (k == 0) {
-    conditions.push_back(one);
-    for (std::size_t i = 0; i < width; i++) values.push_back((restricted[i] & 1) ? 0 : 1);
-  } else {
+  // Each class's value vector as a key of bits, place 0 first (the most
+  // significant bit of the first word): the fixed order of the classes is
+  // the decreasing order of their keys.
+  const std::size_t words = (width + 63) / 64;
+  std::size_t first = 0;
+  std::uint32_t count = 1;
+  if (k != 0) {
     if (stack.size() < 2 * static_cast<std::size_t>(k)) stack.resize(2 * k);
     std::copy(distinct.begin(), distinct.end(), stack.begin());
-    std::size_t first;
-    std::uint32_t count;
     classify(0, k, first, count);
-    for (std::uint32_t c = 0; c < count; c++) {
-      const result& r = results[first + c];
-      const edge* leaf = &keys[leaf_keys[r.leaf]];
-      conditions.push_back(r.condition);
-      for (std::size_t i = 0; i < width; i++) {
-        const edge w = restricted[i];
-        if (w - (w & 1) == one)
-          values.push_back((w & 1) ? 0 : 1);
-        else
-          values.push_back(static_cast<char>(((leaf[position[i]] & 1) ? 0 : 1) ^ (w & 1)));
-      }
+  }
+  class_keys.assign(count * std::max<std::size_t>(words, 1), 0);
+  for (std::uint32_t c = 0; c < count; c++) {
+    const std::uint64_t* bits = k != 0 ? &leaf_bits[leaf_at[results[first + c].leaf]] : nullptr;
+    std::uint64_t* key = &class_keys[c * words];
+    for (std::size_t i = 0; i < width; i++) {
+      const edge w = restricted[i];
+      std::uint64_t value;
+      if (w - (w & 1) == one)
+        value = (w & 1) ? 0 : 1;
+      else
+        value = ((bits[position[i] / 64] >> (position[i] % 64)) & 1) ^ (w & 1);
+      key[i / 64] |= value << (63 - i % 64);
     }
   }
+  sorted.resize(count);
+  std::iota(sorted.begin(), sorted.end(), std::uint32_t(0));
+  if (words == 1) {
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return class_keys[a] > class_keys[b]; });
+  } else if (words > 1) {
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const std::uint64_t* ka = &class_keys[a * words];
+      const std::uint64_t* kb = &class_keys[b * words];
+      for (std::size_t w = 0; w < words; w++)
+        if (ka[w] != kb[w]) return ka[w] > kb[w];
+      return false;
+    });
+  }
 
-  // the fixed order: value vectors compared place by place, 1 first
-  std::vector<std::size_t> order(conditions.size());
-  std::iota(order.begin(), order.end(), std::size_t(0));
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const char* va = values.data() + a * width;
-    const char* vb = values.data() + b * width;
-    for (std::size_t i = 0; i < width; i++)
-      if (va[i] != vb[i]) return va[i] > vb[i];
-    return false;
-  });
-  out.conditions.reserve(order.size());
-  out.values.reserve(order.size() * width);
-  for (std::size_t c : order) {
-    const edge w = conditions[c];
+  out.conditions.reserve(count);
+  out.values.resize(static_cast<std::size_t>(count) * width);
+  char* values = out.values.data();
+  for (std::uint32_t c : sorted) {
+    const edge w = k != 0 ? results[first + c].condition : one;
     out.conditions.push_back(bdd(m, (w & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(w & ~edge(1))));
-    out.values.insert(out.values.end(), values.begin() + c * width,
-                      values.begin() + (c + 1) * width);
+    const std::uint64_t* key = &class_keys[c * words];
+    for (std::size_t i = 0; i < width; i++)
+      *values++ = static_cast<char>((key[i / 64] >> (63 - i % 64)) & 1);
   }
 }

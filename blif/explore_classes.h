@@ -65,7 +65,7 @@ class explore_classes {
   // a collection of the manager, and it bounds the memory they take.
   void forget();
   // entries of the kept sub-results and of their keys
-  std::size_t kept_size() const { return results.size() + keys.size(); }
+  std::size_t kept_size() const { return results.size() + keys.size() + leaf_bits.size(); }
 
  private:
   typedef std::uintptr_t edge;  // node address | 1 for a complemented edge
@@ -82,7 +82,18 @@ class explore_classes {
     std::uint32_t result_count = 0;
   };
 
+  // A node made by the merges: the same few are made again from state to
+  // state, and a lookup in the unique table reads several scattered nodes.
+  struct made_node {
+    edge then_edge = 0;
+    edge else_edge = 0;
+    edge node = 0;
+    long x = -1;
+  };
+
   bool compose_network(b_automaton& automaton);
+  // (x ? t : e) for the edges of two conditions below x
+  edge make_node(long x, edge t, edge e);
   edge restrict_to_state(const bdd& f, const int* state_values, bool complete, const bdd& cube);
   // the classes of the tuple at stack[at .. at + k): a range of results
   void classify(std::size_t at, std::uint32_t k, std::size_t& first, std::uint32_t& count);
@@ -100,8 +111,17 @@ class explore_classes {
   std::vector<result> results;  // class lists of the memo, back to back
   std::vector<memo_slot> memo;  // open addressing, size a power of two
   std::size_t memo_used = 0;
-  std::vector<std::size_t> leaf_keys;  // leaf number -> its tuple in keys
+  std::vector<std::size_t> leaf_at;     // leaf number -> its values in leaf_bits
+  std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
+  std::vector<made_node> made;         // direct-mapped, size a power of two
+
+  // scratch of of_state, kept from state to state
+  std::vector<edge> restricted;
+  std::vector<edge> distinct;
+  std::vector<std::uint32_t> position;
+  std::vector<std::uint64_t> class_keys;
+  std::vector<std::uint32_t> sorted;
 };
 
 #endif
