@@ -6,6 +6,9 @@
 #include "util/diagnostics.h"
 #include "util/list_templates.h"
 
+static_assert(sizeof(void*) != 8 || sizeof(FSM_transition) == 40,
+              "a transition takes 40 bytes");
+
 namespace {
 
 bool empty_handle(const bdd& f)
@@ -17,16 +20,42 @@ bool empty_handle(const bdd& f)
 
 // ---- FSM_transition ------------------------------------------------------------
 
+void FSM_transition::hold(bdd_node*& node, std::int8_t& link, const bdd& f)
+{
+  if (f.node() != nullptr) bdd_node_handle_up(f.node());
+  if (node != nullptr) bdd_node_handle_down(node);
+  node = f.node();
+  link = static_cast<std::int8_t>(f.node() != nullptr ? f.link_type() : 0);
+}
+
+bdd FSM_transition::handle(bdd_node* node, std::int8_t link)
+{
+  if (node == nullptr) return bdd();
+  return bdd(node->manager, link, node);
+}
+
 FSM_transition::FSM_transition(bddpp_manager* m, int pre, int post, bdd condition, bdd acts)
-    : manager(m), pre_state(pre), post_state(post), expression_trans(), actions()
+    : manager(m),
+      expression_trans(nullptr),
+      actions(nullptr),
+      pre_state(pre),
+      post_state(post),
+      expression_link(0),
+      actions_link(0)
 {
   if (manager == nullptr) return;
-  if (!empty_handle(condition)) expression_trans = condition;
-  if (!empty_handle(acts)) actions = acts;
+  if (!empty_handle(condition)) hold(expression_trans, expression_link, condition);
+  if (!empty_handle(acts)) hold(actions, actions_link, acts);
 }
 
 FSM_transition::FSM_transition(const FSM_transition& other)
-    : manager(nullptr), pre_state(0), post_state(0), expression_trans(), actions()
+    : manager(nullptr),
+      expression_trans(nullptr),
+      actions(nullptr),
+      pre_state(0),
+      post_state(0),
+      expression_link(0),
+      actions_link(0)
 {
   *this = other;
 }
@@ -37,18 +66,18 @@ FSM_transition& FSM_transition::operator=(const FSM_transition& other)
   manager = other.manager;
   pre_state = other.pre_state;
   post_state = other.post_state;
-  if (other.manager != nullptr && !empty_handle(other.expression_trans))
-    expression_trans = other.expression_trans;
-  else
-    expression_trans = bdd();
-  if (other.manager != nullptr && !empty_handle(other.actions))
-    actions = other.actions;
-  else
-    actions = bdd();
+  // the functions of a transition without manager are not taken over
+  hold(expression_trans, expression_link,
+       other.manager != nullptr ? other.get_expression_trans() : bdd());
+  hold(actions, actions_link, other.manager != nullptr ? other.get_actions() : bdd());
   return *this;
 }
 
-FSM_transition::~FSM_transition() {}
+FSM_transition::~FSM_transition()
+{
+  if (expression_trans != nullptr) bdd_node_handle_down(expression_trans);
+  if (actions != nullptr) bdd_node_handle_down(actions);
+}
 
 bddpp_manager* FSM_transition::get_manager() const
 {
@@ -64,20 +93,21 @@ int FSM_transition::get_post_state() const
 }
 bdd FSM_transition::get_expression_trans() const
 {
-  return expression_trans;
+  return handle(expression_trans, expression_link);
 }
 bdd FSM_transition::get_actions() const
 {
-  return actions;
+  return handle(actions, actions_link);
 }
 
 std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names) const
 {
   std::list<long> positions;
-  if (manager == nullptr || empty_handle(actions)) return positions;
+  if (manager == nullptr || actions == nullptr) return positions;
+  const bdd cube = get_actions();
   for (int i = 0; i < n; ++i) {
     long index = manager->Index_var_by_name(names[i]);
-    if (index >= 0 && manager->Variable_awaited(actions, index)) positions.push_back(i);
+    if (index >= 0 && manager->Variable_awaited(cube, index)) positions.push_back(i);
   }
   return positions;
 }
@@ -100,8 +130,8 @@ bool operator==(const FSM_transition& lhs, const FSM_transition& rhs)
   if (lhs.pre_state != rhs.pre_state || lhs.post_state != rhs.post_state) return false;
   if (lhs.manager == nullptr || rhs.manager == nullptr) return lhs.manager == rhs.manager;
   if (lhs.manager != rhs.manager) return false;
-  return same_function(lhs.manager, lhs.expression_trans, rhs.expression_trans) &&
-         same_function(lhs.manager, lhs.actions, rhs.actions);
+  return same_function(lhs.manager, lhs.get_expression_trans(), rhs.get_expression_trans()) &&
+         same_function(lhs.manager, lhs.get_actions(), rhs.get_actions());
 }
 
 bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs)
@@ -388,6 +418,30 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
     transitions.push_back(transition_list.front());
     transition_list.pop_front();
   }
+  take_lists(input_list, action_names);
+  count_states();
+  build_decision_trees();
+}
+
+FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
+         const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
+         FSM_deque<FSM_transition>&& transition_list, FSM_trees trees)
+    : manager(m),
+      name(automaton_name),
+      inputs_number(0),
+      inputs(nullptr),
+      variables_number(0),
+      transitions_number(0),
+      transitions(std::move(transition_list)),
+      trees_made(trees),
+      decision_trees(nullptr),
+      states_number(0),
+      initial_state(initial),
+      final_state(final),
+      actions_number(0),
+      actions(nullptr)
+{
+  transition_list.clear();
   take_lists(input_list, action_names);
   count_states();
   build_decision_trees();

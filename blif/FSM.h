@@ -12,6 +12,7 @@
 
 #include "bdd/bddpp.h"
 #include "blif/FSM_input.h"
+#include "blif/FSM_storage.h"
 #include "blif/bin_tree.h"
 
 class FSM_transition {
@@ -37,11 +38,21 @@ class FSM_transition {
   friend bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
 
  private:
+  // The two functions are held as their handles are, node and link type,
+  // without a handle's own copy of the manager and its padding: an
+  // automaton holds many millions of transitions (40 bytes each, not 64).
+  // The node counts one handle while it is held here; a null node is the
+  // empty bdd.
+  static void hold(bdd_node*& node, std::int8_t& link, const bdd& f);
+  static bdd handle(bdd_node* node, std::int8_t link);
+
   bddpp_manager* manager;
+  bdd_node* expression_trans;
+  bdd_node* actions;
   int pre_state;
   int post_state;
-  bdd expression_trans;
-  bdd actions;
+  std::int8_t expression_link;
+  std::int8_t actions_link;
 };
 
 bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
@@ -98,6 +109,10 @@ class FSM {
   FSM(bddpp_manager* manager, std::string name, int initial, int final,
       const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
       std::list<FSM_transition>&& transitions, FSM_trees trees);
+  // Takes the transitions over as they are, leaving the container empty.
+  FSM(bddpp_manager* manager, std::string name, int initial, int final,
+      const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
+      FSM_deque<FSM_transition>&& transitions, FSM_trees trees);
   ~FSM();
   FSM(const FSM&) = delete;
   FSM& operator=(const FSM&) = delete;
@@ -154,7 +169,7 @@ class FSM {
   int variables_number;
   int transitions_number;
   // by index; each transition's condition is read from here (no copy)
-  std::deque<FSM_transition> transitions;
+  FSM_deque<FSM_transition> transitions;
   // per state, the indices of its transitions, in increasing order
   std::vector<std::vector<int>> state_transitions;
   FSM_trees trees_made;

@@ -235,7 +235,7 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 // the collections stays proportional to what the run keeps.
 // The classes' sub-results and their keys kept between states, in entries
 // of 8 or 16 bytes (each result names a node).
-const std::size_t kForgetFrom = std::size_t(1) << 23;
+const std::size_t kForgetFrom = std::size_t(1) << 22;
 
 // One transition per class of input points with the same successor and
 // action cube.
@@ -326,7 +326,7 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
       result.transitions.push_back(FSM_transition(m, pre, post, found.conditions[c], cube->second));
     }
 
-    if (classes.kept_size() > kForgetFrom) classes.forget();
+    if (classes.kept_size() > kForgetFrom) classes.forget_results();
     if (m->Bdd_nodes_number() > collect_at) {
       found = state_classes();
       classes.forget();

@@ -89,7 +89,7 @@ explore_classes::explore_classes(b_automaton& automaton)
 {
   is_ready = compose_network(automaton);
   memo.resize(1024);
-  made.resize(std::size_t(1) << 17);
+  made.resize(std::size_t(1) << 18);
 }
 
 explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
@@ -202,6 +202,12 @@ void explore_classes::grow_memo()
 
 void explore_classes::forget()
 {
+  forget_results();
+  std::fill(made.begin(), made.end(), made_node());
+}
+
+void explore_classes::forget_results()
+{
   // The stores keep their capacity: they grow back to the same size at once,
   // and each regrowth would copy them and fault their pages in again.
   keys.clear();
@@ -210,7 +216,6 @@ void explore_classes::forget()
   leaf_bits.clear();
   std::fill(memo.begin(), memo.end(), memo_slot());
   memo_used = 0;
-  std::fill(made.begin(), made.end(), made_node());
 }
 
 void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& first,

@@ -64,6 +64,9 @@ class explore_classes {
   // Forgets the sub-results kept between states (raw nodes): call it before
   // a collection of the manager, and it bounds the memory they take.
   void forget();
+  // Forgets the sub-results but keeps the nodes made lately, which stay
+  // valid as long as no collection runs: bounds the memory only.
+  void forget_results();
   // entries of the kept sub-results and of their keys
   std::size_t kept_size() const { return results.size() + keys.size() + leaf_bits.size(); }
 
