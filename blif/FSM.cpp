@@ -496,15 +496,30 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
     action_cubes[k] = transitions[own[k]].get_actions();
   }
 
+  // The conditions' cubes, when every condition of the state has them.
+  if (!condition_cubes) condition_cubes.reset(new FSM_condition_cubes(manager));
+  condition_cubes->bound();
+  std::vector<FSM_condition_cubes::cubes> cubes(count);
+  bool with_cubes = true;
+  for (int k = 0; k < count && with_cubes; ++k)
+    if (!empty_handle(state_conditions[k]))
+      with_cubes = condition_cubes->of(state_conditions[k], cubes[k]);
+
   // How many conditions depend on each variable, read from their supports.
   std::vector<int> counts(static_cast<std::size_t>(std::max(variables_number, 0)), 0);
   std::vector<long> used;
-  for (const bdd& c : state_conditions) {
+  auto count_variable = [&](long v) {
+    if (v < 0 || v >= variables_number) return;
+    if (counts[v]++ == 0) used.push_back(v);
+  };
+  for (int k = 0; k < count; ++k) {
+    const bdd& c = state_conditions[k];
     if (empty_handle(c) || c.node() == manager->node_one) continue;
-    for (long id : c.node()->support.set()) {
-      const long v = manager->index_of_id[id];
-      if (v < 0 || v >= variables_number) continue;
-      if (counts[v]++ == 0) used.push_back(v);
+    if (with_cubes) {
+      for (std::uint64_t rest = cubes[k].support; rest != 0; rest &= rest - 1)
+        count_variable(condition_cubes->index_of(__builtin_ctzll(rest)));
+    } else {
+      for (long id : c.node()->support.set()) count_variable(manager->index_of_id[id]);
     }
   }
 
@@ -512,8 +527,14 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
   std::sort(used.begin(), used.end(), [&counts](long a, long b) {
     return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
   });
-  std::list<long> order(used.begin(), used.end());
 
+  if (with_cubes && decision_tree_table_applies(used.size(), count)) {
+    if (BTree<FSM_dec_node>* tree =
+            decision_tree_by_cubes(used, manager, count, *condition_cubes, cubes.data(),
+                                   targets.data(), action_cubes.data()))
+      return tree;
+  }
+  std::list<long> order(used.begin(), used.end());
   return decision_tree_construction(j, order, manager, count, variables_number,
                                     state_conditions.data(), targets.data(), action_cubes.data());
 }

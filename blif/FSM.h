@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "blif/FSM_condition_cubes.h"
 #include "blif/FSM_input.h"
 #include "blif/FSM_storage.h"
 #include "blif/bin_tree.h"
@@ -183,6 +184,8 @@ class FSM {
   bool covers_shared = false;
   mutable std::vector<std::vector<bdd>> covers;  // by transition, when shared
   mutable std::vector<char> cover_made;
+  // the conditions' cubes for the trees, made as the trees are
+  mutable std::unique_ptr<FSM_condition_cubes> condition_cubes;
 };
 
 // French documentation dump; flushes the stream.
@@ -208,6 +211,19 @@ BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<lo
 BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order, bddpp_manager* manager,
                                               int count, bdd* conditions, int* targets,
                                               bdd* action_cubes);
+
+// Whether decision_tree_by_diagram makes the tree of a state with `count`
+// transitions over an order of `variables` variables from a table of the
+// points of those variables.
+bool decision_tree_table_applies(std::size_t variables, int count);
+// That table's tree from the conditions' cubes (count entries, none for an
+// unset condition): the tree of decision_tree_by_diagram. Null, having
+// reported nothing, when two conditions overlap or one depends on a
+// variable outside the order (which has no repeats).
+BTree<FSM_dec_node>* decision_tree_by_cubes(const std::vector<long>& order, bddpp_manager* manager,
+                                            int count, const FSM_condition_cubes& store,
+                                            const FSM_condition_cubes::cubes* conditions,
+                                            int* targets, bdd* action_cubes);
 
 // Tree text of the documentation dump at the given depth; no final line end.
 void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager, BTree<FSM_dec_node>& tree,

@@ -162,6 +162,9 @@ template <class T>
 class BTree {
  public:
   explicit BTree(const T& item) : current(new BTree_node<T>(item)) {}
+  // Takes over a node without father and all the nodes below it, cursor on
+  // it: a tree built node by node needs no tree object per node.
+  explicit BTree(BTree_node<T>* root) : current(root) {}
   // Deletes the whole tree whatever the cursor position: a node under the
   // cursor that is not the root is still owned by its father.
   ~BTree()
