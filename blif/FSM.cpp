@@ -550,33 +550,26 @@ BTree<FSM_dec_node>* FSM::tree_to_write(int i, std::unique_ptr<BTree<FSM_dec_nod
 void FSM::share_condition_covers(bool on)
 {
   covers_shared = on;
-  covers.clear();
-  cover_made.clear();
-  if (on) {
-    covers.resize(static_cast<std::size_t>(transitions_number));
-    cover_made.assign(static_cast<std::size_t>(transitions_number), 0);
-  }
+  cover_texts.reset();
+}
+
+FSM_cover_texts& FSM::texts() const
+{
+  if (!cover_texts) cover_texts.reset(new FSM_cover_texts(manager));
+  return *cover_texts;
+}
+
+void FSM::writer_done() const
+{
+  if (!covers_shared) cover_texts.reset();
 }
 
 std::string FSM::condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
                                 const char* not_close) const
 {
-  const bdd condition = transitions[t].get_expression_trans();
-  if (!covers_shared)
-    return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
-  std::vector<bdd>& cover = covers[static_cast<std::size_t>(t)];
-  if (!cover_made[static_cast<std::size_t>(t)]) {
-    const int n = manager->Bdd_sop_list(condition, cover, 1);
-    cover.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
-    cover_made[static_cast<std::size_t>(t)] = 1;
-  }
-  // as Print_sop_to_String writes a cover
-  if (cover.empty()) return "0";
-  std::string text = manager->Print_product_to_String(and_s, not_open, not_close, cover[0]);
-  for (std::size_t k = 1; k < cover.size(); ++k) {
-    text += or_s;
-    text += manager->Print_product_to_String(and_s, not_open, not_close, cover[k]);
-  }
+  std::string text;
+  texts().append_sop(text, transitions[t].get_expression_trans(), 1, or_s, and_s, not_open,
+                     not_close);
   return text;
 }
 

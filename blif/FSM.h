@@ -12,6 +12,7 @@
 
 #include "bdd/bddpp.h"
 #include "blif/FSM_condition_cubes.h"
+#include "blif/FSM_cover_texts.h"
 #include "blif/FSM_input.h"
 #include "blif/FSM_storage.h"
 #include "blif/bin_tree.h"
@@ -147,14 +148,18 @@ class FSM {
 
   friend std::ostream& operator<<(std::ostream& os, const FSM& fsm);
 
-  // When on, the cover of each transition's condition (SOP method 1) is made
-  // once and kept for every writer that prints it (the text dump and the
-  // vormel file); off (the default), each writer makes its own and keeps
-  // nothing.
+  // A writer makes the cover of each distinct function it prints once (the
+  // conditions and action cubes, SOP method 1), and keeps it for every
+  // transition that has the function. When on, the covers are also kept
+  // from one writer to the next (the text dump and the vormel file print
+  // the same conditions); off (the default), each writer drops its own.
   void share_condition_covers(bool on);
-  // The SOP text of transition t's condition, from its cover.
+  // The SOP text of transition t's condition (a non-empty function).
   std::string condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
                              const char* not_close) const;
+  // The covers of the writer in progress, and its end.
+  FSM_cover_texts& texts() const;
+  void writer_done() const;
 
  private:
   void take_lists(const std::list<FSM_input>& input_list,
@@ -182,8 +187,7 @@ class FSM {
   int actions_number;
   std::string* actions;
   bool covers_shared = false;
-  mutable std::vector<std::vector<bdd>> covers;  // by transition, when shared
-  mutable std::vector<char> cover_made;
+  mutable std::unique_ptr<FSM_cover_texts> cover_texts;
   // the conditions' cubes for the trees, made as the trees are
   mutable std::unique_ptr<FSM_condition_cubes> condition_cubes;
 };
