@@ -89,7 +89,7 @@ explore_classes::explore_classes(b_automaton& automaton)
 {
   is_ready = compose_network(automaton);
   memo.resize(1024);
-  made.resize(std::size_t(1) << 18);
+  made.resize(std::size_t(1) << 12);
 }
 
 explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
@@ -105,6 +105,12 @@ explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
                                            reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
   const edge made_edge = reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
   slot = made_node{t, e, made_edge, x};
+  // Small runs keep a small cache; one that misses often gets a larger one
+  // (up to 8 MiB), begun empty.
+  if (++made_misses > 4 * made.size() && made.size() < (std::size_t(1) << 18)) {
+    made.assign(made.size() * 4, made_node());
+    made_misses = 0;
+  }
   return made_edge;
 }
 

@@ -118,6 +118,7 @@ class explore_classes {
   std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
   std::vector<made_node> made;         // direct-mapped, size a power of two
+  std::size_t made_misses = 0;         // since made was last resized
 
   // scratch of of_state, kept from state to state
   std::vector<edge> restricted;
