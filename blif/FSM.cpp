@@ -568,8 +568,10 @@ std::string FSM::condition_text(int t, const char* or_s, const char* and_s, cons
                                 const char* not_close) const
 {
   std::string text;
-  texts().append_sop(text, transitions[t].get_expression_trans(), 1, or_s, and_s, not_open,
-                     not_close);
+  FSM_cover_texts& covers = texts();
+  const FSM_transition& transition = transitions[t];
+  covers.append_sop(text, transition.expression_node(), transition.expression_link_type(), 1,
+                    covers.style(or_s, and_s, not_open, not_close));
   return text;
 }
 

@@ -32,6 +32,13 @@ class FSM_transition {
   int get_post_state() const;
   bdd get_expression_trans() const;
   bdd get_actions() const;
+  // The node and link type of each function as held, read without taking a
+  // handle (a null node: the empty bdd). The writers look the texts of the
+  // functions up by them.
+  const bdd_node* expression_node() const { return expression_trans; }
+  int expression_link_type() const { return expression_link; }
+  const bdd_node* actions_node() const { return actions; }
+  int actions_link_type() const { return actions_link; }
 
   // Positions i in [0, n) whose action variable names[i] the action cube
   // depends on, increasing; empty without a manager.

@@ -4,10 +4,11 @@
 
 namespace {
 
-// The codes kept at most: beyond, the store starts again from nothing, so
-// that it never holds more than some tens of megabytes whatever the
-// automaton.
+// The codes and text bytes kept at most: beyond, the store starts again
+// from nothing, so that it never holds more than some tens of megabytes
+// whatever the automaton.
 const std::size_t kMaxCodes = std::size_t(1) << 23;
+const std::size_t kMaxTextBytes = std::size_t(1) << 26;
 
 std::size_t hash_of(std::uintptr_t key, int kind)
 {
@@ -63,18 +64,20 @@ void FSM_cover_texts::add_product(const bdd& cube)
   codes[count_at] = static_cast<std::int32_t>(codes.size() - count_at - 1);
 }
 
-FSM_cover_texts::entry& FSM_cover_texts::entry_of(const bdd& f, int kind)
+FSM_cover_texts::entry& FSM_cover_texts::entry_of(const bdd_node* node, int link, int kind)
 {
-  const std::uintptr_t key =
-      reinterpret_cast<std::uintptr_t>(f.node()) | (f.link_type() == -1 ? 1u : 0u);
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(node) | (link == -1 ? 1u : 0u);
   entry* e = slot_of(key, kind);
   if (e->key != 0) return *e;
-  if (codes.size() > kMaxCodes) {
+  if (codes.size() > kMaxCodes || text_bytes > kMaxTextBytes) {
     std::fill(table.begin(), table.end(), entry());
     used = 0;
     codes.clear();
+    text_bytes = 0;
     e = slot_of(key, kind);
   }
+  // the handle as the transition holds it
+  const bdd f(node->manager, link, const_cast<bdd_node*>(node));
   const std::size_t first = codes.size();
   std::uint32_t products = 1;
   if (kind == kProduct) {
@@ -93,11 +96,23 @@ FSM_cover_texts::entry& FSM_cover_texts::entry_of(const bdd& f, int kind)
     // twice the slots, every entry placed again
     std::vector<entry> old(table.size() * 2);
     old.swap(table);
-    for (const entry& o : old)
-      if (o.key != 0) *slot_of(o.key, o.kind) = o;
+    for (entry& o : old)
+      if (o.key != 0) *slot_of(o.key, o.kind) = std::move(o);
     e = slot_of(key, kind);
   }
   return *e;
+}
+
+int FSM_cover_texts::style(const char* or_s, const char* and_s, const char* not_open,
+                           const char* not_close)
+{
+  for (std::size_t i = 0; i < styles.size(); i++) {
+    const text_style& t = styles[i];
+    if (t.or_s == or_s && t.and_s == and_s && t.not_open == not_open && t.not_close == not_close)
+      return static_cast<int>(i);
+  }
+  styles.push_back(text_style{or_s, and_s, not_open, not_close});
+  return static_cast<int>(styles.size() - 1);
 }
 
 const std::string& FSM_cover_texts::name_of(long index)
@@ -115,8 +130,7 @@ const std::string& FSM_cover_texts::name_of(long index)
 }
 
 // One product from its codes at `at`, which then points past them.
-void FSM_cover_texts::append_codes(std::string& text, std::size_t& at, const char* and_s,
-                                   const char* not_open, const char* not_close)
+void FSM_cover_texts::append_codes(std::string& text, std::size_t& at, const text_style& style)
 {
   const std::int32_t count = codes[at++];
   if (count < 0) {
@@ -129,32 +143,43 @@ void FSM_cover_texts::append_codes(std::string& text, std::size_t& at, const cha
   }
   for (std::int32_t k = 0; k < count; k++) {
     const std::int32_t code = codes[at++];
-    if (k > 0) text += and_s;
-    if (code & 1) text += not_open;
+    if (k > 0) text += style.and_s;
+    if (code & 1) text += style.not_open;
     text += name_of(code >> 1);
-    if (code & 1) text += not_close;
+    if (code & 1) text += style.not_close;
   }
 }
 
-void FSM_cover_texts::append_sop(std::string& text, const bdd& f, int method, const char* or_s,
-                                 const char* and_s, const char* not_open, const char* not_close)
+const std::string& FSM_cover_texts::text_of(entry& e, int style)
+{
+  if (e.text_style == style) return e.text;
+  text_bytes -= e.text.size();
+  e.text.clear();
+  e.text_style = style;
+  const text_style& s = styles[static_cast<std::size_t>(style)];
+  std::size_t at = e.first;
+  if (e.kind == kProduct) {
+    append_codes(e.text, at, s);
+  } else if (e.products == 0) {
+    e.text = "0";
+  } else {
+    for (std::uint32_t p = 0; p < e.products; p++) {
+      if (p > 0) e.text += s.or_s;
+      append_codes(e.text, at, s);
+    }
+  }
+  text_bytes += e.text.size();
+  return e.text;
+}
+
+void FSM_cover_texts::append_sop(std::string& text, const bdd_node* node, int link, int method,
+                                 int style)
 {
   // the methods as Bdd_sop takes them: any other value is method 0
-  const entry& e = entry_of(f, method >= 1 && method <= 3 ? method : 0);
-  if (e.products == 0) {
-    text += "0";
-    return;
-  }
-  std::size_t at = e.first;
-  for (std::uint32_t p = 0; p < e.products; p++) {
-    if (p > 0) text += or_s;
-    append_codes(text, at, and_s, not_open, not_close);
-  }
+  text += text_of(entry_of(node, link, method >= 1 && method <= 3 ? method : 0), style);
 }
 
-void FSM_cover_texts::append_product(std::string& text, const bdd& cube, const char* and_s,
-                                     const char* not_open, const char* not_close)
+void FSM_cover_texts::append_product(std::string& text, const bdd_node* node, int link, int style)
 {
-  std::size_t at = entry_of(cube, kProduct).first;
-  append_codes(text, at, and_s, not_open, not_close);
+  text += text_of(entry_of(node, link, kProduct), style);
 }

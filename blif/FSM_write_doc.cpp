@@ -18,7 +18,10 @@ namespace {
 // insertion per token would cost more than the tree).
 class tree_text {
  public:
-  tree_text(bddpp_manager& manager, FSM_cover_texts& covers) : manager(manager), covers(covers) {}
+  tree_text(bddpp_manager& manager, FSM_cover_texts& covers)
+      : manager(manager), covers(covers), emit_style(covers.style("", ", ", "not ", ""))
+  {
+  }
 
   void put(std::string& text, BTree<FSM_dec_node>& tree, int depth)
   {
@@ -28,7 +31,7 @@ class tree_text {
       const bdd cube = item.get_actions();
       if (!manager.Bdd_is_tautology(cube, 0) && !manager.Bdd_is_tautology(cube, 1)) {
         text += "emit ";
-        covers.append_product(text, cube, ", ", "not ", "");
+        covers.append_product(text, cube.node(), cube.link_type(), emit_style);
         text += " ";
       }
     }
@@ -82,6 +85,7 @@ class tree_text {
 
   bddpp_manager& manager;
   FSM_cover_texts& covers;
+  int emit_style;
   std::vector<std::string> names;  // by variable index
   std::vector<char> named;
 };
@@ -119,6 +123,7 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm)
   os << '\n';
 
   FSM_cover_texts& covers = fsm.texts();
+  const int style = covers.style("+", ".", "!", "");
   std::string text;
   os << "nombre de transitions: " << fsm.transitions_number << '\n';
   os << "table des transitions" << '\n';
@@ -132,15 +137,13 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm)
     text += ",";
     text += std::to_string(t.get_post_state());
     text += ",";
-    const bdd condition = t.get_expression_trans();
     // A cover of an empty handle would end the program: an unset function
     // prints as nothing, like a transition without manager.
-    if (t.get_manager() != nullptr && condition.node() != nullptr)
-      covers.append_sop(text, condition, 1, "+", ".", "!", "");
+    if (t.get_manager() != nullptr && t.expression_node() != nullptr)
+      covers.append_sop(text, t.expression_node(), t.expression_link_type(), 1, style);
     text += ",";
-    const bdd acts = t.get_actions();
-    if (t.get_manager() != nullptr && acts.node() != nullptr)
-      covers.append_sop(text, acts, 1, "+", ".", "!", "");
+    if (t.get_manager() != nullptr && t.actions_node() != nullptr)
+      covers.append_sop(text, t.actions_node(), t.actions_link_type(), 1, style);
     text += ")\n";
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
   }

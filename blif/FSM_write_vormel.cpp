@@ -61,6 +61,7 @@ void FSM::ZVL_put(std::ostream& os) const
   // lookup by name of every action costs more than the line.
   std::unordered_map<std::uintptr_t, std::string> positions_of;
   FSM_cover_texts& covers = texts();
+  const int style = covers.style(" or ", " and ", "not ", "");
   std::string line;
   for (int t = 0; t < transitions_number; ++t) {
     const FSM_transition& transition = transitions[t];
@@ -70,22 +71,23 @@ void FSM::ZVL_put(std::ostream& os) const
     line += " To: ";
     line += std::to_string(static_cast<long>(transition.get_post_state()) - 1);
     line += " By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 ";
-    const bdd condition = transition.get_expression_trans();
-    if (manager->Bdd_is_tautology(condition, 1)) {
+    const bdd_node* condition = transition.expression_node();
+    const int link = transition.expression_link_type();
+    if (condition == manager->node_one && link == 1) {
       line += "\"tick\"";
     } else {
       line += "\"";
       // A cover of an empty handle would end the program.
-      if (condition.node() != nullptr)
-        covers.append_sop(line, condition, 1, " or ", " and ", "not ", "");
+      if (condition != nullptr) covers.append_sop(line, condition, link, 1, style);
       line += "\"";
     }
     line += " / ";
-    const bdd cube = transition.get_actions();
+    const bdd_node* cube = transition.actions_node();
     const std::uintptr_t key =
-        transition.get_manager() == nullptr || cube.node() == nullptr
+        transition.get_manager() == nullptr || cube == nullptr
             ? 0
-            : reinterpret_cast<std::uintptr_t>(cube.node()) | (cube.link_type() == -1 ? 1u : 0u);
+            : reinterpret_cast<std::uintptr_t>(cube) |
+                  (transition.actions_link_type() == -1 ? 1u : 0u);
     auto known = positions_of.find(key);
     if (known == positions_of.end()) {
       std::string text;
