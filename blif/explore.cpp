@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -237,6 +238,85 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 // of 8 or 16 bytes (each result names a node).
 const std::size_t kForgetFrom = std::size_t(1) << 22;
 
+// The successor and the action cube of every vector of values met so far
+// (explore_classes' class keys), found by the vector's bits: most classes
+// repeat a vector met before, and then cost one lookup instead of the name
+// of a state and the name of an output vector, made and looked up.
+class vector_memo {
+ public:
+  explicit vector_memo(std::size_t words) : words(words), slots(1024) {}
+
+  struct entry {
+    int post;
+    std::uint32_t action;  // in the run's list of action cubes
+  };
+
+  static std::uint64_t hash_of(const std::uint64_t* key, std::size_t words)
+  {
+    // every bit of every word reaches the low bits, which pick the slot
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::size_t i = 0; i < words; i++) {
+      h ^= key[i];
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdULL;
+      h ^= h >> 33;
+      h *= 0xc4ceb9fe1a85ec53ULL;
+      h ^= h >> 33;
+    }
+    return h;
+  }
+
+  const entry* find(const std::uint64_t* key, std::uint64_t hash) const
+  {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const slot& s = slots[i];
+      if (!s.used) return nullptr;
+      if (s.hash == hash && std::equal(key, key + words, keys.begin() + s.key_at)) return &s.value;
+    }
+  }
+
+  void put(const std::uint64_t* key, std::uint64_t hash, entry value)
+  {
+    // a bound on what is kept, whatever the automaton
+    if (used >= (std::size_t(1) << 22)) {
+      std::fill(slots.begin(), slots.end(), slot());
+      keys.clear();
+      used = 0;
+    }
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<slot> old(slots.size() * 2);
+      old.swap(slots);
+      for (const slot& s : old)
+        if (s.used) place(s);
+    }
+    const std::size_t key_at = keys.size();
+    keys.insert(keys.end(), key, key + words);
+    place(slot{hash, key_at, value, true});
+    ++used;
+  }
+
+ private:
+  struct slot {
+    std::uint64_t hash = 0;
+    std::size_t key_at = 0;
+    entry value{0, 0};
+    bool used = false;
+  };
+  void place(const slot& s)
+  {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+    while (slots[i].used) i = (i + 1) & mask;
+    slots[i] = s;
+  }
+
+  std::size_t words;
+  std::vector<slot> slots;  // open addressing, size a power of two
+  std::vector<std::uint64_t> keys;
+  std::size_t used = 0;
+};
+
 // One transition per class of input points with the same successor and
 // action cube.
 void explore_coarse(exploration& result, std::ostream& progress, exploration_setup& setup,
@@ -286,7 +366,9 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   for (long i = 0; i < S && i < m->var_number; i++)
     if (actions.is_output_index(i)) low_outputs.push_back(i);
   const std::vector<long>& high_outputs = classes.output_indices();
-  std::unordered_map<std::string, bdd> action_of;
+  std::unordered_map<std::string, std::uint32_t> action_of;  // in action_cubes
+  std::vector<bdd> action_cubes;
+  vector_memo vectors((static_cast<std::size_t>(S) + high_outputs.size() + 63) / 64);
   std::vector<int> values(setup.current.size(), 2);
 
   std::size_t collect_at = result.collect_from;
@@ -304,26 +386,38 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
     classes.of_state(state_values.data(), found);
 
     for (std::size_t c = 0; c < found.size(); c++) {
-      const char* v = found.values_of(c);
-      pack([v](int j) { return static_cast<int>(v[j]); }, successor);
-      auto known = number_of.find(successor);
-      const int post = known != number_of.end() ? known->second : add_state(successor);
+      const std::uint64_t* key = found.key_of(c);
+      const std::uint64_t hash = vector_memo::hash_of(key, found.words);
+      const vector_memo::entry* known_vector = vectors.find(key, hash);
+      if (known_vector == nullptr) {
+        const char* v = found.values_of(c);
+        pack([v](int j) { return static_cast<int>(v[j]); }, successor);
+        auto known = number_of.find(successor);
+        const int post = known != number_of.end() ? known->second : add_state(successor);
 
-      output_key.clear();
-      for (long i : low_outputs) output_key.push_back(static_cast<char>('0' + v[i]));
-      for (std::size_t o = 0; o < high_outputs.size(); o++)
-        output_key.push_back(static_cast<char>('0' + v[S + o]));
-      auto cube = action_of.find(output_key);
-      if (cube == action_of.end()) {
-        for (std::size_t k = 0; k < low_outputs.size(); k++)
-          values[low_outputs[k]] = output_key[k] - '0';
+        output_key.clear();
+        for (long i : low_outputs) output_key.push_back(static_cast<char>('0' + v[i]));
         for (std::size_t o = 0; o < high_outputs.size(); o++)
-          values[high_outputs[o]] = output_key[low_outputs.size() + o] - '0';
-        cube = action_of.emplace(output_key, actions(values.data())).first;
-        for (long i : low_outputs) values[i] = 2;
-        for (long i : high_outputs) values[i] = 2;
+          output_key.push_back(static_cast<char>('0' + v[S + o]));
+        auto cube = action_of.find(output_key);
+        if (cube == action_of.end()) {
+          for (std::size_t k = 0; k < low_outputs.size(); k++)
+            values[low_outputs[k]] = output_key[k] - '0';
+          for (std::size_t o = 0; o < high_outputs.size(); o++)
+            values[high_outputs[o]] = output_key[low_outputs.size() + o] - '0';
+          action_cubes.push_back(actions(values.data()));
+          cube = action_of
+                     .emplace(output_key, static_cast<std::uint32_t>(action_cubes.size() - 1))
+                     .first;
+          for (long i : low_outputs) values[i] = 2;
+          for (long i : high_outputs) values[i] = 2;
+        }
+        vectors.put(key, hash, vector_memo::entry{post, cube->second});
+        known_vector = vectors.find(key, hash);
       }
-      result.transitions.push_back(FSM_transition(m, pre, post, found.conditions[c], cube->second));
+      result.transitions.push_back(FSM_transition(m, pre, known_vector->post,
+                                                  found.conditions[c],
+                                                  action_cubes[known_vector->action]));
     }
 
     if (classes.kept_size() > kForgetFrom) classes.forget_results();

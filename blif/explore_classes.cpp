@@ -92,12 +92,16 @@ explore_classes::explore_classes(b_automaton& automaton)
   made.resize(std::size_t(1) << 12);
 }
 
+std::size_t explore_classes::made_slot(long x, edge t, edge e) const
+{
+  return static_cast<std::size_t>(mix((t * 0x9e3779b97f4a7c15ULL) ^ e ^ static_cast<edge>(x))) &
+         (made.size() - 1);
+}
+
 explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
 {
   if (t == e) return t;
-  made_node& slot =
-      made[static_cast<std::size_t>(mix((t * 0x9e3779b97f4a7c15ULL) ^ e ^ static_cast<edge>(x))) &
-           (made.size() - 1)];
+  made_node& slot = made[made_slot(x, t, e)];
   if (slot.then_edge == t && slot.else_edge == e && slot.x == x) return slot.node;
   int out = 1;
   bdd_node* r = m->Find_or_create_bdd_node(x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1,
@@ -224,16 +228,21 @@ void explore_classes::forget_results()
   memo_used = 0;
 }
 
-void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& first,
-                               std::uint32_t& count)
+std::uint64_t explore_classes::tuple_hash(const edge* tuple, std::uint32_t k)
+{
+  std::uint64_t hash = k;
+  for (std::uint32_t i = 0; i < k; i++) hash = mix(hash ^ tuple[i]);
+  return hash;
+}
+
+void explore_classes::classify(std::size_t at, std::uint32_t k, std::uint64_t hash,
+                               std::size_t& first, std::uint32_t& count)
 {
   const edge one = reinterpret_cast<edge>(m->node_one);
-  std::uint64_t hash = k;
   bool leaf = true;
   long x = -1;
   for (std::uint32_t i = 0; i < k; i++) {
     const edge w = stack[at + i];
-    hash = mix(hash ^ w);
     const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
     if (w - (w & 1) == one) continue;
     leaf = false;
@@ -259,12 +268,13 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
     count = 1;
     results.push_back(result{number, one});
   } else {
-    // the two halves on x, one after the other in the same scratch place
+    // The two halves on x, one after the other in the same scratch place.
+    // Both are hashed first, and where they stand in the memo is asked of
+    // the memory at once: the 0 half's place arrives while the 1 half is
+    // worked out.
     const std::size_t child = at + k;
     if (stack.size() < child + 2 * static_cast<std::size_t>(k)) stack.resize(child + 2 * k);
-    std::size_t part_first[2];
-    std::uint32_t part_count[2];
-    for (int side = 1; side >= 0; side--) {
+    auto half = [&](int side) {
       for (std::uint32_t i = 0; i < k; i++) {
         const edge w = stack[at + i];
         const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
@@ -277,33 +287,49 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::size_t& fir
                              ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
         }
       }
-      classify(child, k, part_first[side], part_count[side]);
+    };
+    std::uint64_t part_hash[2];
+    for (int side = 0; side <= 1; side++) {
+      half(side);
+      part_hash[side] = tuple_hash(&stack[child], k);
+      __builtin_prefetch(&memo[static_cast<std::size_t>(part_hash[side]) & (memo.size() - 1)]);
     }
+    std::size_t part_first[2];
+    std::uint32_t part_count[2];
+    classify(child, k, part_hash[1], part_first[1], part_count[1]);
+    half(0);
+    classify(child, k, part_hash[0], part_first[0], part_count[0]);
 
-    // one node per value vector: x then its condition below on the 1 side,
-    // else its condition on the 0 side (0 where it has none)
+    // One node per value vector: x then its condition below on the 1 side,
+    // else its condition on the 0 side (0 where it has none). The pairs are
+    // listed first, so that the cache place of each node can be asked of
+    // the memory a few nodes ahead.
     const edge zero = one | 1;
-    auto make = [&](edge t, edge e) -> edge { return make_node(x, t, e); };
-    // merged straight after the halves' lists, read by position (the store
-    // may move as it grows)
-    first = results.size();
+    merged.clear();
     std::size_t i = part_first[1], iend = part_first[1] + part_count[1];
     std::size_t j = part_first[0], jend = part_first[0] + part_count[0];
     while (i < iend || j < jend) {
       if (j == jend || (i < iend && results[i].leaf < results[j].leaf)) {
-        const result r{results[i].leaf, make(results[i].condition, zero)};
-        results.push_back(r);
+        merged.push_back(pair{results[i].leaf, results[i].condition, zero});
         ++i;
       } else if (i == iend || results[j].leaf < results[i].leaf) {
-        const result r{results[j].leaf, make(zero, results[j].condition)};
-        results.push_back(r);
+        merged.push_back(pair{results[j].leaf, zero, results[j].condition});
         ++j;
       } else {
-        const result r{results[i].leaf, make(results[i].condition, results[j].condition)};
-        results.push_back(r);
+        merged.push_back(pair{results[i].leaf, results[i].condition, results[j].condition});
         ++i;
         ++j;
       }
+    }
+    // merged straight after the halves' lists
+    first = results.size();
+    const std::size_t ahead = 8;
+    for (std::size_t p = 0; p < merged.size(); p++) {
+      if (p + ahead < merged.size()) {
+        const pair& later = merged[p + ahead];
+        __builtin_prefetch(&made[made_slot(x, later.t, later.e)]);
+      }
+      results.push_back(result{merged[p].leaf, make_node(x, merged[p].t, merged[p].e)});
     }
     count = static_cast<std::uint32_t>(results.size() - first);
     const std::size_t key_at = keys.size();
@@ -368,7 +394,7 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
   if (k != 0) {
     if (stack.size() < 2 * static_cast<std::size_t>(k)) stack.resize(2 * k);
     std::copy(distinct.begin(), distinct.end(), stack.begin());
-    classify(0, k, first, count);
+    classify(0, k, tuple_hash(stack.data(), k), first, count);
   }
   class_keys.assign(count * std::max<std::size_t>(words, 1), 0);
   for (std::uint32_t c = 0; c < count; c++) {
@@ -401,12 +427,16 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
 
   out.conditions.reserve(count);
   out.values.resize(static_cast<std::size_t>(count) * width);
+  out.words = words;
+  out.keys.resize(static_cast<std::size_t>(count) * words);
   char* values = out.values.data();
+  std::uint64_t* keys_out = out.keys.data();
   for (std::uint32_t c : sorted) {
     const edge w = k != 0 ? results[first + c].condition : one;
     out.conditions.push_back(bdd(m, (w & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(w & ~edge(1))));
     const std::uint64_t* key = &class_keys[c * words];
     for (std::size_t i = 0; i < width; i++)
       *values++ = static_cast<char>((key[i / 64] >> (63 - i % 64)) & 1);
+    keys_out = std::copy(key, key + words, keys_out);
   }
 }

@@ -35,8 +35,13 @@ struct state_classes {
   // increasing variable index (see explore_classes::output_indices).
   std::vector<char> values;
   std::size_t width = 0;
+  // Per class, the same values as `words` words of bits, place 0 the
+  // highest bit of the first word (the other bits 0).
+  std::vector<std::uint64_t> keys;
+  std::size_t words = 0;
   std::size_t size() const { return conditions.size(); }
   const char* values_of(std::size_t k) const { return values.data() + k * width; }
+  const std::uint64_t* key_of(std::size_t k) const { return keys.data() + k * words; }
 };
 
 class explore_classes {
@@ -97,9 +102,13 @@ class explore_classes {
   bool compose_network(b_automaton& automaton);
   // (x ? t : e) for the edges of two conditions below x
   edge make_node(long x, edge t, edge e);
+  std::size_t made_slot(long x, edge t, edge e) const;
   edge restrict_to_state(const bdd& f, const int* state_values, bool complete, const bdd& cube);
-  // the classes of the tuple at stack[at .. at + k): a range of results
-  void classify(std::size_t at, std::uint32_t k, std::size_t& first, std::uint32_t& count);
+  // the classes of the tuple at stack[at .. at + k), whose hash is given: a
+  // range of results
+  void classify(std::size_t at, std::uint32_t k, std::uint64_t hash, std::size_t& first,
+                std::uint32_t& count);
+  static std::uint64_t tuple_hash(const edge* tuple, std::uint32_t k);
   memo_slot* find_slot(const edge* tuple, std::uint32_t k, std::uint64_t hash);
   void grow_memo();
 
@@ -118,6 +127,13 @@ class explore_classes {
   std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
   std::vector<made_node> made;         // direct-mapped, size a power of two
+  // a merge's value vectors and the conditions of their two halves
+  struct pair {
+    std::uint32_t leaf;
+    edge t;
+    edge e;
+  };
+  std::vector<pair> merged;
   std::size_t made_misses = 0;         // since made was last resized
 
   // scratch of of_state, kept from state to state
