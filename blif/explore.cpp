@@ -390,15 +390,16 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
       const std::uint64_t hash = vector_memo::hash_of(key, found.words);
       const vector_memo::entry* known_vector = vectors.find(key, hash);
       if (known_vector == nullptr) {
-        const char* v = found.values_of(c);
-        pack([v](int j) { return static_cast<int>(v[j]); }, successor);
+        pack([&](int j) { return found.value(c, static_cast<std::size_t>(j)); }, successor);
         auto known = number_of.find(successor);
         const int post = known != number_of.end() ? known->second : add_state(successor);
 
         output_key.clear();
-        for (long i : low_outputs) output_key.push_back(static_cast<char>('0' + v[i]));
+        for (long i : low_outputs)
+          output_key.push_back(static_cast<char>('0' + found.value(c, static_cast<std::size_t>(i))));
         for (std::size_t o = 0; o < high_outputs.size(); o++)
-          output_key.push_back(static_cast<char>('0' + v[S + o]));
+          output_key.push_back(
+              static_cast<char>('0' + found.value(c, static_cast<std::size_t>(S) + o)));
         auto cube = action_of.find(output_key);
         if (cube == action_of.end()) {
           for (std::size_t k = 0; k < low_outputs.size(); k++)

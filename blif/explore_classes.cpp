@@ -231,31 +231,30 @@ void explore_classes::forget_results()
 std::uint64_t explore_classes::tuple_hash(const edge* tuple, std::uint32_t k)
 {
   std::uint64_t hash = k;
-  for (std::uint32_t i = 0; i < k; i++) hash = mix(hash ^ tuple[i]);
-  return hash;
+  for (std::uint32_t i = 0; i < k; i++) hash = (hash ^ tuple[i]) * 0x9e3779b97f4a7c15ULL;
+  return mix(hash);
+}
+
+long explore_classes::index_of(edge w) const
+{
+  const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
+  return n == m->node_one ? terminal_index : n->var_index();
 }
 
 void explore_classes::classify(std::size_t at, std::uint32_t k, std::uint64_t hash,
                                std::size_t& first, std::uint32_t& count)
 {
-  const edge one = reinterpret_cast<edge>(m->node_one);
-  bool leaf = true;
-  long x = -1;
-  for (std::uint32_t i = 0; i < k; i++) {
-    const edge w = stack[at + i];
-    const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
-    if (w - (w & 1) == one) continue;
-    leaf = false;
-    const long v = n->var_index();
-    if (x < 0 || v < x) x = v;
-  }
+  // the first variable that an entry tests (a terminal tests none)
+  long x = terminal_index;
+  for (std::uint32_t i = 0; i < k; i++) x = std::min(x, stack_index[at + i]);
   if (memo_slot* s = find_slot(&stack[at], k, hash); s->result_count != 0) {
     first = s->result_at;
     count = s->result_count;
     return;
   }
 
-  if (leaf) {
+  const edge one = reinterpret_cast<edge>(m->node_one);
+  if (x == terminal_index) {
     keys.insert(keys.end(), stack.begin() + at, stack.begin() + at + k);
     const std::uint32_t number = static_cast<std::uint32_t>(leaf_at.size());
     // the tuple's values, one bit each: what the classes of a state read
@@ -268,37 +267,45 @@ void explore_classes::classify(std::size_t at, std::uint32_t k, std::uint64_t ha
     count = 1;
     results.push_back(result{number, one});
   } else {
-    // The two halves on x, one after the other in the same scratch place.
-    // Both are hashed first, and where they stand in the memo is asked of
-    // the memory at once: the 0 half's place arrives while the 1 half is
+    // The two halves on x in one pass, the 0 half after the tuple and the 1
+    // half after it (whose own halves then go after it in turn), with the
+    // variable that each entry tests. Where both stand in the memo is asked
+    // of the memory at once: the 0 half's place arrives while the 1 half is
     // worked out.
-    const std::size_t child = at + k;
-    if (stack.size() < child + 2 * static_cast<std::size_t>(k)) stack.resize(child + 2 * k);
-    auto half = [&](int side) {
-      for (std::uint32_t i = 0; i < k; i++) {
-        const edge w = stack[at + i];
-        const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
-        if (w - (w & 1) == one || n->var_index() != x) {
-          stack[child + i] = w;
-        } else if (side == 1) {
-          stack[child + i] = reinterpret_cast<edge>(n->then_node) | (w & 1);
-        } else {
-          stack[child + i] = reinterpret_cast<edge>(n->else_node) |
-                             ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
-        }
-      }
-    };
-    std::uint64_t part_hash[2];
-    for (int side = 0; side <= 1; side++) {
-      half(side);
-      part_hash[side] = tuple_hash(&stack[child], k);
-      __builtin_prefetch(&memo[static_cast<std::size_t>(part_hash[side]) & (memo.size() - 1)]);
+    const std::size_t low = at + k;
+    const std::size_t high = at + 2 * static_cast<std::size_t>(k);
+    if (stack.size() < high + k) {
+      stack.resize(2 * (high + k));
+      stack_index.resize(2 * (high + k));
     }
+    std::uint64_t hash_low = k;
+    std::uint64_t hash_high = k;
+    for (std::uint32_t i = 0; i < k; i++) {
+      const edge w = stack[at + i];
+      edge t = w, e = w;
+      long ti = stack_index[at + i], ei = ti;
+      if (ti == x) {
+        const bdd_node* n = reinterpret_cast<const bdd_node*>(w & ~edge(1));
+        t = reinterpret_cast<edge>(n->then_node) | (w & 1);
+        e = reinterpret_cast<edge>(n->else_node) | ((w & 1) ^ (n->else_link_type == -1 ? 1u : 0u));
+        ti = index_of(t);
+        ei = index_of(e);
+      }
+      stack[high + i] = t;
+      stack_index[high + i] = ti;
+      stack[low + i] = e;
+      stack_index[low + i] = ei;
+      hash_high = (hash_high ^ t) * 0x9e3779b97f4a7c15ULL;
+      hash_low = (hash_low ^ e) * 0x9e3779b97f4a7c15ULL;
+    }
+    hash_high = mix(hash_high);
+    hash_low = mix(hash_low);
+    __builtin_prefetch(&memo[static_cast<std::size_t>(hash_low) & (memo.size() - 1)]);
+    __builtin_prefetch(&memo[static_cast<std::size_t>(hash_high) & (memo.size() - 1)]);
     std::size_t part_first[2];
     std::uint32_t part_count[2];
-    classify(child, k, part_hash[1], part_first[1], part_count[1]);
-    half(0);
-    classify(child, k, part_hash[0], part_first[0], part_count[0]);
+    classify(high, k, hash_high, part_first[1], part_count[1]);
+    classify(low, k, hash_low, part_first[0], part_count[0]);
 
     // One node per value vector: x then its condition below on the 1 side,
     // else its condition on the 0 side (0 where it has none). The pairs are
@@ -348,7 +355,7 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
 {
   const std::size_t width = functions.size();
   out.conditions.clear();
-  out.values.clear();
+  out.keys.clear();
   out.width = width;
 
   bool complete = true;
@@ -387,28 +394,47 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
 
   // Each class's value vector as a key of bits, place 0 first (the most
   // significant bit of the first word): the fixed order of the classes is
-  // the decreasing order of their keys.
+  // the decreasing order of their keys. A place holds a constant, or the
+  // value of one of the distinct nodes, complemented or not: the key is the
+  // places at 1 whatever the class, flipped at the places of each node
+  // whose value is 1 in the class.
   const std::size_t words = (width + 63) / 64;
   std::size_t first = 0;
   std::uint32_t count = 1;
   if (k != 0) {
-    if (stack.size() < 2 * static_cast<std::size_t>(k)) stack.resize(2 * k);
-    std::copy(distinct.begin(), distinct.end(), stack.begin());
+    if (stack.size() < 3 * static_cast<std::size_t>(k)) {
+      stack.resize(3 * k);
+      stack_index.resize(3 * k);
+    }
+    for (std::uint32_t i = 0; i < k; i++) {
+      stack[i] = distinct[i];
+      stack_index[i] = index_of(distinct[i]);
+    }
     classify(0, k, tuple_hash(stack.data(), k), first, count);
+  }
+  base_key.assign(std::max<std::size_t>(words, 1), 0);
+  node_places.assign(static_cast<std::size_t>(k) * words, 0);
+  for (std::size_t i = 0; i < width; i++) {
+    const edge w = restricted[i];
+    const std::uint64_t bit = std::uint64_t(1) << (63 - i % 64);
+    if (w - (w & 1) == one) {
+      if ((w & 1) == 0) base_key[i / 64] |= bit;
+    } else {
+      if (w & 1) base_key[i / 64] |= bit;
+      node_places[position[i] * words + i / 64] |= bit;
+    }
   }
   class_keys.assign(count * std::max<std::size_t>(words, 1), 0);
   for (std::uint32_t c = 0; c < count; c++) {
-    const std::uint64_t* bits = k != 0 ? &leaf_bits[leaf_at[results[first + c].leaf]] : nullptr;
     std::uint64_t* key = &class_keys[c * words];
-    for (std::size_t i = 0; i < width; i++) {
-      const edge w = restricted[i];
-      std::uint64_t value;
-      if (w - (w & 1) == one)
-        value = (w & 1) ? 0 : 1;
-      else
-        value = ((bits[position[i] / 64] >> (position[i] % 64)) & 1) ^ (w & 1);
-      key[i / 64] |= value << (63 - i % 64);
-    }
+    std::copy(base_key.begin(), base_key.begin() + static_cast<std::ptrdiff_t>(words), key);
+    if (k == 0) continue;
+    const std::uint64_t* bits = &leaf_bits[leaf_at[results[first + c].leaf]];
+    for (std::uint32_t b = 0; b < (k + 63) / 64; b++)
+      for (std::uint64_t rest = bits[b]; rest != 0; rest &= rest - 1) {
+        const std::size_t d = 64 * b + static_cast<std::size_t>(__builtin_ctzll(rest));
+        for (std::size_t w = 0; w < words; w++) key[w] ^= node_places[d * words + w];
+      }
   }
   sorted.resize(count);
   std::iota(sorted.begin(), sorted.end(), std::uint32_t(0));
@@ -426,17 +452,13 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
   }
 
   out.conditions.reserve(count);
-  out.values.resize(static_cast<std::size_t>(count) * width);
   out.words = words;
   out.keys.resize(static_cast<std::size_t>(count) * words);
-  char* values = out.values.data();
   std::uint64_t* keys_out = out.keys.data();
   for (std::uint32_t c : sorted) {
     const edge w = k != 0 ? results[first + c].condition : one;
     out.conditions.push_back(bdd(m, (w & 1) ? -1 : 1, reinterpret_cast<bdd_node*>(w & ~edge(1))));
     const std::uint64_t* key = &class_keys[c * words];
-    for (std::size_t i = 0; i < width; i++)
-      *values++ = static_cast<char>((key[i / 64] >> (63 - i % 64)) & 1);
     keys_out = std::copy(key, key + words, keys_out);
   }
 }

@@ -32,16 +32,18 @@ struct state_classes {
   std::vector<bdd> conditions;
   // Per class, `width` values (0 or 1): the successor's state slots 0..S-1,
   // then the outputs whose variable lies outside the state slots, in
-  // increasing variable index (see explore_classes::output_indices).
-  std::vector<char> values;
-  std::size_t width = 0;
-  // Per class, the same values as `words` words of bits, place 0 the
-  // highest bit of the first word (the other bits 0).
+  // increasing variable index (see explore_classes::output_indices); held
+  // as `words` words of bits, place 0 the highest bit of the first word
+  // (the other bits 0).
   std::vector<std::uint64_t> keys;
+  std::size_t width = 0;
   std::size_t words = 0;
   std::size_t size() const { return conditions.size(); }
-  const char* values_of(std::size_t k) const { return values.data() + k * width; }
   const std::uint64_t* key_of(std::size_t k) const { return keys.data() + k * words; }
+  int value(std::size_t k, std::size_t place) const
+  {
+    return static_cast<int>((key_of(k)[place / 64] >> (63 - place % 64)) & 1);
+  }
 };
 
 class explore_classes {
@@ -109,6 +111,10 @@ class explore_classes {
   void classify(std::size_t at, std::uint32_t k, std::uint64_t hash, std::size_t& first,
                 std::uint32_t& count);
   static std::uint64_t tuple_hash(const edge* tuple, std::uint32_t k);
+  // the variable index that an edge's node tests; terminal_index for the
+  // terminal, above every variable
+  long index_of(edge w) const;
+  static const long terminal_index = 0x7fffffffL;
   memo_slot* find_slot(const edge* tuple, std::uint32_t k, std::uint64_t hash);
   void grow_memo();
 
@@ -126,6 +132,7 @@ class explore_classes {
   std::vector<std::size_t> leaf_at;     // leaf number -> its values in leaf_bits
   std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
+  std::vector<long> stack_index;       // the variable each entry of stack tests
   std::vector<made_node> made;         // direct-mapped, size a power of two
   // a merge's value vectors and the conditions of their two halves
   struct pair {
@@ -141,6 +148,8 @@ class explore_classes {
   std::vector<edge> distinct;
   std::vector<std::uint32_t> position;
   std::vector<std::uint64_t> class_keys;
+  std::vector<std::uint64_t> base_key;     // words
+  std::vector<std::uint64_t> node_places;  // k times words
   std::vector<std::uint32_t> sorted;
 };
 
