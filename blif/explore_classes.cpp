@@ -430,6 +430,14 @@ void explore_classes::of_state(const int* state_values, state_classes& out)
     std::copy(base_key.begin(), base_key.begin() + static_cast<std::ptrdiff_t>(words), key);
     if (k == 0) continue;
     const std::uint64_t* bits = &leaf_bits[leaf_at[results[first + c].leaf]];
+    if (words == 1 && k <= 64) {
+      // the common case, one word each
+      std::uint64_t one_word = key[0];
+      for (std::uint64_t rest = bits[0]; rest != 0; rest &= rest - 1)
+        one_word ^= node_places[static_cast<std::size_t>(__builtin_ctzll(rest))];
+      key[0] = one_word;
+      continue;
+    }
     for (std::uint32_t b = 0; b < (k + 63) / 64; b++)
       for (std::uint64_t rest = bits[b]; rest != 0; rest &= rest - 1) {
         const std::size_t d = 64 * b + static_cast<std::size_t>(__builtin_ctzll(rest));
