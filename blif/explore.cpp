@@ -238,18 +238,16 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 // of 8 or 16 bytes (each result names a node).
 const std::size_t kForgetFrom = std::size_t(1) << 22;
 
-// The successor and the action cube of every vector of values met so far
-// (explore_classes' class keys), found by the vector's bits: most classes
-// repeat a vector met before, and then cost one lookup instead of the name
-// of a state and the name of an output vector, made and looked up.
-class vector_memo {
+// A number for each key of a fixed count of words met so far (open
+// addressing). The exploration keeps two: the successor state of each
+// vector of values of the state slots, and the action cube of each vector
+// of values of the outputs, both read from the bits of explore_classes'
+// class keys. They hold as many keys as there are states and distinct
+// output vectors, so that they stay in the caches where a class costs one
+// lookup in each.
+class bits_memo {
  public:
-  explicit vector_memo(std::size_t words) : words(words), slots(1024) {}
-
-  struct entry {
-    int post;
-    std::uint32_t action;  // in the run's list of action cubes
-  };
+  explicit bits_memo(std::size_t words) : words(words), slots(1024) {}
 
   static std::uint64_t hash_of(const std::uint64_t* key, std::size_t words)
   {
@@ -266,7 +264,8 @@ class vector_memo {
     return h;
   }
 
-  const entry* find(const std::uint64_t* key, std::uint64_t hash) const
+  // the number of key, or null
+  const std::uint32_t* find(const std::uint64_t* key, std::uint64_t hash) const
   {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
@@ -276,14 +275,8 @@ class vector_memo {
     }
   }
 
-  void put(const std::uint64_t* key, std::uint64_t hash, entry value)
+  void put(const std::uint64_t* key, std::uint64_t hash, std::uint32_t value)
   {
-    // a bound on what is kept, whatever the automaton
-    if (used >= (std::size_t(1) << 22)) {
-      std::fill(slots.begin(), slots.end(), slot());
-      keys.clear();
-      used = 0;
-    }
     if (2 * (used + 1) > slots.size()) {
       std::vector<slot> old(slots.size() * 2);
       old.swap(slots);
@@ -300,7 +293,7 @@ class vector_memo {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t key_at = 0;
-    entry value{0, 0};
+    std::uint32_t value = 0;
     bool used = false;
   };
   void place(const slot& s)
@@ -312,7 +305,7 @@ class vector_memo {
   }
 
   std::size_t words;
-  std::vector<slot> slots;  // open addressing, size a power of two
+  std::vector<slot> slots;  // size a power of two
   std::vector<std::uint64_t> keys;
   std::size_t used = 0;
 };
@@ -368,7 +361,22 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   const std::vector<long>& high_outputs = classes.output_indices();
   std::unordered_map<std::string, std::uint32_t> action_of;  // in action_cubes
   std::vector<bdd> action_cubes;
-  vector_memo vectors((static_cast<std::size_t>(S) + high_outputs.size() + 63) / 64);
+  // The class keys' bits of the successor (the first S places) and of the
+  // outputs (the low outputs' places and those after the state slots).
+  const std::size_t words = (static_cast<std::size_t>(S) + high_outputs.size() + 63) / 64;
+  const std::size_t successor_words = (static_cast<std::size_t>(S) + 63) / 64;
+  std::vector<std::uint64_t> successor_mask(successor_words, 0);
+  std::vector<std::uint64_t> output_mask(std::max<std::size_t>(words, 1), 0);
+  auto set_place = [](std::vector<std::uint64_t>& mask, std::size_t place) {
+    mask[place / 64] |= std::uint64_t(1) << (63 - place % 64);
+  };
+  for (int j = 0; j < S; j++) set_place(successor_mask, static_cast<std::size_t>(j));
+  for (long i : low_outputs) set_place(output_mask, static_cast<std::size_t>(i));
+  for (std::size_t o = 0; o < high_outputs.size(); o++)
+    set_place(output_mask, static_cast<std::size_t>(S) + o);
+  bits_memo successors(successor_words);
+  bits_memo outputs(words);
+  std::vector<std::uint64_t> part(std::max<std::size_t>(words, 1));
   std::vector<int> values(setup.current.size(), 2);
 
   std::size_t collect_at = result.collect_from;
@@ -387,13 +395,22 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
 
     for (std::size_t c = 0; c < found.size(); c++) {
       const std::uint64_t* key = found.key_of(c);
-      const std::uint64_t hash = vector_memo::hash_of(key, found.words);
-      const vector_memo::entry* known_vector = vectors.find(key, hash);
-      if (known_vector == nullptr) {
+      for (std::size_t w = 0; w < successor_words; w++) part[w] = key[w] & successor_mask[w];
+      std::uint64_t hash = bits_memo::hash_of(part.data(), successor_words);
+      const std::uint32_t* known_post = successors.find(part.data(), hash);
+      if (known_post == nullptr) {
         pack([&](int j) { return found.value(c, static_cast<std::size_t>(j)); }, successor);
         auto known = number_of.find(successor);
         const int post = known != number_of.end() ? known->second : add_state(successor);
+        successors.put(part.data(), hash, static_cast<std::uint32_t>(post));
+        known_post = successors.find(part.data(), hash);
+      }
+      const int post = static_cast<int>(*known_post);
 
+      for (std::size_t w = 0; w < words; w++) part[w] = key[w] & output_mask[w];
+      hash = bits_memo::hash_of(part.data(), words);
+      const std::uint32_t* known_action = outputs.find(part.data(), hash);
+      if (known_action == nullptr) {
         output_key.clear();
         for (long i : low_outputs)
           output_key.push_back(static_cast<char>('0' + found.value(c, static_cast<std::size_t>(i))));
@@ -413,12 +430,11 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
           for (long i : low_outputs) values[i] = 2;
           for (long i : high_outputs) values[i] = 2;
         }
-        vectors.put(key, hash, vector_memo::entry{post, cube->second});
-        known_vector = vectors.find(key, hash);
+        outputs.put(part.data(), hash, cube->second);
+        known_action = outputs.find(part.data(), hash);
       }
-      result.transitions.push_back(FSM_transition(m, pre, known_vector->post,
-                                                  found.conditions[c],
-                                                  action_cubes[known_vector->action]));
+      result.transitions.push_back(
+          FSM_transition(m, pre, post, found.conditions[c], action_cubes[*known_action]));
     }
 
     if (classes.kept_size() > kForgetFrom) classes.forget_results();
