@@ -101,19 +101,35 @@ std::size_t explore_classes::made_slot(long x, edge t, edge e) const
 explore_classes::edge explore_classes::make_node(long x, edge t, edge e)
 {
   if (t == e) return t;
-  made_node& slot = made[made_slot(x, t, e)];
-  if (slot.then_edge == t && slot.else_edge == e && slot.x == x) return slot.node;
+  const std::size_t mask = made.size() - 1;
+  std::size_t i = made_slot(x, t, e);
+  for (; made[i].x >= 0; i = (i + 1) & mask) {
+    const made_node& n = made[i];
+    if (n.then_edge == t && n.else_edge == e && n.x == x) return n.node;
+  }
   int out = 1;
   bdd_node* r = m->Find_or_create_bdd_node(x, (t & 1) ? -1 : 1, (e & 1) ? -1 : 1,
                                            reinterpret_cast<bdd_node*>(t & ~edge(1)),
                                            reinterpret_cast<bdd_node*>(e & ~edge(1)), out);
   const edge made_edge = reinterpret_cast<edge>(r) | (out == -1 ? 1u : 0u);
-  slot = made_node{t, e, made_edge, x};
-  // Small runs keep a small cache; one that misses often gets a larger one
-  // (up to 8 MiB), begun empty.
-  if (++made_misses > 4 * made.size() && made.size() < (std::size_t(1) << 18)) {
-    made.assign(made.size() * 4, made_node());
-    made_misses = 0;
+  // Every node made is kept, up to a bound: the same few thousand are made
+  // again and again.
+  if (made_used >= (std::size_t(1) << 21)) {
+    std::fill(made.begin(), made.end(), made_node());
+    made_used = 0;
+    i = made_slot(x, t, e);
+  }
+  made[i] = made_node{t, e, made_edge, x};
+  if (2 * ++made_used > made.size()) {
+    std::vector<made_node> old(made.size() * 2);
+    old.swap(made);
+    const std::size_t bigger = made.size() - 1;
+    for (const made_node& n : old) {
+      if (n.x < 0) continue;
+      std::size_t j = made_slot(n.x, n.then_edge, n.else_edge);
+      while (made[j].x >= 0) j = (j + 1) & bigger;
+      made[j] = n;
+    }
   }
   return made_edge;
 }
@@ -214,6 +230,7 @@ void explore_classes::forget()
 {
   forget_results();
   std::fill(made.begin(), made.end(), made_node());
+  made_used = 0;
 }
 
 void explore_classes::forget_results()

@@ -133,7 +133,7 @@ class explore_classes {
   std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
   std::vector<long> stack_index;       // the variable each entry of stack tests
-  std::vector<made_node> made;         // direct-mapped, size a power of two
+  std::vector<made_node> made;         // open addressing, size a power of two
   // a merge's value vectors and the conditions of their two halves
   struct pair {
     std::uint32_t leaf;
@@ -141,7 +141,7 @@ class explore_classes {
     edge e;
   };
   std::vector<pair> merged;
-  std::size_t made_misses = 0;         // since made was last resized
+  std::size_t made_used = 0;
 
   // scratch of of_state, kept from state to state
   std::vector<edge> restricted;
