@@ -487,23 +487,25 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
   const std::vector<int>& own = state_transitions[static_cast<std::size_t>(j)];
   const int count = static_cast<int>(own.size());
 
-  std::vector<bdd> state_conditions(count);
   std::vector<int> targets(count);
   std::vector<bdd> action_cubes(count);
   for (int k = 0; k < count; ++k) {
-    state_conditions[k] = transitions[own[k]].get_expression_trans();
     targets[k] = transitions[own[k]].get_post_state();
     action_cubes[k] = transitions[own[k]].get_actions();
   }
 
-  // The conditions' cubes, when every condition of the state has them.
+  // The conditions' cubes, when every condition of the state has them. The
+  // conditions are read by their nodes: a handle on each would write to
+  // nodes that the cubes spare reading.
   if (!condition_cubes) condition_cubes.reset(new FSM_condition_cubes(manager));
   condition_cubes->bound();
   std::vector<FSM_condition_cubes::cubes> cubes(count);
   bool with_cubes = true;
-  for (int k = 0; k < count && with_cubes; ++k)
-    if (!empty_handle(state_conditions[k]))
-      with_cubes = condition_cubes->of(state_conditions[k], cubes[k]);
+  for (int k = 0; k < count && with_cubes; ++k) {
+    const FSM_transition& t = transitions[own[k]];
+    if (t.expression_node() != nullptr)
+      with_cubes = condition_cubes->of(t.expression_node(), t.expression_link_type(), cubes[k]);
+  }
 
   // How many conditions depend on each variable, read from their supports.
   std::vector<int> counts(static_cast<std::size_t>(std::max(variables_number, 0)), 0);
@@ -513,13 +515,13 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
     if (counts[v]++ == 0) used.push_back(v);
   };
   for (int k = 0; k < count; ++k) {
-    const bdd& c = state_conditions[k];
-    if (empty_handle(c) || c.node() == manager->node_one) continue;
+    const bdd_node* c = transitions[own[k]].expression_node();
+    if (c == nullptr || c == manager->node_one) continue;
     if (with_cubes) {
       for (std::uint64_t rest = cubes[k].support; rest != 0; rest &= rest - 1)
         count_variable(condition_cubes->index_of(__builtin_ctzll(rest)));
     } else {
-      for (long id : c.node()->support.set()) count_variable(manager->index_of_id[id]);
+      for (long id : c->support.set()) count_variable(manager->index_of_id[id]);
     }
   }
 
@@ -534,6 +536,9 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
                                    targets.data(), action_cubes.data()))
       return tree;
   }
+  std::vector<bdd> state_conditions(count);
+  for (int k = 0; k < count; ++k)
+    state_conditions[k] = transitions[own[k]].get_expression_trans();
   std::list<long> order(used.begin(), used.end());
   return decision_tree_construction(j, order, manager, count, variables_number,
                                     state_conditions.data(), targets.data(), action_cubes.data());

@@ -63,14 +63,13 @@ bool FSM_condition_cubes::walk(const bdd_node* n, bool complemented, std::uint64
          walk(n->else_node, complemented != (n->else_link_type == -1), mask | bit, value);
 }
 
-bool FSM_condition_cubes::of(const bdd& c, cubes& out)
+bool FSM_condition_cubes::of(const bdd_node* node, int link, cubes& out)
 {
-  const std::uintptr_t key =
-      reinterpret_cast<std::uintptr_t>(c.node()) | (c.link_type() == -1 ? 1u : 0u);
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(node) | (link == -1 ? 1u : 0u);
   entry* e = slot_of(key);
   if (e->key == 0) {
     const std::size_t first = masks.size();
-    if (!walk(c.node(), c.link_type() == -1, 0, 0)) {
+    if (!walk(node, link == -1, 0, 0)) {
       masks.resize(first);
       values.resize(first);
       return false;

@@ -36,9 +36,11 @@ class FSM_condition_cubes {
   // until the next call.
   void bound();
 
-  // The cubes of the non-empty function c; false when c depends on a
-  // variable beyond the 64 that can be numbered.
-  bool of(const bdd& c, cubes& out);
+  // The cubes of the non-empty function whose handle has this node and link
+  // type; false when it depends on a variable beyond the 64 that can be
+  // numbered.
+  bool of(const bdd_node* node, int link, cubes& out);
+  bool of(const bdd& c, cubes& out) { return of(c.node(), c.link_type(), out); }
 
   std::uint64_t mask(std::size_t k) const { return masks[k]; }
   std::uint64_t value(std::size_t k) const { return values[k]; }
