@@ -216,9 +216,11 @@ BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<lo
                                                    bddpp_manager* manager, int count,
                                                    bdd* conditions, int* targets,
                                                    bdd* action_cubes);
-// The same tree from one diagram of all the conditions in the order, in time
-// proportional to the diagram and the tree. Null, having reported nothing,
-// when two conditions overlap or one depends on a variable outside the order.
+// The same tree from one diagram of all the conditions in the order (or,
+// where decision_tree_table_applies, from a table of the points of the
+// order's variables), in time proportional to the diagram (the table) and
+// the tree. Null, having reported nothing, when two conditions overlap or
+// one depends on a variable outside the order.
 BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order, bddpp_manager* manager,
                                               int count, bdd* conditions, int* targets,
                                               bdd* action_cubes);

@@ -6,10 +6,13 @@
 // variable on which the state's "which transition holds" function depends
 // under the path; in a reduced diagram of that function ordered by the
 // tree's order, it is the variable of the node the path reaches. The tree is
-// therefore that diagram unfolded. The diagram is gathered in the manager's
-// order, where each condition is read as it stands, then carried into the
-// tree's order once, instead of a restriction of every live condition at
-// every node of the tree.
+// therefore that diagram unfolded, and is made in one of two ways instead
+// of a restriction of every live condition at every node of the tree:
+// - with few variables for the conditions, from a table of the function
+//   over all the points of the order's variables, where a block of points
+//   depends on a variable when its two halves differ;
+// - else from the diagram, gathered in the manager's order, where each
+//   condition is read as it stands, then carried into the tree's order.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
