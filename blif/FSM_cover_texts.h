@@ -53,7 +53,7 @@ class FSM_cover_texts {
     std::string text;
   };
   // the kind of a function's own product (no cover)
-  static const int kProduct = -1;
+  static constexpr int kProduct = -1;
   struct text_style {
     std::string or_s, and_s, not_open, not_close;
   };

@@ -361,7 +361,7 @@ class table_builder {
   }
 
  private:
-  static const std::int32_t none = -1;
+  static constexpr std::int32_t none = -1;
 
   // every point that agrees with the cube
   bool fill_points(std::size_t fixed, std::size_t value)

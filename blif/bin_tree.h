@@ -72,7 +72,7 @@ class BTree_node_blocks {
   }
 
  private:
-  static const std::size_t slot_size =
+  static constexpr std::size_t slot_size =
       (Size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
   struct pool {
     std::vector<char*> blocks;

@@ -114,7 +114,7 @@ class explore_classes {
   // the variable index that an edge's node tests; terminal_index for the
   // terminal, above every variable
   long index_of(edge w) const;
-  static const long terminal_index = 0x7fffffffL;
+  static constexpr long terminal_index = 0x7fffffffL;
   memo_slot* find_slot(const edge* tuple, std::uint32_t k, std::uint64_t hash);
   void grow_memo();
 
