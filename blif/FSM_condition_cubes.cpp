@@ -20,7 +20,7 @@ std::size_t hash_of(std::uintptr_t key)
 FSM_condition_cubes::FSM_condition_cubes(bddpp_manager* manager)
     : manager(manager),
       number_of(static_cast<std::size_t>(std::max<long>(manager->var_number, 0)), -1),
-      table(1024)
+      table(64)
 {
 }
 

@@ -21,7 +21,7 @@ std::size_t hash_of(std::uintptr_t key, int kind)
 
 }  // namespace
 
-FSM_cover_texts::FSM_cover_texts(bddpp_manager* manager) : manager(manager), table(1024) {}
+FSM_cover_texts::FSM_cover_texts(bddpp_manager* manager) : manager(manager), table(64) {}
 
 FSM_cover_texts::entry* FSM_cover_texts::slot_of(std::uintptr_t key, int kind)
 {

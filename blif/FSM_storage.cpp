@@ -52,8 +52,8 @@ struct node_blocks {
       return p;
     }
     if (next == end) {
-      // from 64 KiB up to 8 MiB: small automata stay small
-      const std::size_t bytes = std::size_t(64) << 10 << std::min<std::size_t>(blocks.size(), 7);
+      // from 8 KiB up to 8 MiB: small automata stay small
+      const std::size_t bytes = std::size_t(8) << 10 << std::min<std::size_t>(blocks.size(), 10);
       char* b = static_cast<char*>(block_alloc(bytes));
       blocks.push_back(b);
       next = b;

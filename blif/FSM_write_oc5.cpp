@@ -26,7 +26,7 @@ void warn_no_signal(bddpp_manager* manager, long index, const char* role)
 // or a string append, per token would cost more than the tree.
 class code_text {
  public:
-  code_text() : chars(1 << 16), at(0) {}
+  code_text() : chars(1 << 12), at(0) {}
   void clear() { at = 0; }
   const char* data() const { return chars.data(); }
   std::size_t size() const { return at; }

@@ -40,8 +40,8 @@ class BTree_node_blocks {
       return n;
     }
     if (p.next == p.end) {
-      // from 1,024 nodes up to 65,536 a block: small trees stay small
-      const std::size_t count = std::size_t(1) << (10 + std::min<std::size_t>(p.blocks.size(), 6));
+      // from 128 nodes up to 65,536 a block: small trees stay small
+      const std::size_t count = std::size_t(1) << (7 + std::min<std::size_t>(p.blocks.size(), 9));
       char* block = static_cast<char*>(::operator new(count * slot_size));
       p.blocks.push_back(block);
       p.sizes.push_back(count * slot_size);

@@ -247,7 +247,7 @@ const std::size_t kForgetFrom = std::size_t(1) << 22;
 // lookup in each.
 class bits_memo {
  public:
-  explicit bits_memo(std::size_t words) : words(words), slots(1024) {}
+  explicit bits_memo(std::size_t words) : words(words), slots(64) {}
 
   static std::uint64_t hash_of(const std::uint64_t* key, std::size_t words)
   {

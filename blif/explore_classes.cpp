@@ -89,7 +89,7 @@ explore_classes::explore_classes(b_automaton& automaton)
 {
   is_ready = compose_network(automaton);
   memo.resize(1024);
-  made.resize(std::size_t(1) << 12);
+  made.resize(std::size_t(1) << 8);
 }
 
 std::size_t explore_classes::made_slot(long x, edge t, edge e) const
