@@ -141,8 +141,7 @@ class b_automaton {
   // name is the module name, written as it is (the LaTeX text escapes it).
   // C source and header (codegen/C_put.cpp).
   void C_put(std::ostream& source, std::ostream& header, int unused, std::string const& name) const;
-  // A class that embeds the C statements: not compilable C#
-  // (codegen/CSHARP_put.cpp).
+  // C# class (codegen/CSHARP_put.cpp).
   void CSHARP_put(std::ostream& os, int unused, std::string const& name) const;
   // Arduino sketch: extern input functions, and an action function per
   // pulse action or a _true and a _false one per other output
@@ -151,7 +150,7 @@ class b_automaton {
                        std::list<std::string> const& pulse_actions) const;
   // VHDL entity; a non-zero flag types it std_logic, 0 bit (codegen/VHDL_put.cpp).
   void VHDL_put(std::ostream& os, int std_logic_flag, std::string const& name) const;
-  // SystemC body and header: not compilable SystemC (codegen/SYSTEMC_put.cpp).
+  // SystemC body and header (codegen/SYSTEMC_put.cpp).
   void SYSTEMC_put(std::ostream& body, std::ostream& header, int sop_method,
                    std::string const& name) const;
   // LaTeX article (codegen/LATEX_put.cpp).
@@ -186,9 +185,12 @@ class b_automaton {
   // local names take the instance name and "_" as prefix, unwired inputs and
   // outputs are shared by name, each connector becomes one equation; a
   // component's variables outside its five groups become locals after the
-  // others, and a variable of two of its groups gets two names made equal.
-  // The components are only read. A connector outside the components'
-  // counts ends the program with status 1.
+  // others, and a variable of two of its groups gets two names made equal
+  // (an unwired output that is a latch output shows the latch's next value,
+  // as the exploration of the component does). The components are only
+  // read. A connector outside the components' counts, and a combinational
+  // loop that the wires or the shared names make (its signals named), end
+  // the program with status 1.
   b_automaton(int n, b_automaton** automata, std::string* names, int nc,
               b_automaton_connector* connectors);
 
@@ -197,10 +199,13 @@ class b_automaton {
   bdd bdd_etat_init();
   // One step from c (state and inputs): returns the next-state cube and sets
   // *outputs to the output cube; a literal only for an equation that takes
-  // one value on the whole of c.
+  // one value on the whole of c, or for a latch fed straight by an input or
+  // another latch when c decides that signal.
   bdd evaluation_etat_suivant(bdd& c, int unused, bdd* outputs);
   // Every step of state s: disjoint input conditions covering the inputs,
-  // each with its next-state and output cubes, in order of completion.
+  // each with its next-state and output cubes, in order of completion. A
+  // condition decides every equation and every signal that feeds a latch
+  // straight, so that from a whole state each next-state cube is one.
   // Returns their number. The vector form fills (after clearing) the three
   // vectors; the array form needs arrays with room for every condition.
   int evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions, std::vector<bdd>& nexts,
@@ -214,8 +219,10 @@ class b_automaton {
   void forget_forall_inputs();
   // Next-state, output and local variables without an equation.
   std::list<std::string> identify_undef_variables();
-  // Forgets what no output reads, with a report; returns the use marks (one
-  // per variable of the wood, owned by the caller; null without variables).
+  // Forgets what no output needs, with a report: an output needs what its
+  // equation reads and, for a latch, its next value and what that reads.
+  // Returns the use marks (one per variable of the wood, owned by the
+  // caller; null without variables).
   int* useless_clean();
 
   // f (of this automaton's manager) rebuilt in target, the variable of
@@ -228,6 +235,9 @@ class b_automaton {
   // is 2S + I + k and 2S + i when the groups are disjoint.
   long output_index(int k);
   long input_index(int i);
+  // The next-state indices that are an input or a state variable: the
+  // signals that feed a latch straight, without an equation of its own.
+  std::vector<long> latches_fed_straight();
   // Next-state and output cubes from the values of the equations on a care
   // set (value[i]: 0, 1, or 2 when not constant on it), with a message for
   // each equation that is not constant.

@@ -100,12 +100,34 @@ int* b_automaton::useless_clean()
   if (n <= 0) return nullptr;
   bddpp_manager* m = manager_associe();
   int* marks = new int[n]();
+  // What an output needs: what its equation reads, through other equations,
+  // and, for a latch, its next value and what that reads in turn (the latch
+  // shows that value one cycle later). The next value of each state
+  // variable, by index, found by name: with a latch fed by an input or by
+  // another latch it lies outside [S, 2S).
+  std::vector<long> next_of(n, -1);
+  for (int j = 0; j < nb_state_vars_; j++) {
+    long q = m->Index_var_by_name(state_vars[j]);
+    long d = next_state_index(j);
+    if (q >= 0 && q < n && d >= 0 && d < n) next_of[q] = d;
+  }
+  Bddexpression** table = wood->Exp_table();
+  std::vector<long> todo;
+  auto mark = [&](long v) {
+    if (v < 0 || v >= n || marks[v] != 0) return;
+    marks[v] = 1;
+    todo.push_back(v);
+  };
   for (int k = 0; k < nb_outputs_; k++) {
     diag_stream() << k << "\n";
-    long a = m->Index_var_by_name(outputs[k]);
-    if (a < 0 || a >= n) continue;
-    marks[a] = 1;
-    internal_use_detection(wood, marks, static_cast<int>(a));
+    mark(m->Index_var_by_name(outputs[k]));
+    while (!todo.empty()) {
+      long v = todo.back();
+      todo.pop_back();
+      if (table[v] != nullptr)
+        for (long u : table[v]->set_of_index_used_variables()) mark(u);
+      mark(next_of[v]);
+    }
   }
   diag_stream().flush();
 

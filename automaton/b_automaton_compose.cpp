@@ -83,6 +83,32 @@ void check_composition(int n, b_automaton** automata, int nc,
   }
 }
 
+// Ends the program, naming their signals as the command does, when the
+// composed equations hold a combinational loop that no component had: one
+// through an equation that the composition made (a wire, a join), or through
+// the equations of two components (an output read by another component
+// under its name). The loops of a single component are left to it.
+void refuse_made_loops(Bddexpressionwood* wood, const std::vector<int>& origin)
+{
+  bddpp_manager* m = wood->my_bdd_manager();
+  std::string message;
+  for (const std::list<long>& loop : wood->combinational_cycles()) {
+    auto of = [&](long slot) {
+      return slot >= 0 && static_cast<std::size_t>(slot) < origin.size() ? origin[slot] : -1;
+    };
+    const int first = of(loop.front());
+    bool made = first < 0;
+    for (long slot : loop) made = made || of(slot) != first;
+    if (!made) continue;
+    message += "\ncombinational loop through the signals:";
+    for (long slot : loop) message += " " + m->Name_var_by_index(slot);
+  }
+  if (!message.empty())
+    diag_fatal(
+        "ERROR in b_automaton::b_automaton(): the composition makes a combinational loop" + message,
+        1);
+}
+
 }  // namespace
 
 bdd b_automaton::bdd_isomorphe(bddpp_manager* target, bdd f, int* table)
@@ -204,41 +230,57 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
   // listed as an output, a latch input listed as an output, a latch fed
   // straight by an input) takes two composed names, made equal by one
   // equation: the later name follows the first, except that a next-state
-  // variable follows the input that feeds it. (The composed functions read
-  // the first name.)
-  enum role { state_role, next_role, input_role, other_role };
-  std::vector<std::pair<long, long>> aliases;  // (defined, definition)
+  // variable follows the input that feeds it, and that an unwired output
+  // that is a latch output follows the latch's next value, the value that
+  // the exploration shows for it on each transition. (The composed
+  // functions read the first name; a wire carries the latch's output as the
+  // circuit's wire does.)
+  enum role { state_role, next_role, input_role, output_role, other_role };
+  struct alias {
+    long defined, definition;
+    int component;
+  };
+  std::vector<alias> aliases;
   for (int i = 0; i < n; i++) {
     b_automaton* a = automata[i];
     bddpp_manager* am = a->manager_associe();
     std::vector<int>& t = tables[i];
     t.assign(std::max<int>(am->var_number, 1), -1);
     std::vector<role> first(t.size(), other_role);
+    // The composed next value of each state variable, by component index.
+    std::vector<long> next_value(t.size(), -1);
     // A variable of two groups keeps its first role, as its declaration did.
     auto place = [&](const std::string& own, const std::string& composed, role r) {
       long from = am->Index_var_by_name(own);
-      if (from < 0 || from >= static_cast<long>(t.size())) return;
+      if (from < 0 || from >= static_cast<long>(t.size())) return from;
       long to = m->Index_var_by_name(composed);
       if (t[from] < 0) {
         t[from] = static_cast<int>(to);
         first[from] = r;
       } else if (to >= 0 && to != t[from]) {
-        if (r != input_role)
-          aliases.emplace_back(to, t[from]);
+        if (r == output_role && first[from] == state_role && next_value[from] >= 0)
+          aliases.push_back({to, next_value[from], i});
+        else if (r != input_role)
+          aliases.push_back({to, t[from], i});
         else if (first[from] == next_role)
-          aliases.emplace_back(t[from], to);
+          aliases.push_back({t[from], to, i});
         // A state variable read as an input has no sound second name.
       }
+      return from;
     };
     for (int j = 0; j < a->nb_state_vars(); j++)
       place(a->state_vars[j], inner(i, a->state_vars[j]), state_role);
-    for (int j = 0; j < a->nb_state_vars(); j++)
-      place(a->next_state_vars[j], inner(i, a->next_state_vars[j]), next_role);
+    for (int j = 0; j < a->nb_state_vars(); j++) {
+      long d = place(a->next_state_vars[j], inner(i, a->next_state_vars[j]), next_role);
+      long q = am->Index_var_by_name(a->state_vars[j]);
+      if (q >= 0 && q < static_cast<long>(t.size()) && d >= 0 && d < static_cast<long>(t.size()))
+        next_value[q] = t[d];
+    }
     for (int j = 0; j < a->nb_inputs(); j++)
       place(a->inputs[j], input_wired(i, j) ? inner(i, a->inputs[j]) : a->inputs[j], input_role);
     for (int j = 0; j < a->nb_outputs(); j++)
       place(a->outputs[j], output_wired(i, j) ? inner(i, a->outputs[j]) : a->outputs[j],
-            other_role);
+            output_wired(i, j) ? other_role : output_role);
     for (int l = 0; l < a->nb_locals(); l++)
       place(a->locals[l], inner(i, a->locals[l]), other_role);
     for (long v : ungrouped[i]) {
@@ -248,18 +290,25 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
   }
 
   // The components' equations; definitions of one shared output are joined.
+  // Each slot remembers the component that defined it, or -1 when the
+  // composition made it (a join, a wire): a combinational loop through such
+  // a slot, or through the slots of two components, is the composition's.
   Bddexpression** table = nullptr;
-  auto define = [&](const bdd& v, const bdd& f) {
+  std::vector<int> origin;
+  auto define = [&](const bdd& v, const bdd& f, int component) {
     long slot = has_function(v) ? m->Bdd_if_index(v) : -1;
     if (slot < 0) return;
+    if (origin.size() <= static_cast<std::size_t>(slot)) origin.resize(slot + 1, -1);
     table = wood->Exp_table();
     Bddexpression* known = slot < wood->Nb_bdd_vars() ? table[slot] : nullptr;
     if (known != nullptr) {
       if (has_function(known->bddexp) && has_function(f))
         known->setBddExp(m->Bdd_or(known->bddexp, f));
+      origin[slot] = -1;
       return;
     }
     new Bddexpression(wood, v, f, 0, 0);
+    origin[slot] = component;
   };
   for (int i = 0; i < n; i++) {
     b_automaton* a = automata[i];
@@ -268,11 +317,11 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
       Bddexpression* e = k < from->Nb_bdd_vars() ? from->Exp_table()[k] : nullptr;
       if (e == nullptr) continue;
       define(a->bdd_isomorphe(m, e->bddvar, tables[i].data()),
-             a->bdd_isomorphe(m, e->bddexp, tables[i].data()));
+             a->bdd_isomorphe(m, e->bddexp, tables[i].data()), i);
     }
   }
-  for (const auto& alias : aliases)
-    define(m->Bdd_var_by_index(alias.first), m->Bdd_var_by_index(alias.second));
+  for (const alias& same : aliases)
+    define(m->Bdd_var_by_index(same.defined), m->Bdd_var_by_index(same.definition), same.component);
 
   // One equation per connector: the wired input's local equals the wired
   // output's local in the same cycle.
@@ -288,7 +337,12 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
     new Bddexpression(wood, left, right, 0, 0);
     // The wood keeps the last equation of a slot; the one it let go is ours.
     if (displaced != nullptr && wood->Exp_table()[slot] != displaced) delete displaced;
+    if (slot >= 0) {
+      if (origin.size() <= static_cast<std::size_t>(slot)) origin.resize(slot + 1, -1);
+      origin[slot] = -1;
+    }
   }
+  refuse_made_loops(wood, origin);
 
   for (int i = 0; i < n; i++) {
     b_automaton* a = automata[i];

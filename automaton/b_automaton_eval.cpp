@@ -12,6 +12,7 @@
 #include <deque>
 #include <iostream>
 #include <queue>
+#include <set>
 #include <vector>
 
 #include "automaton/b_automaton.h"
@@ -56,6 +57,16 @@ class care_values {
     int link = 1;
     bdd_node* r = m->Bdd_cube_reduce(f.link_type(), f.node(), fixed.data(), link);
     return bdd(m, link, r);
+  }
+
+  // 0 or 1 when the care set decides variable i, else 2: the value of its
+  // equation, or for a variable without one (an input, a state variable)
+  // the cube's literal or the one value it has on the whole rest.
+  int decided(long i)
+  {
+    if (value[i] != 2) return value[i];
+    if (fixed[i] == 0 || fixed[i] == 1) return fixed[i];
+    return constant(m->Bdd_var_by_index(i));
   }
 
   // 0 or 1 when f takes that value on the whole care set, else 2.
@@ -120,6 +131,26 @@ care_values values_on(Bddexpressionwood* w, const bdd& c)
   return care_values(w, m->Bdd_one(), c);
 }
 
+bool reads_equation(Bddexpressionwood* wood, const bdd& f)
+{
+  bddpp_manager* m = wood->my_bdd_manager();
+  Bddexpression** table = wood->Exp_table();
+  long slots = wood->Nb_bdd_vars();
+  if (m->Bdd_is_tautology(f)) return false;
+  for (long i : m->set_of_index_depend_on(f))
+    if (i < slots && table[i] != nullptr) return true;
+  return false;
+}
+
+// Whether u, over variables without equation, leaves points of region on
+// both of its sides.
+bool halves(Bddexpressionwood* wood, const bdd& region, const bdd& u)
+{
+  bddpp_manager* m = wood->my_bdd_manager();
+  return !m->Bdd_is_tautology(u) && !reads_equation(wood, u) && !m->Bdds_excl(region, u) &&
+         !m->Bdds_excl(region, m->Bdd_not(u));
+}
+
 // A split of region (a part of the care set over the variables without
 // equation) on which an undecided equation of residual g varies: a cube u
 // over variables without equation that leaves points of region on both
@@ -129,35 +160,50 @@ bdd split_for(care_values& v, const bdd& region, const bdd& g)
   bddpp_manager* m = v.m;
   Bddexpression** table = v.wood->Exp_table();
   long slots = v.wood->Nb_bdd_vars();
-  auto reads_equation = [&](const bdd& f) {
-    if (m->Bdd_is_tautology(f)) return false;
-    for (long i : m->set_of_index_depend_on(f))
-      if (i < slots && table[i] != nullptr) return true;
-    return false;
-  };
-  auto halves = [&](const bdd& u) {
-    return !m->Bdd_is_tautology(u) && !reads_equation(u) && !m->Bdds_excl(region, u) &&
-           !m->Bdds_excl(region, m->Bdd_not(u));
-  };
   // An implicant of the residual, as a reduction would give it.
   bdd u = m->Bdd_one_implicant(g);
-  if (halves(u)) return u;
+  if (halves(v.wood, region, u)) return u;
   // Otherwise one of the residual's sides within the region, the variables
   // of undecided equations (a combinational cycle) quantified away.
   for (const bdd& side : {g, m->Bdd_not(g)}) {
     bdd h = m->Bdd_and(region, side);
-    if (reads_equation(h)) {
+    if (reads_equation(v.wood, h)) {
       for (long i : m->set_of_index_depend_on(h))
         if (i < slots && table[i] != nullptr) h = m->Bdd_exist(h, m->Bdd_var_by_index(i));
     }
     if (is_zero(m, h)) continue;
     u = m->Bdd_one_implicant(h);
-    if (halves(u)) return u;
+    if (halves(v.wood, region, u)) return u;
   }
   return m->Bdd_one();
 }
 
+// The values of one step: those of the equations, and for each signal that
+// feeds a latch straight (fed: an input, or another latch's output) the
+// value that the care set gives it.
+std::vector<int> step_values(care_values& v, const std::vector<long>& fed)
+{
+  std::vector<int> value = v.value;
+  for (long i : fed)
+    if (i >= 0 && i < static_cast<long>(value.size())) value[i] = v.decided(i);
+  return value;
+}
+
 }  // namespace
+
+std::vector<long> b_automaton::latches_fed_straight()
+{
+  bddpp_manager* m = manager_associe();
+  std::set<long> signals;
+  for (int j = 0; j < nb_state_vars_; j++) signals.insert(m->Index_var_by_name(state_vars[j]));
+  for (int i = 0; i < nb_inputs_; i++) signals.insert(input_index(i));
+  std::vector<long> fed;
+  for (int j = 0; j < nb_state_vars_; j++) {
+    long i = next_state_index(j);
+    if (i >= 0 && signals.count(i)) fed.push_back(i);
+  }
+  return fed;
+}
 
 long b_automaton::output_index(int k)
 {
@@ -192,8 +238,14 @@ bdd b_automaton::step_cubes(const std::vector<int>& value, bdd* outputs_cube)
   bdd next = m->Bdd_one();
   for (int j = 0; j < nb_state_vars_; j++) {
     long i = next_state_index(j);
-    if (equation(i) == nullptr) continue;
     bdd x = m->Bdd_var_by_index(j);
+    // A latch fed straight by an input or by another latch: its literal when
+    // the care set decides that signal, else none and no message.
+    if (equation(i) == nullptr) {
+      int fed = i >= 0 && i < static_cast<long>(value.size()) ? value[i] : 2;
+      if (fed == 0 || fed == 1) next = m->Bdd_and(next, fed == 1 ? x : m->Bdd_not(x));
+      continue;
+    }
     if (value[i] == 0)
       next = m->Bdd_and(next, m->Bdd_not(x));
     else if (value[i] == 1)
@@ -221,7 +273,7 @@ bdd b_automaton::step_cubes(const std::vector<int>& value, bdd* outputs_cube)
 bdd b_automaton::evaluation_etat_suivant(bdd& c, int, bdd* outputs_cube)
 {
   care_values v = values_on(wood, c);
-  return step_cubes(v.value, outputs_cube);
+  return step_cubes(step_values(v, latches_fed_straight()), outputs_cube);
 }
 
 int b_automaton::evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions,
@@ -234,6 +286,7 @@ int b_automaton::evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions,
   bool state_cube = m->Bdd_is_cube(s) != 0;
   const std::list<long>& order = wood->latest_order();
   Bddexpression** table = wood->Exp_table();
+  const std::vector<long> fed = latches_fed_straight();
 
   std::queue<bdd, std::deque<bdd>> todo;
   todo.push(m->Bdd_one());
@@ -255,13 +308,25 @@ int b_automaton::evaluation_etats_suivants(bdd& s, std::vector<bdd>& conditions,
       u = split_for(v, region, v.residual(table[i]->bddexp));
       if (!is_one(m, u)) break;
     }
+    // Then a latch fed straight by a signal that the care set leaves open
+    // (an input, or a latch that the state leaves open): split on it, so
+    // that every successor cube gives every latch its value, as the
+    // exploration does.
+    if (is_one(m, u))
+      for (long i : fed) {
+        if (v.decided(i) != 2) continue;
+        bdd x = m->Bdd_var_by_index(i);
+        if (!halves(wood, region, x)) continue;
+        u = x;
+        break;
+      }
     if (!is_one(m, u)) {
       todo.push(m->Bdd_and(c, u));
       todo.push(m->Bdd_and(c, m->Bdd_not(u)));
       continue;
     }
     bdd out;
-    bdd next = step_cubes(v.value, &out);
+    bdd next = step_cubes(step_values(v, fed), &out);
     conditions.push_back(c);
     nexts.push_back(next);
     outs.push_back(out);

@@ -7,6 +7,10 @@
 //
 // Heap use is counted by the operator new of heap_counter.cpp, so the peak
 // of each run is its own, whatever ran before it in the process.
+//
+// BM_scan_long_name runs the scanner alone on a file whose one name is 1, 2,
+// 4 or 8 MB long: one token must cost time linear in its length, so the time
+// per byte should stay flat.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,7 +166,37 @@ void BM_command_gates(benchmark::State& s)
   run(s, "gates", phase::command);
 }
 
+void BM_scan_long_name(benchmark::State& state)
+{
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const std::string text = ".model m\n.inputs " + std::string(n, 'x') + "\n.end\n";
+  null_buffer sink;
+  std::ostream log(&sink);
+  std::size_t longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::istringstream in(text);
+    lex_blif_newline_mode = 0;
+    blifFlexLexer lexer(&in, &log);
+    state.ResumeTiming();
+    for (int code = lexer.yylex(); code != 0; code = lexer.yylex())
+      longest = std::max(longest, static_cast<std::size_t>(lexer.YYLeng()));
+  }
+  if (longest != n) std::abort();
+  state.counters["name_MB"] = static_cast<double>(n) / (1024.0 * 1024.0);
+  state.counters["time_per_byte"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 }  // namespace
+
+BENCHMARK(BM_scan_long_name)
+    ->Arg(1 << 20)
+    ->Arg(2 << 20)
+    ->Arg(4 << 20)
+    ->Arg(8 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 #define SIZES ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)
 BENCHMARK(BM_read_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -104,6 +104,7 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
   std::list<std::string> latch_outputs;
   std::set<std::string> latch_input_set;
   std::set<std::string> latch_output_set;
+  latch_init_words.clear();
 
   // A read that finds no word leaves the previous one, which the step then
   // takes once more.
@@ -171,7 +172,9 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
           reader.read(word);
           latch_outputs.push_back(word);
           latch_output_set.insert(word);
-          reader.read(word);  // the initial value, read by the grammar
+          const std::string output = word;
+          reader.read(word);  // the initial value: the grammar reads it as tokens
+          latch_init_words.emplace(output, word);
           state = names_part;
         }
         break;
@@ -192,7 +195,7 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
     std::string found = "{";
     for (const std::string& name : shared) {
       if (found.size() > 1) found += ",";
-      found += name;
+      found += diag_printable(name);
     }
     found += "}";
     diag_line("PARSING ERROR: sets of inputs and outputs are not exclusive !");

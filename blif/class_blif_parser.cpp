@@ -46,6 +46,7 @@ int class_blif_parser::parse(std::fstream& log, int debug)
   driven_names.clear();
   read_names.clear();
   declared_inputs.clear();
+  declared_outputs.clear();
   names_output_line.clear();
   latch_output_line.clear();
   latch_inputs.clear();
@@ -53,8 +54,11 @@ int class_blif_parser::parse(std::fstream& log, int debug)
   in_latch = false;
   row_lines.clear();
   const int result = blifparse();
-  warn_ignored_characters();
-  return result;
+  // A character that starts no token would leave other logic than the file
+  // shows (x' read as x, 11%1 as 111): the file is refused, whatever the
+  // grammar made of it.
+  const bool stray = report_ignored_characters();
+  return result == 0 && stray ? 1 : result;
 }
 
 // ---- positions and the lines that explain an error
@@ -71,25 +75,31 @@ void class_blif_parser::definition_error(const std::string& name, int line, cons
   std::string text = where(line) + why;
   const std::string ignored = blif_ignored_on_line(line);
   if (!ignored.empty())
-    text += " (characters that start no token were ignored on this line: \"" + ignored + "\")";
+    text += " (characters that start no token were ignored on this line: \"" +
+            diag_printable(ignored) + "\")";
   diag_fatal(text, 1);
 }
 
-void class_blif_parser::warn_ignored_characters()
+bool class_blif_parser::report_ignored_characters()
 {
   const long count = blif_ignored_count();
-  if (count == 0) return;
+  if (count == 0) return false;
   const int line = blif_first_ignored_line();
-  diag_line(where(line) + "warning: " + std::to_string(count) +
-            (count == 1 ? " character that starts no token was"
-                        : " characters that start no token were") +
-            " ignored, the first on this line (\"" + blif_ignored_on_line(line) +
-            "\"); the .log holds them all");
+  diag_line(where(line) + std::to_string(count) +
+            (count == 1 ? " character that starts no token, on this line (\""
+                        : " characters that start no token, the first on this line (\"") +
+            diag_printable(blif_ignored_on_line(line)) + "\"); the .log holds them all");
+  return true;
 }
 
 void class_blif_parser::note_inputs(const std::list<std::string>& names)
 {
   declared_inputs.insert(names.begin(), names.end());
+}
+
+void class_blif_parser::note_outputs(const std::list<std::string>& names)
+{
+  declared_outputs.insert(names.begin(), names.end());
 }
 
 void class_blif_parser::note_names_line()
@@ -129,7 +139,8 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
           ".end only)";
   } else if (!at_end && !blif_ignored_on_line(line).empty()) {
     why = "characters that start no token were ignored on this line (\"" +
-          blif_ignored_on_line(line) + "\"): names are made of letters, digits, _ and @ only";
+          diag_printable(blif_ignored_on_line(line)) +
+          "\"): names are made of letters, digits, _ and @ only";
   } else if (at_end) {
     why = "unexpected end of the file";
   } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
@@ -178,6 +189,11 @@ void class_blif_parser::set_latch_value(const std::string& actual_var, int value
 void class_blif_parser::add_latch(const std::string& next_var, const std::string& actual_var,
                                   int value)
 {
+  auto init = latch_init_words.find(actual_var);
+  if (init != latch_init_words.end() && init->second != "0" && init->second != "1")
+    definition_error(actual_var, latch_line,
+                     "the initial value of this .latch is \"" + diag_printable(init->second) +
+                         "\"; only 0 and 1 are accepted");
   set_latch_value(actual_var, value);
   // The preparse bound the latch to the words it read; a name holding a
   // character that starts no token reads as another name here.
@@ -186,7 +202,7 @@ void class_blif_parser::add_latch(const std::string& next_var, const std::string
       declaration->next_state_vars[j] != next_var)
     definition_error(next_var, latch_line,
                      "this .latch reads " + next_var + " where the file's words give " +
-                         declaration->next_state_vars[j]);
+                         diag_printable(declaration->next_state_vars[j]));
   latch_inputs.emplace_back(next_var, latch_line);
   in_latch = false;
 }
@@ -250,12 +266,14 @@ void class_blif_parser::add_equation(std::list<std::string>* names, std::list<st
 // A signal that nothing drives reads as the constant 0, as in the common
 // BLIF tools (several public benchmark files rely on it): a .names block
 // without rows gives it that equation. Left free, it would become an input
-// that the automaton's files do not declare.
+// that the automaton's files do not declare. The same holds for an output
+// that nothing drives (a forgotten block, a misspelt name), read or not.
 void class_blif_parser::warn_undriven_names()
 {
-  std::set<std::string> undriven;
+  // Each undriven name, once, in byte order: true when something reads it.
+  std::map<std::string, bool> undriven;
   for (const std::string& name : read_names)
-    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
+    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven[name] = true;
   bddpp_manager* m = declaration->manager_associe();
   for (const auto& latch : latch_inputs) {
     const std::string& name = latch.first;
@@ -263,12 +281,24 @@ void class_blif_parser::warn_undriven_names()
     // starts no token inside it) was never declared.
     if (m->Index_var_by_name(name) < 0)
       definition_error(name, latch.second, name + " is not a signal that the file declares");
-    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven.insert(name);
+    if (!driven_names.count(name) && !declared_inputs.count(name)) undriven[name] = true;
   }
-  for (const std::string& name : undriven) {
-    diag_line("Warning: signal " + name +
-              " is read but is neither an input nor driven by .names or .latch;"
-              " it is taken as the constant 0");
+  // An output that the preparse declared under another word is left to the
+  // refusal of the characters that start no token.
+  for (const std::string& name : declared_outputs)
+    if (!driven_names.count(name) && !declared_inputs.count(name) &&
+        m->Index_var_by_name(name) >= 0)
+      undriven.emplace(name, false);
+  for (const auto& entry : undriven) {
+    const std::string& name = entry.first;
+    if (entry.second)
+      diag_line("Warning: signal " + name +
+                " is read but is neither an input nor driven by .names or .latch;"
+                " it is taken as the constant 0");
+    else
+      diag_line("Warning: output " + name +
+                " is neither an input nor driven by .names or .latch;"
+                " it is taken as the constant 0");
     std::list<std::string> alone{name};
     class_equation_blif block;
     block.add_vars(alone);

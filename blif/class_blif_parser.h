@@ -108,6 +108,7 @@ class class_blif_parser {
   std::string file_name;  // the file named in messages (set by preparse)
   // Grammar actions that note where things are and what the file declares.
   void note_inputs(const std::list<std::string>& names);
+  void note_outputs(const std::list<std::string>& names);
   void note_names_line();  // a .names keyword was just read
   void note_row_start();   // the first value of a cover row was just read
   void note_latch_line();  // a .latch keyword was just read
@@ -123,6 +124,10 @@ class class_blif_parser {
   void warn_undriven_names();
 
   std::set<std::string> declared_inputs;                // names of the .inputs line
+  std::set<std::string> declared_outputs;               // names of the .outputs line
+  // The word that stands as initial value after each latch output, as the
+  // preparse read it: the scanner would read "21" as a stray "2" and 1.
+  std::map<std::string, std::string> latch_init_words;
   std::map<std::string, int> names_output_line;         // .names output -> line of its block
   std::map<std::string, int> latch_output_line;         // latch output -> line of its .latch
   std::list<std::pair<std::string, int>> latch_inputs;  // with their .latch line
@@ -132,7 +137,9 @@ class class_blif_parser {
   std::vector<int> row_lines;         // first line of each row of the current block
   std::string where(int line) const;  // "file:line: "
   [[noreturn]] void definition_error(const std::string& name, int line, const std::string& why);
-  void warn_ignored_characters();
+  // The line that refuses the characters that started no token; false when
+  // there were none.
+  bool report_ignored_characters();
 
   class_blif_parser(const class_blif_parser&) = delete;
   class_blif_parser& operator=(const class_blif_parser&) = delete;

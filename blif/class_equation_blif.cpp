@@ -92,5 +92,11 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   if (has_on && has_off) blif_definition_error(output);
 
   bdd f = has_off ? m->Bdd_not(off_cover) : on_cover;
-  return new Bddexpression(output, wood, x[n - 1], f, 0, 0);
+  // A later block for the same output takes the earlier one's place in the
+  // wood, which lets it go without destroying it: nobody else holds it.
+  const int slot = wood->Bdd_if_index(x[n - 1]);
+  Bddexpression* replaced = slot >= 0 && slot < wood->nb_bdd_vars ? wood->exp_table[slot] : nullptr;
+  Bddexpression* e = new Bddexpression(output, wood, x[n - 1], f, 0, 0);
+  if (replaced != nullptr && replaced != e && wood->exp_table[slot] == e) delete replaced;
+  return e;
 }

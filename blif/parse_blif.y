@@ -83,7 +83,8 @@ output_declarations
   : %empty
       { blif_trace(4, 1, "definition liste output vide"); }
   | TOKEN_outputs ident_list
-      { blif_trace(4, 2, "definition liste output"); delete $2; }
+      { blif_trace(4, 2, "definition liste output");
+        pblif_parser->note_outputs(*$2); delete $2; }
   ;
 
 ident_list

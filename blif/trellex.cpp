@@ -2,6 +2,7 @@
 //   trellex <filename> [-vormel] [-oc] [-doc]   |   trellex -v   |   trellex -h
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,8 @@
 #include "blif/blif_source.h"
 #include "blif/class_blif_parser.h"
 #include "blif/explore.h"
+#include "blif/memory_ceiling.h"
+#include "blif/output_file.h"
 #include "forms/formspp.h"
 #include "util/diagnostics.h"
 
@@ -37,14 +40,10 @@ int run_command(int argc, char** argv)
   static char* memory_reserve = new char[1 << 20];
 
   // Static, so that every exit, the library's fatal ones included, closes
-  // (and so flushes) whatever is open, the .log above all.
+  // (and so flushes) the .log.
   static std::fstream log_file;
-  static std::fstream doc_file;
-  static std::fstream oc_file;
-  static std::fstream vor_file;
   std::atexit([] {
-    for (std::fstream* f : {&log_file, &doc_file, &oc_file, &vor_file})
-      if (f->is_open()) f->flush();
+    if (log_file.is_open()) log_file.flush();
   });
 
   if (argc < 2) {
@@ -102,6 +101,9 @@ int run_command(int argc, char** argv)
     std::exit(1);
   }
 
+  // From here on, whatever ends the run takes its unfinished outputs away.
+  output_files_guard();
+
   // The file is read once, whole, and both the preparse and the scanner
   // read that text: what is not a readable regular file is refused unread.
   std::string text;
@@ -114,6 +116,15 @@ int run_command(int argc, char** argv)
     delete[] memory_reserve;
     memory_reserve = nullptr;
     diag_line("out of memory while reading " + blif_name);
+    std::exit(1);
+  }
+  // The .log is written in place: it must not be the input under a second name.
+  struct stat input_entry, log_entry;
+  if (readable && stat(blif_name.c_str(), &input_entry) == 0 &&
+      stat(log_name.c_str(), &log_entry) == 0 && input_entry.st_dev == log_entry.st_dev &&
+      input_entry.st_ino == log_entry.st_ino) {
+    fl_show_Smessages("cannot open output file " + log_name + ": it is the input file " +
+                      blif_name);
     std::exit(1);
   }
   log_file.open(log_name, std::ios::out);
@@ -129,19 +140,18 @@ int run_command(int argc, char** argv)
     std::exit(1);
   }
 
-  // Output files opened by this run: removed again when the run fails, so
-  // that no empty or partial file looks like a result.
-  struct opened_output {
-    std::fstream* file;
-    std::string name;
-  };
-  static std::vector<opened_output> outputs;
-  auto drop_outputs = [] {
-    for (opened_output& o : outputs) {
-      o.file->close();
-      std::remove(o.name.c_str());
-    }
-    outputs.clear();
+  // The requested outputs, in the order of writing. Each is written under a
+  // temporary name and renamed only when all are written: a run that fails
+  // leaves no partial file and the earlier files as they were.
+  output_file doc_file(doc_name);
+  output_file oc_file(oc_name);
+  output_file vor_file(vor_name);
+  std::vector<output_file*> outputs;
+  if (doc_wanted) outputs.push_back(&doc_file);
+  if (oc_wanted) outputs.push_back(&oc_file);
+  if (vormel_wanted) outputs.push_back(&vor_file);
+  auto drop_outputs = [&outputs] {
+    for (output_file* o : outputs) o->discard();
   };
 
   int status = 0;
@@ -158,7 +168,10 @@ int run_command(int argc, char** argv)
     text.clear();
     text.shrink_to_fit();
     parser.lexer->yyrestart(&scanned);
-    if (parser.parse(log_file, 0) != 0) {
+    const int parsed = parser.parse(log_file, 0);
+    // Whole before the long part of the run, which a signal may cut short.
+    log_file.flush();
+    if (parsed != 0) {
       fl_show_Smessages("parsing error in file " + blif_name);
       status = 1;
     } else {
@@ -181,23 +194,14 @@ int run_command(int argc, char** argv)
 
       // Every requested file is opened before the exploration, so that a
       // file that cannot be written ends the run at once.
-      bool all_open = true;
-      auto open_output = [&all_open](std::fstream& file, const std::string& name) {
-        file.open(name, std::ios::out);
-        if (!file.is_open()) {
-          diag_line("ERROR: cannot open output file " + name + ": " + std::strerror(errno));
-          all_open = false;
-          return;
+      for (output_file* o : outputs) {
+        std::string reason;
+        if (!o->open(blif_name, reason)) {
+          diag_line("ERROR: cannot open output file " + o->name() + ": " + reason);
+          drop_outputs();
+          log_file.close();
+          std::exit(1);
         }
-        outputs.push_back({&file, name});
-      };
-      if (doc_wanted) open_output(doc_file, doc_name);
-      if (oc_wanted) open_output(oc_file, oc_name);
-      if (vormel_wanted) open_output(vor_file, vor_name);
-      if (!all_open) {
-        drop_outputs();
-        log_file.close();
-        std::exit(1);
       }
 
       exploring = true;
@@ -214,19 +218,38 @@ int run_command(int argc, char** argv)
         FSM fsm(automaton->manager_associe(), base, 1, 0, run.inputs, run.output_names,
                 std::move(run.transitions), FSM_trees::on_demand);
         fsm.share_condition_covers(doc_wanted && vormel_wanted);
-        auto write = [&status](std::fstream& file, const std::string& name, auto&& writer) {
-          writer(file);
-          file.close();
-          if (file.fail()) {
-            diag_line("ERROR: cannot write output file " + name);
-            status = 1;
+        // A refused write ends the writer at once (output_write_error).
+        auto write = [&outputs](output_file& file, auto&& writer) {
+          std::string reason;
+          try {
+            writer(file.stream());
+            if (file.close(reason)) return;
+          } catch (const output_write_error& e) {
+            reason = e.what();
           }
+          diag_line("ERROR: cannot write output file " + file.name() + ": " + reason);
+          for (output_file* o : outputs) o->discard();
+          log_file.close();
+          std::exit(1);
         };
-        if (doc_wanted)
-          write(doc_file, doc_name, [&fsm](std::ostream& os) { os << fsm << std::endl; });
-        if (oc_wanted) write(oc_file, oc_name, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
-        if (vormel_wanted) write(vor_file, vor_name, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
-        outputs.clear();
+        if (doc_wanted) write(doc_file, [&fsm](std::ostream& os) { os << fsm << std::endl; });
+        if (oc_wanted) write(oc_file, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
+        if (vormel_wanted) write(vor_file, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
+      }
+      // Every file is whole: each replaces the earlier one (a link included,
+      // instead of the file it points to), with no signal in between.
+      hold_ending_signals(true);
+      for (output_file* o : outputs) {
+        std::string reason;
+        if (!o->publish(reason)) {
+          diag_line("ERROR: cannot replace output file " + o->name() + ": " + reason);
+          status = 1;
+          drop_outputs();
+          break;
+        }
+      }
+      hold_ending_signals(false);
+      if (status == 0) {
         std::cout << "GENERATION TERMINATED ..." << std::endl;
         std::cout.flush();
       }
@@ -252,6 +275,8 @@ struct command_args {
 
 void* command_thread(void* p)
 {
+  // The signals that end a run reach this thread only (see main).
+  hold_ending_signals(false);
   command_args* a = static_cast<command_args*>(p);
   try {
     run_command(a->argc, a->argv);
@@ -284,6 +309,15 @@ int main(int argc, char** argv)
   std::ios::sync_with_stdio(false);
   std::cerr.unsetf(std::ios_base::unitbuf);
 
+#if !defined(__SANITIZE_ADDRESS__)
+  // Before the thread is made, so that its stack is sized under the ceiling.
+  // (AddressSanitizer reserves terabytes of address space: no ceiling there.)
+  set_memory_ceiling();
+#endif
+
+  // The signals that end a run are handled by the thread that writes the
+  // outputs, never beside it: this thread only waits for it.
+  hold_ending_signals(true);
   command_args args{argc, argv};
   pthread_attr_t attr;
   pthread_t thread;

@@ -112,6 +112,15 @@ void for_each_in_earliest_order(Bddexpressionwood const& w, Write&& write)
 bool begin_node_table(Bddexpressionwood const& w);
 
 // ---------------------------------------------------------------------------
+// Arduino actions
+
+// The call of an action under its condition: "  if(", condition, ")", then
+// in braces the action's function, or its _true function and in an else
+// branch its _false function when two_sided; every line ended.
+void ino_action_block(std::ostream& os, std::string const& condition, std::string const& action,
+                      bool two_sided);
+
+// ---------------------------------------------------------------------------
 // Product limits
 
 // Ends the program when a cover of `products` products exceeds `limit`:
@@ -121,10 +130,6 @@ void refuse_too_many_products(std::string const& where, long products, long limi
 
 // ---------------------------------------------------------------------------
 // LaTeX documents
-
-// What every LaTeX document of the writers opens with: the preamble, the
-// page layout, the heading line and "\begin{center}" of the title.
-void latex_document_opening(std::ostream& os);
 
 }  // namespace codegen
 

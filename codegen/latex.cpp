@@ -1,5 +1,5 @@
-// LaTeX: the opening of the documents, an equation as an inline formula (sum
-// of products, negation as an overline), a wood as an itemized list of them.
+// LaTeX: an equation as an inline formula (sum of products, negation as an
+// overline), a wood as an itemized list of them.
 #include <ostream>
 #include <string>
 
@@ -7,24 +7,6 @@
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/Stringpp.h"
-
-void codegen::latex_document_opening(std::ostream& os)
-{
-  os << "\\documentclass[11pt,a4paper]{article}" << std::endl;
-  for (const char* package :
-       {"[francais]{babel}", "{epsfig}", "{float}", "{amsmath}", "{amssymb}", "{times}"})
-    os << "\\usepackage" << package << std::endl;
-  os << "\\setlength{\\textheight}{23.5cm}" << std::endl;
-  os << "\\setlength{\\hoffset}{-2cm}" << std::endl;
-  os << "\\setlength{\\oddsidemargin}{1cm}" << std::endl;
-  os << "\\setlength{\\voffset}{-1cm}" << std::endl;
-  os << "\\setlength{\\textwidth}{17cm}" << std::endl << std::endl;
-  os << "\\pagestyle{empty}" << std::endl << std::endl;
-  os << "\\begin{document}" << std::endl;
-  os << "{\\bf \\noindent Ostralind}\\" << std::endl;
-  os << "\\vspace{1cm}" << std::endl;
-  os << "\\begin{center}" << std::endl;
-}
 
 void Bddexpression::put_latex(std::ostream& os, int method) const
 {

@@ -78,7 +78,7 @@ class Bddexpressionwood {
   void clean(std::set<long>& keep);
   void clean(std::list<long>& keep);
 
-  // Dates and orders (wood_dates.cpp).
+  // Dates (wood_dates.cpp) and orders (wood_orders.cpp).
   long compute_dates();
   long compute_dates(std::list<long>& idents);
   void early_propagation(long index, long date);
@@ -90,7 +90,7 @@ class Bddexpressionwood {
   std::list<long> const& earliest_order() const;
   std::list<long> const& latest_order() const;
 
-  // Closures and critical paths (wood_dates.cpp).
+  // Closures and critical paths (wood_paths.cpp).
   std::set<long> down_dependances(long i, long depth, std::set<long>& start);
   std::set<long> up_dependances(long i, long depth, std::set<long>& start);
   long down_critical_path(long i, long depth, long a);
@@ -209,14 +209,11 @@ class Bddexpressionwood {
   void rewrite_functions(int op, bdd arg);
   bool orders_up_to_date() const;
   void build_orders() const;
-  long late_date_of(Bddexpression const& e) const;
-  long literal_down_critical_path(long i, long depth, long a);
-  long literal_up_critical_path(long i, long depth, long a);
 };
 
 std::ostream& operator<<(std::ostream& os, Bddexpressionwood const& w);
 
-// Dating of an array of equations by learning passes.
+// Dating of an array of equations by learning passes (wood_pert.cpp).
 long PERT(Bddexpressionwood* w);
 int learn_upstream_dependance(long n, long* early, Bddexpression& e, int* cycle);
 int learn_downstream_dependance(long n, long* late, Bddexpression& e, int* cycle);

@@ -26,8 +26,6 @@ class Fl_Button;
 class Fl_Check_Browser;
 class Fl_Widget;
 class Fl_Window;
-struct simulator_input_widgets;
-struct simulator_output_widgets;
 
 class OFD_simulator_input {
  public:
@@ -58,9 +56,6 @@ class OFD_simulator_input {
   int inputs_count;
 
  private:
-  simulator_input_widgets widgets() const;
-  void take(const simulator_input_widgets& w);
-
   bool own_window;
   bool closed;
 };
@@ -98,7 +93,6 @@ class OFD_simulator_output {
   std::vector<int> values;
 
  private:
-  void take(const simulator_output_widgets& w);
   // Names and lamps of the current page.
   void refill();
 

@@ -23,8 +23,6 @@ class Fl_Button;
 class Fl_Check_Browser;
 class Fl_Widget;
 class Fl_Window;
-struct simulator_input_widgets;
-struct simulator_output_widgets;
 
 class OFD_bdd_simulator_input {
  public:
@@ -58,9 +56,6 @@ class OFD_bdd_simulator_input {
   std::list<long> ids;
 
  private:
-  simulator_input_widgets widgets() const;
-  void take(const simulator_input_widgets& w);
-
   bool own_window;
   bool closed;
 };
@@ -104,7 +99,6 @@ class OFD_bdd_simulator_output {
   Fl_Button* moins_button;
 
  private:
-  void take(const simulator_output_widgets& w);
   // One entry per variable index: 1, 0, or 2 where the valuation is silent.
   std::vector<int> literal_table();
   int value_of(int output, const std::vector<int>& table);

@@ -19,6 +19,35 @@ std::string xref_entry(std::uint64_t offset, const char* generation, char keywor
   return entry;
 }
 
+// PostScript: one line per segment and per field.
+struct ps_pen {
+  int top;
+  std::string segment(int x1, int y1, int x2, int y2) const
+  {
+    return "newpath " + num(x1) + " " + num(y1) + " moveto " + num(x2) + " " + num(y2) +
+           " lineto stroke \n";
+  }
+  std::string text(int x, int y, const std::string& s) const
+  {
+    return num(x) + " " + num(y) + " moveto (" + s + ") show\n";
+  }
+};
+
+// PDF content operators; a segment's two points carry the indent.
+struct pdf_pen {
+  int top;
+  const char* indent;
+  std::string segment(int x1, int y1, int x2, int y2) const
+  {
+    return indent + num(x1) + " " + num(y1) + " m\n" + indent + num(x2) + " " + num(y2) + " l\n" +
+           "       S\n";
+  }
+  std::string text(int x, int y, const std::string& s) const
+  {
+    return "   BT\n     /F1 7 Tf\n     " + num(x) + " " + num(y) + " Td\n(" + s + ") Tj\n   ET\n";
+  }
+};
+
 }  // namespace
 
 OFD_afficheur_filtre_impression::OFD_afficheur_filtre_impression(const std::string* l, int count)
@@ -80,20 +109,69 @@ std::vector<OFD_afficheur_filtre_impression::field> OFD_afficheur_filtre_impress
   return fields;
 }
 
-// ---- PostScript -------------------------------------------------------------
+// ---- Both layouts -------------------------------------------------------------
 
-std::string OFD_afficheur_filtre_impression::ps_closing_rules() const
+// One segment per marked column, from the baseline of the current row up to
+// the top of the row where the rules began.
+template <class Pen>
+std::string OFD_afficheur_filtre_impression::closing_rules(const Pen& pen) const
 {
   std::string text;
-  int y1 = y_of(ps_top, current_row) + 10;
-  int y2 = y_of(ps_top, rule_start_row) + 10;
+  const int y1 = y_of(pen.top, current_row) + 10;
+  const int y2 = y_of(pen.top, rule_start_row) + 10;
   for (int c = 0; c < viewer_columns; ++c) {
     if (column_rules[c] == 0) continue;
-    std::string x = num(column_x(c));
-    text += "newpath " + x + " " + num(y1) + " moveto " + x + " " + num(y2) + " lineto stroke \n";
+    const int x = column_x(c);
+    text += pen.segment(x, y1, x, y2);
   }
   return text;
 }
+
+// A "#P" definition restarts the rows without closing the rules; a "#C"
+// closes them and starts them again at the current row.
+template <class Pen>
+std::string OFD_afficheur_filtre_impression::draw_line(const std::string& line, const Pen& pen)
+{
+  std::string text;
+  const int y = y_of(pen.top, current_row);
+  switch (typeligne(line)) {
+    case viewer_columns_def:
+      text = closing_rules(pen);
+      rule_start_row = current_row;
+      read_columns(line);
+      break;
+    case viewer_columns_restart:
+      current_row = 0;
+      read_columns(line);
+      break;
+    case viewer_rule:
+      text = pen.segment(left_margin, y, left_margin + all_columns_width(), y);
+      ++current_row;
+      break;
+    default:
+      for (const field& f : fields_of(line)) text += pen.text(f.first, y, f.second);
+      ++current_row;
+      break;
+  }
+  return text;
+}
+
+void OFD_afficheur_filtre_impression::print_document(
+    std::ostream& out, void (filter::*begin)(std::ostream&),
+    void (filter::*page_break)(std::ostream&, int),
+    void (filter::*line)(std::ostream&, const std::string&), void (filter::*end)(std::ostream&))
+{
+  (this->*begin)(out);
+  viewer_page_cut cut;
+  int k = 0;
+  for (int i = 0; i < lines_number; ++i) {
+    if (cut.opens_page(lines[i])) (this->*page_break)(out, ++k);
+    (this->*line)(out, lines[i]);
+  }
+  (this->*end)(out);
+}
+
+// ---- PostScript -------------------------------------------------------------
 
 void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out)
 {
@@ -117,37 +195,13 @@ void OFD_afficheur_filtre_impression::begin_postscript(std::ostream& out)
 
 void OFD_afficheur_filtre_impression::postscript(std::ostream& out, const std::string& line)
 {
-  switch (typeligne(line)) {
-    case viewer_columns_def:
-      out << ps_closing_rules();
-      rule_start_row = current_row;
-      read_columns(line);
-      break;
-    case viewer_columns_restart:
-      current_row = 0;
-      read_columns(line);
-      break;
-    case viewer_rule: {
-      std::string y = num(y_of(ps_top, current_row));
-      out << "newpath " << left_margin << " " << y << " moveto "
-          << left_margin + all_columns_width() << " " << y << " lineto stroke \n";
-      ++current_row;
-      break;
-    }
-    default: {
-      std::string y = num(y_of(ps_top, current_row));
-      for (const field& f : fields_of(line))
-        out << f.first << " " << y << " moveto (" << f.second << ") show\n";
-      ++current_row;
-      break;
-    }
-  }
+  out << draw_line(line, ps_pen{ps_top});
   out.flush();
 }
 
 void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, int k)
 {
-  out << ps_closing_rules() << "showpage\n"
+  out << closing_rules(ps_pen{ps_top}) << "showpage\n"
       << "%%page : " << k << " " << k << "\n"
       << "a4\n/Times-Roman findfont\n7 scalefont\nsetfont\n";
   current_row = rule_start_row = 1;
@@ -156,38 +210,17 @@ void OFD_afficheur_filtre_impression::next_page_postscript(std::ostream& out, in
 
 void OFD_afficheur_filtre_impression::end_postscript(std::ostream& out)
 {
-  out << ps_closing_rules() << "showpage\n";
+  out << closing_rules(ps_pen{ps_top}) << "showpage\n";
   out.flush();
 }
 
 void OFD_afficheur_filtre_impression::imprime_postscript(std::ostream& out)
 {
-  begin_postscript(out);
-  viewer_page_cut cut;
-  int k = 0;
-  for (int i = 0; i < lines_number; ++i) {
-    if (cut.opens_page(lines[i])) next_page_postscript(out, ++k);
-    postscript(out, lines[i]);
-  }
-  end_postscript(out);
+  print_document(out, &filter::begin_postscript, &filter::next_page_postscript, &filter::postscript,
+                 &filter::end_postscript);
 }
 
 // ---- PDF --------------------------------------------------------------------
-
-std::string OFD_afficheur_filtre_impression::pdf_closing_rules(const char* indent) const
-{
-  std::string text;
-  int y1 = y_of(pdf_top, current_row) + 10;
-  int y2 = y_of(pdf_top, rule_start_row) + 10;
-  for (int c = 0; c < viewer_columns; ++c) {
-    if (column_rules[c] == 0) continue;
-    std::string x = num(column_x(c));
-    text += indent + x + " " + num(y1) + " m\n";
-    text += indent + x + " " + num(y2) + " l\n";
-    text += "       S\n";
-  }
-  return text;
-}
 
 void OFD_afficheur_filtre_impression::pdf_write(std::ostream& out, const std::string& text)
 {
@@ -244,38 +277,10 @@ void OFD_afficheur_filtre_impression::begin_pdf(std::ostream& out)
   out.flush();
 }
 
-void OFD_afficheur_filtre_impression::pdf(std::ostream& out, const std::string& line)
+// The content is written with its page's objects.
+void OFD_afficheur_filtre_impression::pdf(std::ostream&, const std::string& line)
 {
-  switch (typeligne(line)) {
-    case viewer_columns_def:
-      pdf_content += pdf_closing_rules("    ");
-      rule_start_row = current_row;
-      read_columns(line);
-      break;
-    case viewer_columns_restart:
-      current_row = 0;
-      read_columns(line);
-      break;
-    case viewer_rule: {
-      std::string y = num(y_of(pdf_top, current_row));
-      pdf_content += "    " + num(left_margin) + " " + y + " m\n";
-      pdf_content += "    " + num(left_margin + all_columns_width()) + " " + y + " l\n";
-      pdf_content += "       S\n";
-      ++current_row;
-      break;
-    }
-    default: {
-      std::string y = num(y_of(pdf_top, current_row));
-      for (const field& f : fields_of(line)) {
-        pdf_content += "   BT\n     /F1 7 Tf\n";
-        pdf_content += "     " + num(f.first) + " " + y + " Td\n";
-        pdf_content += "(" + f.second + ") Tj\n   ET\n";
-      }
-      ++current_row;
-      break;
-    }
-  }
-  (void)out;  // the content is written with its page's objects
+  pdf_content += draw_line(line, pdf_pen{pdf_top, "    "});
 }
 
 // Writes the objects of page pdf_page: the page, then its contents.
@@ -306,7 +311,7 @@ void OFD_afficheur_filtre_impression::pdf_flush_page(std::ostream& out)
 
 void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int)
 {
-  pdf_content += pdf_closing_rules("    ");
+  pdf_content += closing_rules(pdf_pen{pdf_top, "    "});
   pdf_flush_page(out);
   ++pdf_page;
   current_row = rule_start_row = 1;
@@ -317,7 +322,7 @@ void OFD_afficheur_filtre_impression::next_page_pdf(std::ostream& out, int)
 // consecutive objects, object 0 heading the first one.
 void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out)
 {
-  pdf_content += pdf_closing_rules("      ");
+  pdf_content += closing_rules(pdf_pen{pdf_top, "      "});
   pdf_flush_page(out);
 
   std::vector<std::pair<int, std::uint64_t>> objects = pdf_offsets;
@@ -348,12 +353,5 @@ void OFD_afficheur_filtre_impression::end_pdf(std::ostream& out)
 
 void OFD_afficheur_filtre_impression::imprime_pdf(std::ostream& out)
 {
-  begin_pdf(out);
-  viewer_page_cut cut;
-  int k = 0;
-  for (int i = 0; i < lines_number; ++i) {
-    if (cut.opens_page(lines[i])) next_page_pdf(out, ++k);
-    pdf(out, lines[i]);
-  }
-  end_pdf(out);
+  print_document(out, &filter::begin_pdf, &filter::next_page_pdf, &filter::pdf, &filter::end_pdf);
 }

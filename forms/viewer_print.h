@@ -48,8 +48,21 @@ class OFD_afficheur_filtre_impression {
   int all_columns_width() const;
   std::vector<field> fields_of(const std::string& line) const;
   void read_columns(const std::string& line);
-  std::string ps_closing_rules() const;
-  std::string pdf_closing_rules(const char* indent) const;
+
+  // The two layouts differ only in their drawing operators: a pen (one for
+  // PostScript, one for PDF) writes a segment or a field at a row's y.
+  // The operators that close the vertical rules of the columns in force:
+  template <class Pen>
+  std::string closing_rules(const Pen& pen) const;
+  // Those of one document line; the rows and the column state move on.
+  template <class Pen>
+  std::string draw_line(const std::string& line, const Pen& pen);
+  // The whole document through one layout's operations.
+  using filter = OFD_afficheur_filtre_impression;
+  void print_document(std::ostream& out, void (filter::*begin)(std::ostream&),
+                      void (filter::*page_break)(std::ostream&, int),
+                      void (filter::*line)(std::ostream&, const std::string&),
+                      void (filter::*end)(std::ostream&));
 
   // PDF output: the page content is gathered before the page's objects are
   // written, so that its "/Length" is exact.

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "codegen/codegen_common.h"
 #include "qbm/QBM.h"
 #include "util/Stringpp.h"
+#include "util/latex_document.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void QBM::RQ_put(std::ostream& os, int method) const
 void QBM::LATEX_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
-  codegen::latex_document_opening(os);
+  latex_document_opening(os);
   os << "{\\huge Automate: " << latex_String_filter(name) << "}" << std::endl;
   os << "\\end{center}" << std::endl;
 
@@ -155,16 +155,20 @@ void QBM::LATEX_put(std::ostream& os, int method) const
     os << "\\end{itemize}" << std::endl;
   }
 
+  // LaTeX refuses a list without an item: without state variables and
+  // actions the section stays empty.
   os << "\\section{\\'Equation de(s) variables locale(s) et des sortie(s):}" << std::endl;
-  os << "\\begin{itemize}" << std::endl;
-  for (int v = 0; v < S; v++) {
-    const std::string x = latex_String_filter(state_variables[v]);
-    os << "\\item  $X" << x << "next= X" << x << "^+$" << std::endl;
+  if (S + actions_number > 0) {
+    os << "\\begin{itemize}" << std::endl;
+    for (int v = 0; v < S; v++) {
+      const std::string x = latex_String_filter(state_variables[v]);
+      os << "\\item  $X" << x << "next= X" << x << "^+$" << std::endl;
+    }
+    for (int a = 0; a < actions_number; a++)
+      os << "\\item $" << latex_String_filter(actions[a]) << "= "
+         << latex_sop(*this, emissions[a], method) << "$" << std::endl;
+    os << "\\end{itemize}" << std::endl;
   }
-  for (int a = 0; a < actions_number; a++)
-    os << "\\item $" << latex_String_filter(actions[a]) << "= "
-       << latex_sop(*this, emissions[a], method) << "$" << std::endl;
-  os << "\\end{itemize}" << std::endl;
   os << "\\end{document}" << std::endl << std::endl;
 }
 

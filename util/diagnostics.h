@@ -25,4 +25,10 @@ void diag_line(const std::string& text);
 // diag_line(text), then diag_fatal(status).
 [[noreturn]] void diag_fatal(const std::string& text, int status);
 
+// Text read from a file, fit to be quoted in a message: every byte outside
+// the printable ASCII range as \xNN (two lower-case hex digits), a backslash
+// as \\ and a double quote as \", so that no byte of a file reaches the
+// terminal as a control sequence and a quoted text reads back unambiguously.
+std::string diag_printable(const std::string& text);
+
 #endif

@@ -36,7 +36,7 @@ struct clean_case {
 TEST(UselessClean, ReportsAndForgetsWhatNoOutputReads)
 {
   const clean_case cases[] = {
-      // The state variable read by y is marked, its next-state variable not.
+      // y reads the latch s, and so needs its next value d = s.x and x.
       {"latch read by an output",
        [] {
          builder b({"s"}, {"d"}, {"x"}, {"y"}, {});
@@ -44,13 +44,33 @@ TEST(UselessClean, ReportsAndForgetsWhatNoOutputReads)
          b.eq("d", b.AND(b.v("s"), b.v("x")));
          return b.build({0});
        },
-       {1, 0, 0, 1},
-       "useless_clean report:\n variable: d\n variable: x\n\n"
-       "1 useless variables identified ... cancelling\n"
+       {1, 1, 1, 1},
+       "useless_clean report:\n\n"
+       "0 useless variables identified ... cancelling\n"
+       "0 useless latches identified ... cancelling\n",
+       "b_automaton::useless_clean() A CONTROLER ...\n0\n",
+       {"d", "y"}},
+      // o reads q2, which takes q1 (no equation between them), which takes
+      // n1 = x XOR q2. The latch u, its input nu = u XOR z, the input z and
+      // the local l = u.x reach no output.
+      {"latches behind latches, and a useless latch",
+       [] {
+         builder b({"q1", "q2", "u"}, {"n1", "q1", "nu"}, {"x", "z"}, {"o"}, {"l"});
+         b.eq("n1", b.XOR(b.v("x"), b.v("q2")));
+         b.eq("nu", b.XOR(b.v("u"), b.v("z")));
+         b.eq("l", b.AND(b.v("u"), b.v("x")));
+         b.eq("o", b.v("q2"));
+         return b.build({0, 0, 0});
+       },
+       // q1 q2 u n1 nu x z o l
+       {1, 1, 0, 1, 0, 1, 0, 1, 0},
+       "useless_clean report:\n variable: u\n variable: nu\n variable: z\n variable: l\n\n"
+       "3 useless variables identified ... cancelling\n"
        "1 useless latches identified ... cancelling\n",
        "b_automaton::useless_clean() A CONTROLER ...\n0\n"
-       "en particulier ici ...\nen particulier ici ...\n",
-       {"y"}},
+       "en particulier ici ...\nen particulier ici ...\nen particulier ici ...\n"
+       "en particulier ici ...\n",
+       {"n1", "o"}},
       // l1 is examined while l2 still reads it, so only l2 goes.
       {"two unmarked locals",
        [] {

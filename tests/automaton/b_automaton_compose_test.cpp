@@ -379,6 +379,63 @@ TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
               "^ERROR in b_automaton::b_automaton\\(\\): 1 connectors announced and none given");
 }
 
+// ---- Combinational loops ------------------------------------------------------------------
+
+// p: o = a; q: z = x, or z = r with the latch r taking x. Wired both ways,
+// the first closes a loop in the same cycle, the second goes through r.
+b_automaton* passing(const std::string& in, const std::string& out, bool through_latch)
+{
+  builder b(through_latch ? automaton_test::names{"r"} : automaton_test::names{},
+            through_latch ? automaton_test::names{"dr"} : automaton_test::names{}, {in}, {out}, {});
+  if (through_latch) {
+    b.eq("dr", b.v(in));
+    b.eq(out, b.v("r"));
+    return b.build({0});
+  }
+  b.eq(out, b.v(in));
+  return b.build();
+}
+
+TEST(CompositionDeathTest, LoopMadeByTheWiresEndsTheProgramAndNamesIt)
+{
+  std::unique_ptr<b_automaton> p(passing("a", "o", false));
+  std::unique_ptr<b_automaton> q(passing("x", "z", false));
+  const std::vector<b_automaton_connector> both{b_automaton_connector(1, 0, 0, 0),
+                                                b_automaton_connector(0, 0, 1, 0)};
+  EXPECT_EXIT(compose({p.get(), q.get()}, {"p", "q"}, both), testing::ExitedWithCode(1),
+              "^ERROR in b_automaton::b_automaton\\(\\): the composition makes a combinational "
+              "loop\ncombinational loop through the signals: p_a q_x p_o q_z\n");
+  // Shared by name: p's output o is q's input, q's output a is p's input.
+  std::unique_ptr<b_automaton> back(passing("o", "a", false));
+  EXPECT_EXIT(compose({p.get(), back.get()}, {"p", "q"}), testing::ExitedWithCode(1),
+              "combinational loop through the signals: a o\n");
+}
+
+TEST(Composition, LoopsOfOneComponentAndWiresThroughALatchAreKept)
+{
+  // The same wires, one of them through a latch: no loop.
+  std::unique_ptr<b_automaton> p(passing("a", "o", false));
+  std::unique_ptr<b_automaton> q(passing("x", "z", true));
+  std::unique_ptr<b_automaton> wired(
+      compose({p.get(), q.get()}, {"p", "q"},
+              {b_automaton_connector(1, 0, 0, 0), b_automaton_connector(0, 0, 1, 0)}));
+  EXPECT_TRUE(wired->wood_associee()->combinational_cycles().empty());
+  // Each component's equations and one per wire.
+  EXPECT_EQ(wired->nb_equ_def(), 5);
+
+  // A component's own loop is carried over as it is.
+  builder b({}, {}, {"a"}, {"y"}, {"z"});
+  b.eq("y", b.AND(b.v("a"), b.NOT(b.v("z"))));
+  b.eq("z", b.v("y"));
+  std::unique_ptr<b_automaton> c(b.build());
+  std::unique_ptr<b_automaton> alone(compose({c.get()}, {"u"}));
+  const std::list<std::list<long>> loops = alone->wood_associee()->combinational_cycles();
+  ASSERT_EQ(loops.size(), 1u);
+  std::vector<std::string> names;
+  for (long i : loops.front()) names.push_back(alone->nom_associe(i));
+  EXPECT_EQ(names, (strings{"y", "u_z"}));
+}
+
 // ---- Behaviour: the composition runs as its components do ------------------------------
 
 // One explicit step of an automaton from named values; the values of every
@@ -441,7 +498,8 @@ TEST(Composition, RunsStepByStepAsItsComponentsWired)
 
 // A latch output listed as an output (q), a latch input listed as an output
 // (d) and a latch fed straight by an input (r from in): in the component each
-// pair is one variable, in the composition two names made equal.
+// pair is one variable, in the composition two names made equal. The output
+// q follows the latch's next value, which the component's step leaves in q.
 TEST(Composition, GroupsSharingAVariableKeepOneSignal)
 {
   builder b({"q", "r"}, {"d", "in"}, {"in", "a"}, {"q", "d", "z"}, {});
@@ -459,7 +517,7 @@ TEST(Composition, GroupsSharingAVariableKeepOneSignal)
   auto v = [&](const char* name) { return m->Bdd_var_by_name(name); };
   EXPECT_EQ(r->bdd_exp_ident_associe("u_d"), m->Bdd_xor(v("u_q"), v("a")));
   EXPECT_EQ(r->bdd_exp_ident_associe("u_in"), v("in"));
-  EXPECT_EQ(r->bdd_exp_ident_associe("q"), v("u_q"));
+  EXPECT_EQ(r->bdd_exp_ident_associe("q"), v("u_d"));
   EXPECT_EQ(r->bdd_exp_ident_associe("d"), v("u_d"));
   EXPECT_EQ(r->bdd_exp_ident_associe("z"), m->Bdd_and(v("u_r"), v("a")));
   EXPECT_EQ(usertypes(r.get()), (strings{"u_d 1", "u_in 1", "q 1", "d 1", "z 1"}));
@@ -472,9 +530,9 @@ TEST(Composition, GroupsSharingAVariableKeepOneSignal)
     int in = random() & 1, a = random() & 1;
     std::map<std::string, int> cv = step(c.get(), {{"q", q}, {"r", rr}, {"in", in}, {"a", a}});
     std::map<std::string, int> rv = step(r.get(), {{"u_q", q}, {"u_r", rr}, {"in", in}, {"a", a}});
-    // The component's slot q holds the successor after the step; the
-    // composed output q is the current state, as an output is.
-    ASSERT_EQ(rv["q"], q) << "step " << n;
+    // The component's slot q holds the successor after the step, and so
+    // does the composed output q.
+    ASSERT_EQ(rv["q"], cv["q"]) << "step " << n;
     ASSERT_EQ(rv["d"], cv["d"]) << "step " << n;
     ASSERT_EQ(rv["z"], cv["z"]) << "step " << n;
     ASSERT_EQ(rv["u_q"], cv["q"]) << "step " << n;

@@ -222,6 +222,58 @@ TEST(SymbolicStep, LatchWithoutEquationGivesNoLiteralAndNoMessage)
   EXPECT_EQ(sop(m, out), "o");
 }
 
+// A shift register: q1 takes the input d, q2 takes q1, the output o is q2.
+// Neither latch input has an equation of its own.
+struct shift_fixture {
+  builder b{{"q1", "q2"}, {"d", "q1"}, {"d"}, {"o"}, {}};
+  std::unique_ptr<b_automaton> a;
+  bddpp_manager* m;
+
+  shift_fixture()
+  {
+    b.eq("o", b.v("q2"));
+    a.reset(b.build({0, 0}));
+    a->sort();
+    m = a->manager_associe();
+  }
+};
+
+TEST(SymbolicStep, LatchFedStraightTakesTheValueTheCareSetGivesIt)
+{
+  struct row {
+    const char* label;
+    std::function<bdd(shift_fixture&)> care;
+    const char* next;
+    const char* out;
+    const char* messages;
+  };
+  const row rows[] = {
+      {"state and input",
+       [](shift_fixture& f) {
+         return f.b.AND(f.b.AND(f.b.v("q1"), f.b.NOT(f.b.v("q2"))), f.b.v("d"));
+       },
+       "q1.q2", "!o", ""},
+      // d open: q1 has no literal, and no message as it has no equation.
+      {"input open", [](shift_fixture& f) { return f.b.AND(f.b.NOT(f.b.v("q1")), f.b.v("q2")); },
+       "!q2", "o", ""},
+      // Not a cube: d is 1 on all of it, q1 and q2 are not fixed.
+      {"input fixed by a non-cube",
+       [](shift_fixture& f) { return f.b.AND(f.b.v("d"), f.b.OR(f.b.v("q1"), f.b.v("q2"))); }, "q1",
+       "1", "no possible evaluation for output index 0\n"},
+  };
+  for (const row& r : rows) {
+    shift_fixture f;
+    bdd care = r.care(f);
+    bdd out;
+    testing::internal::CaptureStderr();
+    bdd next = f.a->evaluation_etat_suivant(care, 0, &out);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sop(f.m, next), r.next) << r.label;
+    EXPECT_EQ(sop(f.m, out), r.out) << r.label;
+    EXPECT_EQ(err, r.messages) << r.label;
+  }
+}
+
 TEST(SymbolicStep, LeavesTheWoodAsItWas)
 {
   step_fixture f;
@@ -371,6 +423,40 @@ TEST(SymbolicSteps, NonCubeConditionsDecideTheirCubes)
     EXPECT_EQ(count, static_cast<int>(c.size())) << sc.name;
     EXPECT_EQ(err, "") << sc.name;
     EXPECT_EQ(check_steps(a.get(), s, c, n, o, true), "") << sc.name;
+  }
+}
+
+// The steps split on the signal that feeds a latch straight when nothing
+// else decides it, so that from a whole state every next-state cube is a
+// whole state; from a cube that leaves q1 open, q1 is split as well.
+TEST(SymbolicSteps, LatchesFedStraightAreDecidedByTheConditions)
+{
+  struct row {
+    const char* label;
+    std::function<bdd(shift_fixture&)> state;
+    std::vector<std::string> steps;
+  };
+  const row rows[] = {
+      {"whole state",
+       [](shift_fixture& f) { return f.b.AND(f.b.v("q1"), f.b.NOT(f.b.v("q2"))); },
+       {"d -> q1.q2 / !o", "!d -> !q1.q2 / !o"}},
+      {"q1 open",
+       [](shift_fixture& f) { return f.b.v("q2"); },
+       // d first, then q1 under each side, level by level.
+       {"q1.d -> q1.q2 / o", "!q1.d -> q1.!q2 / o", "q1.!d -> !q1.q2 / o",
+        "!q1.!d -> !q1.!q2 / o"}},
+  };
+  for (const row& r : rows) {
+    shift_fixture f;
+    bdd s = r.state(f);
+    std::vector<bdd> c, n, o;
+    testing::internal::CaptureStderr();
+    f.a->evaluation_etats_suivants(s, c, n, o);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << r.label;
+    std::vector<std::string> got;
+    for (size_t i = 0; i < c.size(); i++)
+      got.push_back(sop(f.m, c[i]) + " -> " + sop(f.m, n[i]) + " / " + sop(f.m, o[i]));
+    EXPECT_EQ(got, r.steps) << r.label;
   }
 }
 

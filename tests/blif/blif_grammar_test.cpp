@@ -58,6 +58,16 @@ parse_run run_text(const std::string& text, int debug = 0)
   return r;
 }
 
+// "{f}" in an expected text stands for the file's path.
+std::string with_path(std::string text, const std::string& path)
+{
+  const std::string mark = "{f}";
+  for (std::size_t p = text.find(mark); p != std::string::npos;
+       p = text.find(mark, p + path.size()))
+    text.replace(p, mark.size(), path);
+  return text;
+}
+
 // Fatal paths end the process: run them where a death test can watch.
 // The parent writes the file, the child reads it.
 void parse_quietly(const std::string& path)
@@ -133,6 +143,9 @@ const cover_case kCovers[] = {
     {"carriage_return_line_ends",
      ".model m\r\n.inputs a b\r\n.outputs z\r\n.names a b z\r\n10 1\r\n.end\r\n", "z",
      [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), m->Bdd_not(v("b"))); }},
+    {"vertical_tab_and_form_feed_are_blanks",
+     ".model m\n.inputs a\vb\n.outputs z\n.names a\fb z\n11 1\n.end\n", "z",
+     [](bddpp_manager* m, auto v) { return m->Bdd_and(v("a"), v("b")); }},
     {"latch_output_feeds_output",
      ".model m\n.inputs x\n.outputs q z\n.latch x q 1\n.names q z\n0 1\n.end\n", "z",
      [](bddpp_manager* m, auto v) { return m->Bdd_not(v("q")); }},
@@ -188,11 +201,33 @@ TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
   EXPECT_EQ(a->nb_equ_def(), 3);
 }
 
-TEST(BlifGrammar, UnmatchedCharactersReachTheLog)
+// The grammar accepts what the tokens say, but the file says more: refused,
+// with every such character in the log.
+TEST(BlifGrammar, UnmatchedCharactersReachTheLogAndRefuseTheFile)
 {
   parse_run r = run_text(".model m;\n.inputs a\n.outputs z\n.names a z\n1 1 =\n.end []\n");
-  EXPECT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.log, ";=[]");
+  EXPECT_NE(r.err.find("parsing terminated ...\n" + scratch_path("blif_grammar_test.blif") +
+                       ":1: 4 characters that start no token, the first on this line (\";\"); "
+                       "the .log holds them all\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// A forgotten driver or a misspelt output name: the output is the constant
+// 0, said so, and never a free variable that the automaton would test.
+TEST(BlifGrammar, UndrivenOutputIsWarnedAndReadsAsZero)
+{
+  parse_run r = run_text(".model m\n.inputs a\n.outputs z y\n.names a z\n1 1\n.end\n");
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "preparsing file ...\nWarning: output y is neither an input nor driven by .names or "
+            ".latch; it is taken as the constant 0\nparsing terminated ...\n");
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  EXPECT_TRUE(a->bdd_exp_ident_associe("y") == m->Bdd_zero());
+  EXPECT_TRUE(a->bdd_exp_ident_associe("z") == m->Bdd_var_by_name("a"));
 }
 
 TEST(BlifGrammar, UndrivenSignalIsWarnedOnceAndReadsAsZero)
@@ -256,6 +291,48 @@ TEST(BlifGrammar, LongChainOfGatesIsReadAndDated)
   EXPECT_EQ(w->Exp_table()[last]->earlydate, length);
 }
 
+// Characters that start no token, once the grammar is done: the file is
+// refused with the count and the line of the first, shown escaped. (A
+// carriage return before a line end, a vertical tab and a form feed are
+// blanks: see the covers above.)
+struct stray_case {
+  const char* label;
+  std::string text;
+  std::string last_line;
+};
+
+const stray_case kStray[] = {
+    {"quote_in_a_name", ".model m\n.inputs x x'\n.outputs z\n.names x x' z\n10 1\n.end\n",
+     "{f}:2: 2 characters that start no token, the first on this line (\"'\"); the .log holds "
+     "them all"},
+    {"percent_in_a_row", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11%1\n.end\n",
+     "{f}:5: 1 character that starts no token, on this line (\"%\"); the .log holds them all"},
+    {"escape_bytes", ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\x1b]\x07\n.end\n",
+     "{f}:5: 3 characters that start no token, the first on this line (\"\\x1b]\\x07\"); the .log "
+     "holds them all"},
+    {"nul_byte_in_a_name", std::string(".model m\n.inputs a") + '\0' + "b\n.end\n",
+     "{f}:2: 1 character that starts no token, on this line (\"\\x00\"); the .log holds them all"},
+    {"no_break_space", ".model m\n.inputs a\xa0" "b\n.end\n",
+     "{f}:2: 1 character that starts no token, on this line (\"\\xa0\"); the .log holds them all"},
+    {"carriage_return_inside_a_line", ".model m\n.inputs a\rb\n.end\n",
+     "{f}:2: 1 character that starts no token, on this line (\"\\x0d\"); the .log holds them all"},
+};
+
+class BlifGrammarStray : public ::testing::TestWithParam<stray_case> {};
+
+TEST_P(BlifGrammarStray, RefusesTheFileNamingTheFirstLine)
+{
+  const stray_case& c = GetParam();
+  parse_run r = run_text(c.text);
+  EXPECT_EQ(r.result, 1);
+  const std::string expected = with_path(c.last_line, scratch_path("blif_grammar_test.blif")) + "\n";
+  ASSERT_GE(r.err.size(), expected.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - expected.size()), expected) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarStray, ::testing::ValuesIn(kStray),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // ---- syntax errors -------------------------------------------------------
 
 // The preparse's own lines after ".end" are checked with the preparse.
@@ -307,7 +384,7 @@ const syntax_case kSyntax[] = {
      "{f}:2: " +
          std::string(kLatchHint) +
          "\n"
-         "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+         "{f}:2: 1 character that starts no token, on this line "
          "(\"2\"); the .log holds them all\n"},
     {"latch_without_output", ".model m\n.latch a\n.end\n",
      "syntax error, unexpected TOKEN_end, expecting TOKEN_ident\n{f}:2: " +
@@ -327,20 +404,20 @@ const syntax_case kSyntax[] = {
      "syntax error, unexpected TOKEN_ident, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: .subckt is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
      "and .end only)\n"
-     "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+     "{f}:2: 1 character that starts no token, on this line "
      "(\".\"); the .log holds them all\n"},
     {"directive_after_outputs", ".model m\n.outputs z\n.wire_load_slope 0.1\n.names z\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:3: .wire_load_slope is not accepted (the reader takes .model, .inputs, .outputs, .latch, "
      ".names and .end only)\n"
-     "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
+     "{f}:3: 1 character that starts no token, on this line "
      "(\".\"); the .log holds them all\n"},
     {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: characters that start no token were ignored on this line (\".\"): " +
          std::string(kIgnoredHint) +
          "\n"
-         "{f}:2: warning: 1 character that starts no token was ignored, the first on this line "
+         "{f}:2: 1 character that starts no token, on this line "
          "(\".\"); the .log holds them all\n"},
     SYNTAX("missing_end", ".model m\n.names a\n1\n",
            "syntax error, unexpected $end, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
@@ -354,34 +431,25 @@ const syntax_case kSyntax[] = {
      "{f}:3: characters that start no token were ignored on this line (\"[]\"): " +
          std::string(kIgnoredHint) +
          "\n"
-         "{f}:3: warning: 2 characters that start no token were ignored, the first on this line "
+         "{f}:3: 2 characters that start no token, the first on this line "
          "(\"[]\"); the .log holds them all\n"},
     {"stray_line_between_rows", ".model m\n.inputs a\n.names a z\n1 1\n22\n0 1\n.end\n",
      "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:5: characters that start no token were ignored on this line (\"22\"): " +
          std::string(kIgnoredHint) +
          "\n"
-         "{f}:5: warning: 2 characters that start no token were ignored, the first on this line "
+         "{f}:5: 2 characters that start no token, the first on this line "
          "(\"22\"); the .log holds them all\n"},
     {"stray_line_after_inputs", ".model m\n.inputs a\n;\n.outputs z\n.end\n",
      "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:3: characters that start no token were ignored on this line (\";\"): " +
          std::string(kIgnoredHint) +
          "\n"
-         "{f}:3: warning: 1 character that starts no token was ignored, the first on this line "
+         "{f}:3: 1 character that starts no token, on this line "
          "(\";\"); the .log holds them all\n"},
 };
 
 #undef SYNTAX
-
-std::string with_path(std::string text, const std::string& path)
-{
-  const std::string mark = "{f}";
-  for (std::size_t p = text.find(mark); p != std::string::npos;
-       p = text.find(mark, p + path.size()))
-    text.replace(p, mark.size(), path);
-  return text;
-}
 
 class BlifGrammarSyntax : public ::testing::TestWithParam<syntax_case> {};
 
@@ -455,6 +523,18 @@ const fatal_case kFatal[] = {
      ".model m\n.inputs a\n.outputs z\n.latch n a 0\n.names a n\n1 1\n.end\n",
      "error in blif definition about a variable\n[^\n]*:4: a has two drivers: it is an input and the "
      "output of this \\.latch\n$"},
+    // The scanner takes the 1 of "21" as the value: the word is what counts.
+    {"latch_value_twenty_one", ".model m\n.inputs a\n.latch a s 21\n.end\n",
+     "error in blif definition about s variable\n[^\n]*:3: the initial value of this \\.latch is "
+     "\"21\"; only 0 and 1 are accepted \\(characters that start no token were ignored on this "
+     "line: \"2\"\\)\n$"},
+    {"latch_value_past_32_bits", ".model m\n.inputs a\n.latch a s 2147483648\n.end\n",
+     "error in blif definition about s variable\n[^\n]*:3: the initial value of this \\.latch is "
+     "\"2147483648\"; only 0 and 1 are accepted"},
+    // A name shown in a message never carries a file's control bytes.
+    {"shared_name_with_an_escape_byte",
+     ".model m\n.inputs a\x1b]0;t\x07\n.outputs a\x1b]0;t\x07\n.end\n",
+     "Found Signal\\(s\\): \\{a\\\\x1b\\]0;t\\\\x07\\}\n"},
 };
 
 class BlifGrammarFatalDeathTest : public ::testing::TestWithParam<fatal_case> {};

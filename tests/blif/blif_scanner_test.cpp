@@ -141,6 +141,37 @@ TEST_P(BlifScannerEcho, CopiesUnmatchedCharactersToTheLog)
 INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerEcho, ::testing::ValuesIn(kEcho),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// What the reader refuses the file for: the characters that start no token,
+// counted, with the line of the first. Blanks for the reader are not.
+struct count_case {
+  const char* label;
+  std::string text;
+  long count;
+  int first_line;  // 0 when none
+};
+
+const count_case kCounted[] = {
+    {"crlf_line_ends", ".names a b\r\n1 1\r\n\r\n", 0, 0},
+    {"vertical_tab_and_form_feed", ".inputs a\vb\f c\n", 0, 0},
+    {"carriage_return_not_before_a_line_end", ".inputs a\rb\n.end\r", 2, 1},
+    {"quote_and_percent", ".inputs a\n.names x' z\n11%1\n", 2, 2},
+    {"nul_and_latin1", std::string(".inputs a\n\n") + '\0' + "\xa0\n", 2, 3},
+    {"comment_text_is_not_counted", "# 2 ' %\n.end\n", 0, 0},
+};
+
+class BlifScannerCount : public ::testing::TestWithParam<count_case> {};
+
+TEST_P(BlifScannerCount, CountsWhatStartsNoToken)
+{
+  const count_case& c = GetParam();
+  scan(c.text);
+  EXPECT_EQ(blif_ignored_count(), c.count);
+  EXPECT_EQ(blif_first_ignored_line(), c.first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerCount, ::testing::ValuesIn(kCounted),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(BlifScanner, KeywordsSetTheNewlineMode)
 {
   const struct {

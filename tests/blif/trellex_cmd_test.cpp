@@ -3,6 +3,7 @@
 // circuits. Each case runs the built binary in a fresh folder without a
 // display, so the message texts come on standard error.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct run_result {
-  int status = -1;
+  int status = -1;  // -1 when a signal ended the command
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string out;
   std::string err;
 };
@@ -67,44 +69,83 @@ class scratch_dir {
   fs::path path_;
 };
 
-// Runs the command in dir with DISPLAY removed from the environment, its
-// address space limited to the given number of bytes when not 0.
-run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
-                       rlim_t address_space = 0)
-{
-  const fs::path out_file = fs::temp_directory_path() / ("trellex_out_" + std::to_string(getpid()));
-  const fs::path err_file = fs::temp_directory_path() / ("trellex_err_" + std::to_string(getpid()));
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0) _exit(127);
-    dup2(out, 1);
-    dup2(err, 2);
-    unsetenv("DISPLAY");
-    if (address_space != 0) {
-      const struct rlimit limit = {address_space, address_space};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+// Limits of the command's process; 0 leaves a limit as it is.
+struct run_limits {
+  rlim_t address_space = 0;
+  rlim_t file_size = 0;
+};
+
+// A command started in dir with DISPLAY removed from the environment, its
+// standard output and error going to files of its own.
+class started_trellex {
+ public:
+  started_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
+                  run_limits limits = {})
+  {
+    static int count = 0;
+    const std::string tag = std::to_string(getpid()) + "_" + std::to_string(count++);
+    out_file_ = fs::temp_directory_path() / ("trellex_out_" + tag);
+    err_file_ = fs::temp_directory_path() / ("trellex_err_" + tag);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      int out = open(out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0) _exit(127);
+      dup2(out, 1);
+      dup2(err, 2);
+      unsetenv("DISPLAY");
+      if (limits.address_space != 0) {
+        const struct rlimit limit = {limits.address_space, limits.address_space};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+      }
+      if (limits.file_size != 0) {
+        const struct rlimit limit = {limits.file_size, limits.file_size};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      }
+      std::vector<char*> argv;
+      std::string binary = TRELLEX_BINARY;
+      argv.push_back(binary.data());
+      std::vector<std::string> copies = args;
+      for (std::string& a : copies) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
     }
-    std::vector<char*> argv;
-    std::string binary = TRELLEX_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
   }
-  run_result r;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.out = read_file(out_file);
-  r.err = read_file(err_file);
-  fs::remove(out_file);
-  fs::remove(err_file);
-  return r;
+  pid_t pid() const { return pid_; }
+  // True once the command has ended (it is then waited for).
+  bool ended()
+  {
+    if (!waited_ && waitpid(pid_, &wstatus_, WNOHANG) == pid_) waited_ = true;
+    return waited_;
+  }
+  run_result wait()
+  {
+    if (!waited_) waitpid(pid_, &wstatus_, 0);
+    waited_ = true;
+    run_result r;
+    r.status = WIFEXITED(wstatus_) ? WEXITSTATUS(wstatus_) : -1;
+    r.signal = WIFSIGNALED(wstatus_) ? WTERMSIG(wstatus_) : 0;
+    r.out = read_file(out_file_);
+    r.err = read_file(err_file_);
+    fs::remove(out_file_);
+    fs::remove(err_file_);
+    return r;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int wstatus_ = 0;
+  bool waited_ = false;
+  fs::path out_file_;
+  fs::path err_file_;
+};
+
+run_result run_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
+                       run_limits limits = {})
+{
+  return started_trellex(dir, args, limits).wait();
 }
 
 const fs::path kSource = TRELLEX_SOURCE_DIR;
@@ -135,6 +176,22 @@ const std::string kHelp =
 
 const std::string kExplorationDone = "EXPLORATION TERMINATED ..." + std::string(17, ' ') + "\n";
 const std::string kGenerationDone = "GENERATION TERMINATED ...\n";
+
+// An n-bit counter that counts while en is 1: 2^n states, each with two
+// transitions; wrap is 1 on the step that wraps around.
+std::string counter_circuit(int bits)
+{
+  std::ostringstream out;
+  out << ".model counter\n.inputs en\n.outputs wrap\n";
+  for (int i = 0; i < bits; ++i) out << ".latch n" << i << " c" << i << " 0\n";
+  out << ".names en t0\n1 1\n";
+  for (int i = 0; i < bits; ++i) {
+    out << ".names t" << i << " c" << i << " t" << i + 1 << "\n11 1\n";
+    out << ".names t" << i << " c" << i << " n" << i << "\n10 1\n01 1\n";
+  }
+  out << ".names t" << bits << " wrap\n1 1\n.end\n";
+  return out.str();
+}
 
 // ---- forms that stop before any file is opened ------------------------------------
 
@@ -287,13 +344,15 @@ TEST(TrellexCommand, RunWithoutOptionWritesOnlyTheLog)
   EXPECT_EQ(read_file(dir.path() / "parity.log"), "");
 }
 
+// Characters that start no token refuse the file; the .log holds them.
 TEST(TrellexCommand, LogHoldsWhatTheScannerEchoes)
 {
   scratch_dir dir;
   dir.put(kData / "echo.blif", "echo");
-  run_result r = run_trellex(dir, {"echo"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  run_result r = run_trellex(dir, {"echo", "-oc"});
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(read_file(dir.path() / "echo.log"), "%=");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"echo.blif", "echo.log"}));
 }
 
 struct golden_case {
@@ -395,7 +454,7 @@ TEST(TrellexCommand, BaseNameMayHoldAFolder)
 
 // One run on a hand-made folder: the first lines of standard error (the
 // exploration's trace after them is not compared), the status, whether the
-// exploration ran, and every file left behind.
+// exploration ran, every file left behind and the content of some of them.
 struct bad_input_case {
   const char* label;
   std::function<void(const fs::path&)> setup;  // makes t.blif (or what stands for it)
@@ -404,6 +463,8 @@ struct bad_input_case {
   std::vector<std::string> first_err_lines;
   bool explored;
   std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> kept = {};  // file, content afterwards
+  run_limits limits = {};
 };
 
 void PrintTo(const bad_input_case& c, std::ostream* os)
@@ -432,11 +493,28 @@ TEST_P(BadInput, RefusedOrWarnedWithItsLine)
   const bad_input_case& c = GetParam();
   scratch_dir dir;
   c.setup(dir.path());
-  run_result r = run_trellex(dir, c.args);
+  run_result r = run_trellex(dir, c.args, c.limits);
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_EQ(lines_of(r.err, c.first_err_lines.size()), c.first_err_lines) << r.err;
   EXPECT_EQ(r.out.find(kExplorationDone) != std::string::npos, c.explored) << r.out;
+  // Only a run that wrote everything says so.
+  EXPECT_EQ(r.out.find(kGenerationDone) != std::string::npos, c.status == 0) << r.out;
   EXPECT_EQ(dir.entries(), c.files);
+  for (const auto& k : c.kept) EXPECT_EQ(read_file(dir.path() / k.first), k.second) << k.first;
+  // No byte of a file reaches the terminal as a control sequence.
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+}
+
+const std::string kSmallCircuit = ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n";
+
+// t.blif with the given text, and earlier files of a previous run.
+std::function<void(const fs::path&)> blif_and_files(
+    const std::string& text, std::vector<std::pair<std::string, std::string>> files)
+{
+  return [text, files](const fs::path& dir) {
+    std::ofstream(dir / "t.blif", std::ios::binary) << text;
+    for (const auto& f : files) std::ofstream(dir / f.first) << f.second;
+  };
 }
 
 const std::string kParsed = "parsing terminated ...";
@@ -511,36 +589,76 @@ INSTANTIATE_TEST_SUITE_P(
             {kPreparsed, kParsed, "combinational loop through the signals: x y"},
             false,
             {"t.blif", "t.log"}},
-        // Characters that start no token: still copied to the .log, and said.
+        // Characters that start no token would leave other logic than the
+        // file shows: copied to the .log, and the file is refused; the
+        // earlier outputs stay as they were.
         bad_input_case{
             "DigitInARow",
-            blif_text(".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n"),
-            {"t"},
-            0,
+            blif_and_files(".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n",
+                           {{"t.oc", "earlier"}}),
+            {"t", "-oc"},
+            1,
             {kPreparsed, kParsed,
-             "t.blif:5: warning: 1 character that starts no token was ignored, the first "
-             "on this line (\"2\"); the .log holds them all"},
-            true,
-            {"t.blif", "t.log"}},
+             "t.blif:5: 1 character that starts no token, on this line (\"2\"); the .log holds "
+             "them all",
+             "parsing error in file t.blif"},
+            false,
+            {"t.blif", "t.log", "t.oc"},
+            {{"t.oc", "earlier"}, {"t.log", "2"}}},
         bad_input_case{
             "CommaInARow",
             blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n"),
             {"t"},
-            0,
+            1,
             {kPreparsed, kParsed,
-             "t.blif:5: warning: 1 character that starts no token was ignored, the first "
-             "on this line (\",\"); the .log holds them all"},
-            true,
+             "t.blif:5: 1 character that starts no token, on this line (\",\"); the .log holds "
+             "them all"},
+            false,
             {"t.blif", "t.log"}},
+        // x' read as x: z = x AND NOT x, while the files would declare x'.
         bad_input_case{
             "QuoteInAName",
-            blif_text(".model m\n.inputs x x'\n.outputs z\n.names x' z\n1 1\n.end\n"),
-            {"t"},
-            0,
+            blif_text(".model m\n.inputs x x'\n.outputs z\n.names x x' z\n10 1\n.end\n"),
+            {"t", "-oc", "-vormel"},
+            1,
             {kPreparsed, kParsed,
-             "t.blif:2: warning: 2 characters that start no token were ignored, the first "
-             "on this line (\"'\"); the .log holds them all"},
-            true,
+             "t.blif:2: 2 characters that start no token, the first on this line (\"'\"); the "
+             ".log holds them all"},
+            false,
+            {"t.blif", "t.log"}},
+        bad_input_case{
+            "PercentInARow",
+            blif_text(".model m\n.inputs a b\n.outputs z\n.names a b z\n11%1\n.end\n"),
+            {"t", "-doc"},
+            1,
+            {kPreparsed, kParsed,
+             "t.blif:5: 1 character that starts no token, on this line (\"%\"); the .log holds "
+             "them all"},
+            false,
+            {"t.blif", "t.log"}},
+        // Escaped in the message, copied as they are to the .log.
+        bad_input_case{
+            "EscapeBytes",
+            blif_text(".model m\n.inputs a\n.outputs z\n.names a z\n1 1\x1b]\x07\n.end\n"),
+            {"t", "-oc"},
+            1,
+            {kPreparsed, kParsed,
+             "t.blif:5: 3 characters that start no token, the first on this line "
+             "(\"\\x1b]\\x07\"); the .log holds them all"},
+            false,
+            {"t.blif", "t.log"},
+            {{"t.log", "\x1b]\x07"}}},
+        // The scanner would read the 1 of "21" as the initial value.
+        bad_input_case{
+            "LatchValueTwentyOne",
+            blif_text(
+                ".model m\n.inputs a\n.outputs z\n.latch a s 21\n.names s z\n1 1\n.end\n"),
+            {"t", "-oc"},
+            1,
+            {kPreparsed, "error in blif definition about s variable",
+             "t.blif:4: the initial value of this .latch is \"21\"; only 0 and 1 are accepted "
+             "(characters that start no token were ignored on this line: \"2\")"},
+            false,
             {"t.blif", "t.log"}},
         // Two drivers for one signal.
         bad_input_case{
@@ -628,27 +746,98 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {kPreparsed, kParsed, "ERROR: cannot open output file t.vor: Is a directory"},
             false,
-            {"t.blif", "t.log", "t.vor"}}),
+            {"t.blif", "t.log", "t.vor"}},
+        // An output that is the input under another name is refused before
+        // anything is written.
+        bad_input_case{"DocIsALinkToTheInput",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "t.blif") << kSmallCircuit;
+                         fs::create_symlink("t.blif", d / "t.doc");
+                       },
+                       {"t", "-doc"},
+                       1,
+                       {kPreparsed, kParsed,
+                        "ERROR: cannot open output file t.doc: it is the input file t.blif"},
+                       false,
+                       {"t.blif", "t.doc", "t.log"},
+                       {{"t.blif", kSmallCircuit}}},
+        bad_input_case{"LogIsALinkToTheInput",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "t.blif") << kSmallCircuit;
+                         fs::create_symlink("t.blif", d / "t.log");
+                       },
+                       {"t", "-oc"},
+                       1,
+                       {"cannot open output file t.log: it is the input file t.blif"},
+                       false,
+                       {"t.blif", "t.log"},
+                       {{"t.blif", kSmallCircuit}}},
+        // A full disk, as a file size limit makes it (and no SIGXFSZ kill):
+        // the reason, no partial file, the earlier ones unchanged. (The
+        // limit holds for standard output too: 10 bits keep it below.)
+        bad_input_case{"FileSizeLimit",
+                       blif_and_files(counter_circuit(10), {{"t.doc", "earlier doc"}}),
+                       {"t", "-doc", "-oc"},
+                       1,
+                       {kPreparsed, kParsed,
+                        "ERROR: cannot write output file t.doc: File too large"},
+                       true,
+                       {"t.blif", "t.doc", "t.log"},
+                       {{"t.doc", "earlier doc"}},
+                       {0, rlim_t(64) << 10}},
+        // A failing run leaves a link and what it points to as they were.
+        bad_input_case{"DocIsALinkAndTheRunFails",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "t.blif") << counter_circuit(10);
+                         std::ofstream(d / "other") << "keep";
+                         fs::create_symlink("other", d / "t.doc");
+                       },
+                       {"t", "-doc"},
+                       1,
+                       {kPreparsed, kParsed, "ERROR: cannot write output file t.doc: File too large"},
+                       true,
+                       {"other", "t.blif", "t.doc", "t.log"},
+                       {{"other", "keep"}, {"t.doc", "keep"}},
+                       {0, rlim_t(64) << 10}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The logic that the warnings above are about is what was read: checked on
-// the .doc of the same inputs, against circuits written out without them.
-TEST(TrellexCommand, IgnoredCharactersLeaveTheLogicThatTheWarningDescribes)
+// Circuits that must give the same files as their plainly written twin: CR
+// LF line ends, blanks the reader takes as such, and an output that nothing
+// drives, which is the constant 0 (as if written ".names y").
+TEST(TrellexCommand, SameFilesAsThePlainlyWrittenTwin)
 {
-  struct pair {
-    const char* with_stray;
-    const char* written_out;
+  struct twin {
+    const char* label;
+    std::string text;
+    std::string plain;
+    std::string warning;  // a line that standard error must hold, or ""
   };
-  for (pair p : {pair{".model m\n.inputs a\n.outputs z\n.names a z\n21 1\n.end\n",
-                      ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n"},
-                 pair{".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n",
-                      ".model m\n.inputs a b\n.outputs z\n.names a b z\n10 1\n.end\n"}}) {
-    scratch_dir stray, clean;
-    std::ofstream(stray.path() / "t.blif") << p.with_stray;
-    std::ofstream(clean.path() / "t.blif") << p.written_out;
-    ASSERT_EQ(run_trellex(stray, {"t", "-doc"}).status, 0);
-    ASSERT_EQ(run_trellex(clean, {"t", "-doc"}).status, 0);
-    EXPECT_EQ(read_file(stray.path() / "t.doc"), read_file(clean.path() / "t.doc")) << p.with_stray;
+  const twin twins[] = {
+      {"crlf", ".model m\r\n.inputs a b\r\n.outputs z\r\n.latch z s 0\r\n.names a s z\r\n10 1\r\n"
+               ".end\r\n",
+       ".model m\n.inputs a b\n.outputs z\n.latch z s 0\n.names a s z\n10 1\n.end\n", ""},
+      {"form_feed_and_vertical_tab", ".model m\n.inputs a\vb\n.outputs z\n.names a b\fz\n11 1\n.end\n",
+       ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n.end\n", ""},
+      {"undriven_output",
+       ".model m\n.inputs a\n.outputs z y\n.latch z s 0\n.names a s z\n10 1\n.end\n",
+       ".model m\n.inputs a\n.outputs z y\n.latch z s 0\n.names a s z\n10 1\n.names y\n.end\n",
+       "Warning: output y is neither an input nor driven by .names or .latch; it is taken as the "
+       "constant 0\n"},
+  };
+  for (const twin& t : twins) {
+    scratch_dir dir, plain;
+    std::ofstream(dir.path() / "t.blif", std::ios::binary) << t.text;
+    std::ofstream(plain.path() / "t.blif", std::ios::binary) << t.plain;
+    run_result r = run_trellex(dir, {"t", "-doc", "-oc", "-vormel"});
+    ASSERT_EQ(r.status, 0) << t.label << r.err;
+    ASSERT_EQ(run_trellex(plain, {"t", "-doc", "-oc", "-vormel"}).status, 0) << t.label;
+    for (const char* ext : {"t.doc", "t.oc", "t.vor"})
+      EXPECT_EQ(read_file(dir.path() / ext), read_file(plain.path() / ext)) << t.label << " " << ext;
+    if (!t.warning.empty()) {
+      EXPECT_NE(r.err.find(t.warning), std::string::npos) << r.err;
+    }
+    // An undriven output was once tested as if it were an input.
+    EXPECT_EQ(r.err.find("is no input of the automaton"), std::string::npos) << t.label << r.err;
   }
 }
 
@@ -669,6 +858,83 @@ TEST(TrellexCommand, UndrivenLatchInputIsTheConstantZero)
             std::string::npos);
 }
 
+// A name of the folder that ends in ".tmp": the temporary of an output.
+bool has_temporary(const scratch_dir& dir)
+{
+  for (const std::string& name : dir.entries())
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+  return false;
+}
+
+// A signal that ends the run while it explores (its outputs are open by
+// then): the command still ends by that signal, and takes its temporaries
+// with it; the earlier outputs stay.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, LeavesNoOutputAndTheEarlierOnes)
+{
+  const int signal_number = GetParam();
+  scratch_dir dir;
+  // 2^20 states: the run is far from done when the signal comes.
+  std::ofstream(dir.path() / "t.blif") << counter_circuit(20);
+  std::ofstream(dir.path() / "t.oc") << "earlier";
+  started_trellex run(dir, {"t", "-doc", "-oc"});
+  bool opened = false;
+  for (int k = 0; k < 60000 && !opened && !run.ended(); ++k) {
+    opened = has_temporary(dir);
+    if (!opened) usleep(1000);
+  }
+  ASSERT_TRUE(opened) << "the outputs were never opened";
+  kill(run.pid(), signal_number);
+  run_result r = run.wait();
+  EXPECT_EQ(r.signal, signal_number) << r.status << r.err;
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), "earlier");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM   ? "SIGTERM"
+                                              : info.param == SIGINT ? "SIGINT"
+                                                                     : "SIGHUP");
+                         });
+
+// Two runs of one base at once, one of which fails: the other's files are
+// whole, whichever ends first.
+TEST(TrellexCommand, TwoRunsOfOneBase)
+{
+  scratch_dir dir, alone;
+  for (const scratch_dir* d : {&dir, &alone})
+    std::ofstream(d->path() / "t.blif") << counter_circuit(10);
+  started_trellex good(dir, {"t", "-oc"});
+  started_trellex failing(dir, {"t", "-doc", "-oc"}, {0, rlim_t(64) << 10});
+  run_result f = failing.wait();
+  run_result g = good.wait();
+  EXPECT_EQ(f.status, 1);
+  EXPECT_NE(f.err.find("ERROR: cannot write output file t.doc: File too large\n"),
+            std::string::npos)
+      << f.err;
+  ASSERT_EQ(g.status, 0) << g.err;
+  ASSERT_EQ(run_trellex(alone, {"t", "-oc"}).status, 0);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), read_file(alone.path() / "t.oc"));
+}
+
+// The rename replaces a link; the file it pointed to stays as it was.
+TEST(TrellexCommand, SuccessfulRunReplacesALinkNotWhatItPointsTo)
+{
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "parity");
+  std::ofstream(dir.path() / "other") << "keep";
+  fs::create_symlink("other", dir.path() / "parity.oc");
+  run_result r = run_trellex(dir, {"parity", "-oc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "parity.oc"));
+  EXPECT_EQ(read_file(dir.path() / "parity.oc"), read_file(kGolden / "parity.oc"));
+  EXPECT_EQ(read_file(dir.path() / "other"), "keep");
+}
+
 // The sanitizers reserve far more address space than any small limit.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderSanitizer = true;
@@ -682,25 +948,17 @@ constexpr bool kUnderSanitizer = false;
 constexpr bool kUnderSanitizer = false;
 #endif
 
+// The command's memory ceiling keeps a lower limit of the user's (ulimit -v):
+// past it, the run ends with its message, not with the kernel's kill.
 TEST(TrellexCommand, OutOfMemoryIsOneLineWithTheStatesFound)
 {
   if (kUnderSanitizer) GTEST_SKIP() << "an address-space limit is meaningless under the sanitizers";
-  // A 16-bit counter: 65,536 states, far more than 64 MiB can hold here. The
-  // stray ";" goes to the .log, which must still be written out.
+  // A 16-bit counter: 65,536 states, far more than 64 MiB can hold here.
   const int bits = 16;
   scratch_dir dir;
-  {
-    std::ofstream out(dir.path() / "big.blif");
-    out << ".model counter ;\n.inputs en\n.outputs wrap\n";
-    for (int i = 0; i < bits; ++i) out << ".latch n" << i << " c" << i << " 0\n";
-    out << ".names en t0\n1 1\n";
-    for (int i = 0; i < bits; ++i) {
-      out << ".names t" << i << " c" << i << " t" << i + 1 << "\n11 1\n";
-      out << ".names t" << i << " c" << i << " n" << i << "\n10 1\n01 1\n";
-    }
-    out << ".names t" << bits << " wrap\n1 1\n.end\n";
-  }
-  run_result r = run_trellex(dir, {"big", "-oc", "-doc"}, rlim_t(64) << 20);
+  std::ofstream(dir.path() / "big.blif") << counter_circuit(bits);
+  std::ofstream(dir.path() / "big.oc") << "earlier";
+  run_result r = run_trellex(dir, {"big", "-oc", "-doc"}, {rlim_t(64) << 20, 0});
   EXPECT_EQ(r.status, 1) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
   const std::size_t last = r.err.rfind("out of memory after ");
   ASSERT_NE(last, std::string::npos) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
@@ -711,9 +969,41 @@ TEST(TrellexCommand, OutOfMemoryIsOneLineWithTheStatesFound)
   EXPECT_LT(states, 1 << bits);
   EXPECT_EQ(line, "out of memory after " + std::to_string(states) + " states\n");
   EXPECT_EQ(r.err.find("terminate called"), std::string::npos);
-  EXPECT_EQ(read_file(dir.path() / "big.log"), ";");
-  // No partial output file is left to pass for a result.
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.blif", "big.log"}));
+  // No partial output file is left to pass for a result, the earlier one
+  // stays, and so does the .log.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.blif", "big.log", "big.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "big.oc"), "earlier");
+}
+
+// The covers' product limit ends the program from deep inside the writer of
+// the .doc, through the one fatal path: the temporaries go with it. The
+// parity of 21 inputs needs 2^20 products; reaching the limit takes seconds
+// and a gigabyte, too much under the sanitizers.
+TEST(TrellexCommand, ProductLimitLeavesNoPartialOutput)
+{
+  if (kUnderSanitizer) GTEST_SKIP() << "a million products are too slow under the sanitizers";
+  const int n = 21;
+  std::string text = ".model parity\n.inputs";
+  for (int k = 0; k < n; ++k) text += " i" + std::to_string(k);
+  text += "\n.outputs z\n";
+  std::string previous = "i0";
+  for (int k = 1; k < n; ++k) {
+    const std::string next = k < n - 1 ? "p" + std::to_string(k) : "z";
+    text += ".names " + previous + " i" + std::to_string(k) + " " + next + "\n10 1\n01 1\n";
+    previous = next;
+  }
+  text += ".end\n";
+  scratch_dir dir;
+  std::ofstream(dir.path() / "t.blif") << text;
+  std::ofstream(dir.path() / "t.doc") << "earlier";
+  run_result r = run_trellex(dir, {"t", "-oc", "-doc"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log"}));
+  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier");
 }
 
 // ---- reachable states of whole circuits ---------------------------------------------

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <random>
 #include <sstream>
@@ -112,6 +113,38 @@ TEST(WoodClosures, WorkedExample)
   EXPECT_EQ(f.w->down_critical_path(6, 0, 1), 2);
   EXPECT_EQ(f.w->up_critical_path(4, 0, 0), 2);
   EXPECT_EQ(f.w->up_critical_path(2, 0, 7), 7) << "no equation";
+}
+
+TEST(WoodClosures, DepthLimitKeepsWhatItFindsAndWarns)
+{
+  layout_wood f;  // 7 variables: a walk started at depth 7 is at the limit
+  struct limit_case {
+    const char* call;
+    std::function<S()> walk;
+    S found;
+    std::string warnings;
+  };
+  const std::string down_warning =
+      "WARNING in Bddexpressionwood::down_dependances():\n"
+      "   possible infinite recusion due to a signals cycle\n";
+  const std::string up_warning =
+      "WARNING in Bddexpressionwood::up_dependances():\n"
+      "   possible infinite recursion due to a signals cycle\n";
+  S none;
+  const limit_case cases[] = {
+      {"down(a) at 7", [&] { return f.w->down_dependances(2, 7, none); }, S{6}, down_warning},
+      {"down(a) at 6", [&] { return f.w->down_dependances(2, 6, none); }, S{1, 4, 6},
+       down_warning + down_warning},
+      {"up(o) at 7", [&] { return f.w->up_dependances(4, 7, none); }, S{3, 6},
+       up_warning + up_warning},
+      {"up(o) at 6", [&] { return f.w->up_dependances(4, 6, none); }, S{0, 2, 3, 6},
+       up_warning + up_warning},
+  };
+  for (const limit_case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.walk(), c.found) << c.call;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings) << c.call;
+  }
 }
 
 TEST(WoodCriticalPath, WeightedNetwork)
@@ -228,6 +261,70 @@ TEST(WoodCriticalPath, CycleWarnsDownstream)
   EXPECT_EQ(f.w->down_dependances(0, 0, none), (S{1, 2}));
   EXPECT_EQ(f.w->up_dependances(1, 0, none), (S{0, 1, 2}));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(WoodDates, PushesFollowTheirSideOnly)
+{
+  layout_wood f;
+  f.w->compute_dates();
+  f.w->early_propagation(f.idx("t"), 4);  // on to t's readers d and o
+  f.w->early_propagation(f.idx("a"), 9);  // a has no equation: no push
+  f.w->early_propagation(f.idx("p"), 1);  // raises nothing
+  f.w->late_propagation(f.idx("d"), 2);   // on to t, then q and a
+  struct row {
+    const char* name;
+    long early;  // -1: no equation
+    long late;
+  };
+  for (row r : {row{"q", -1, 4}, row{"d", 5, 2}, row{"a", -1, 4}, row{"b", -1, 1}, row{"o", 5, 0},
+                row{"p", 1, 0}, row{"t", 4, 3}}) {
+    if (r.early >= 0) {
+      EXPECT_EQ(f.at(r.name)->earlydate, r.early) << r.name;
+    }
+    EXPECT_EQ(f.w->latedates[f.idx(r.name)], r.late) << r.name;
+  }
+  EXPECT_EQ(f.w->nb_level, 6);
+}
+
+TEST(WoodPert, LearningStepsRaiseTheirOwnSide)
+{
+  layout_wood f;  // t (6) reads q (0) and a (2)
+  Bddexpression& t = *f.at("t");
+  struct step_case {
+    const char* name;
+    bool upstream;
+    long n;
+    std::vector<long> before, after;  // the dates of q, a and t
+    int result, cycle;
+    std::string err;
+  };
+  const std::string up_error = "INTERNAL ERROR in learn_upstream_dependance()\n";
+  const std::string down_error = "INTERNAL ERROR in learn_downstream_dependance()\n";
+  const step_case cases[] = {
+      {"up", true, 7, {0, 0, 0}, {0, 0, 1}, 1, 0, ""},
+      {"up from the later one", true, 7, {3, 5, 2}, {3, 5, 6}, 1, 0, ""},
+      {"up, nothing to raise", true, 7, {3, 5, 6}, {3, 5, 6}, 0, 0, ""},
+      {"up past 2n", true, 7, {13, 0, 0}, {13, 0, 14}, 1, 1, ""},
+      {"down", false, 7, {0, 0, 0}, {1, 1, 0}, 1, 0, ""},
+      {"down, one raised", false, 7, {4, 1, 2}, {4, 3, 2}, 1, 0, ""},
+      {"down past 2n", false, 7, {0, 0, 13}, {14, 14, 13}, 1, 1, ""},
+      {"up, slot beyond n", true, 6, {0, 0, 0}, {0, 0, 0}, 0, 0, up_error},
+      {"down, slot beyond n", false, 6, {0, 0, 0}, {0, 0, 0}, 0, 0, down_error},
+  };
+  for (const step_case& c : cases) {
+    std::vector<long> dates(7, 0);
+    dates[0] = c.before[0];
+    dates[2] = c.before[1];
+    dates[6] = c.before[2];
+    int cycle = 7;
+    testing::internal::CaptureStderr();
+    const int got = c.upstream ? learn_upstream_dependance(c.n, dates.data(), t, &cycle)
+                               : learn_downstream_dependance(c.n, dates.data(), t, &cycle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.name;
+    EXPECT_EQ(got, c.result) << c.name;
+    EXPECT_EQ(cycle, c.cycle) << c.name;
+    EXPECT_EQ((std::vector<long>{dates[0], dates[2], dates[6]}), c.after) << c.name;
+  }
 }
 
 TEST(WoodPert, AcyclicDatesAndCycleReport)

@@ -1,0 +1,291 @@
+#include "blif/output_file.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+
+// ---- temporaries not yet published, for the exit hook and the signal handlers
+
+namespace {
+
+// The names of the temporaries of unfinished outputs. A handler may read a
+// name at any moment, so a name, once noted, is never freed: a slot is only
+// emptied. The names stay in noted_names, whose nodes never move (and where a
+// leak checker finds them). A run has three outputs; the other slots are
+// room to spare.
+constexpr int kPendingSlots = 16;
+std::atomic<const char*> pending[kPendingSlots] = {};
+std::list<std::string>* const noted_names = new std::list<std::string>;
+
+int note_pending(const std::string& path)
+{
+  noted_names->push_back(path);
+  const char* name = noted_names->back().c_str();
+  for (int i = 0; i < kPendingSlots; ++i) {
+    const char* empty = nullptr;
+    if (pending[i].compare_exchange_strong(empty, name)) return i;
+  }
+  return -1;
+}
+
+// Whether another output of this process writes a temporary of that name.
+bool pending_elsewhere(const std::string& path, int own_slot)
+{
+  for (int i = 0; i < kPendingSlots; ++i) {
+    const char* name = pending[i].load();
+    if (i != own_slot && name != nullptr && path == name) return true;
+  }
+  return false;
+}
+
+void forget_pending(int slot)
+{
+  if (slot >= 0) pending[slot].store(nullptr);
+}
+
+// Async-signal-safe: atomic loads and unlink only.
+void remove_pending()
+{
+  for (std::atomic<const char*>& slot : pending) {
+    const char* path = slot.load();
+    if (path != nullptr) unlink(path);
+  }
+}
+
+extern "C" void remove_pending_at_exit()
+{
+  remove_pending();
+}
+
+// The handler is installed with SA_RESETHAND: the signal, raised again once
+// the temporaries are gone, ends the process as it would have without it,
+// with the same status for whoever waits for it.
+extern "C" void remove_pending_and_reraise(int signal_number)
+{
+  const int saved = errno;
+  remove_pending();
+  raise(signal_number);
+  errno = saved;
+}
+
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+}  // namespace
+
+void output_files_guard()
+{
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(remove_pending_at_exit);
+  // Past a file size limit, a write then fails with EFBIG and is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int s : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(s, nullptr, &current) != 0) continue;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = remove_pending_and_reraise;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(s, &action, nullptr);
+  }
+}
+
+void hold_ending_signals(bool hold)
+{
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndingSignals) sigaddset(&set, s);
+  pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// ---- the stream buffer
+
+output_write_error::output_write_error(int e) : std::runtime_error(std::strerror(e)), error(e) {}
+
+fd_output_buffer::fd_output_buffer(int fd, std::size_t size) : fd_(fd), buffer_(size > 0 ? size : 1)
+{
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+bool fd_output_buffer::write_all(const char* p, std::size_t n)
+{
+  while (n > 0) {
+    const ssize_t written = write(fd_, p, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
+      return false;
+    }
+    p += written;
+    n -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool fd_output_buffer::flush_out()
+{
+  if (error_ != 0) return false;
+  const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+  const bool ok = n == 0 || write_all(pbase(), n);
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return ok;
+}
+
+void fd_output_buffer::drain()
+{
+  if (!flush_out()) throw output_write_error(error_);
+}
+
+fd_output_buffer::int_type fd_output_buffer::overflow(int_type c)
+{
+  drain();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+std::streamsize fd_output_buffer::xsputn(const char* s, std::streamsize n)
+{
+  const std::size_t count = static_cast<std::size_t>(n);
+  if (count > static_cast<std::size_t>(epptr() - pptr())) {
+    drain();
+    if (count >= buffer_.size()) {
+      if (!write_all(s, count)) throw output_write_error(error_);
+      return n;
+    }
+  }
+  std::memcpy(pptr(), s, count);
+  pbump(static_cast<int>(count));
+  return n;
+}
+
+int fd_output_buffer::sync()
+{
+  return error_ == 0 ? 0 : -1;
+}
+
+// ---- one output
+
+output_file::output_file(std::string name) : name_(std::move(name)) {}
+
+output_file::~output_file()
+{
+  discard();
+}
+
+bool output_file::open(const std::string& input_name, std::string& reason)
+{
+  discard();
+  struct stat entry;
+  if (lstat(name_.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  // A link (or a second name) of the input would be replaced without harm,
+  // but it says that the user took one file for the other.
+  struct stat input;
+  if (stat(input_name.c_str(), &input) == 0 && stat(name_.c_str(), &entry) == 0 &&
+      entry.st_dev == input.st_dev && entry.st_ino == input.st_ino) {
+    reason = "it is the input file " + input_name;
+    return false;
+  }
+  temporary_ = name_ + "." + std::to_string(getpid()) + ".tmp";
+  slot_ = note_pending(temporary_);
+  if (slot_ < 0) {
+    temporary_.clear();
+    reason = std::strerror(ENOMEM);
+    return false;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0 || errno != EEXIST || attempt > 0 || pending_elsewhere(temporary_, slot_)) break;
+    // Left by an ended process that had this number: nobody writes it now.
+    unlink(temporary_.c_str());
+  }
+  if (fd_ < 0) {
+    reason = std::strerror(errno);
+    forget_pending(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    return false;
+  }
+  buffer_ = new fd_output_buffer(fd_);
+  stream_ = new std::ostream(buffer_);
+  stream_->exceptions(std::ios::badbit);
+  return true;
+}
+
+std::ostream& output_file::stream()
+{
+  return *stream_;
+}
+
+void output_file::release_stream()
+{
+  delete stream_;
+  stream_ = nullptr;
+  delete buffer_;
+  buffer_ = nullptr;
+}
+
+bool output_file::close(std::string& reason)
+{
+  if (fd_ < 0) {
+    reason = std::strerror(EBADF);
+    return false;
+  }
+  const bool written = buffer_->flush_out();
+  const int write_error = buffer_->error();
+  release_stream();
+  const int closed = ::close(fd_);
+  const int close_error = errno;
+  fd_ = -1;
+  if (!written) {
+    reason = std::strerror(write_error);
+    return false;
+  }
+  if (closed != 0) {
+    reason = std::strerror(close_error);
+    return false;
+  }
+  return true;
+}
+
+bool output_file::publish(std::string& reason)
+{
+  if (temporary_.empty() || fd_ >= 0) {
+    reason = std::strerror(EBADF);
+    return false;
+  }
+  if (rename(temporary_.c_str(), name_.c_str()) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  forget_pending(slot_);
+  slot_ = -1;
+  temporary_.clear();
+  return true;
+}
+
+void output_file::discard()
+{
+  release_stream();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  forget_pending(slot_);
+  slot_ = -1;
+}

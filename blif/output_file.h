@@ -1,0 +1,110 @@
+// Output files that are whole or absent.
+//
+// An output is written under a temporary name beside its final one
+// ("<name>.<pid>.tmp", so in the same folder) and renamed onto its name only
+// when the caller says the whole run has succeeded. Until then a failure of
+// any kind takes the temporary away and leaves the file that stood under the
+// final name untouched: a write error, an exit from anywhere (the fatal
+// errors deep in the library included, through an atexit hook), and the
+// signals that end a run from outside (hang-up, interrupt, quit, broken pipe,
+// terminate). The rename replaces a link instead of writing through it.
+//
+// Typical use (the command):
+//   output_file doc("t.doc");
+//   if (!doc.open(reason)) ...;            // before the long work
+//   doc.stream() << ...;                   // throws output_write_error
+//   if (!doc.close(reason)) ...;           // writes out what is buffered
+//   if (!doc.publish(reason)) ...;         // renames onto t.doc
+#ifndef TRELLEX_BLIF_OUTPUT_FILE_H
+#define TRELLEX_BLIF_OUTPUT_FILE_H
+
+#include <cstddef>
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A write that the system refused; error is its errno.
+class output_write_error : public std::runtime_error {
+ public:
+  explicit output_write_error(int error);
+  int error;
+};
+
+// Stream buffer over a file descriptor that it does not own. It writes only
+// when its buffer is full or when asked to (flush_out): a flush of the stream
+// (std::endl) does not push each line out on its own, since nobody reads the
+// file before it is whole. The first refused write is kept (error()) and
+// thrown as output_write_error; a stream with badbit in its exceptions()
+// passes it on to its caller.
+class fd_output_buffer : public std::streambuf {
+ public:
+  explicit fd_output_buffer(int fd, std::size_t size = std::size_t(1) << 20);
+  // Writes out what is buffered; false when the system refused (error()).
+  bool flush_out();
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  int error_ = 0;
+
+  bool write_all(const char* p, std::size_t n);
+  void drain();  // flush_out, throwing on failure
+};
+
+// Installs, once per process, what removes the temporaries of unfinished
+// outputs when the process ends: the atexit hook and the handlers of the
+// signals above (a signal that the process ignores, such as a hang-up under
+// nohup, stays ignored). A file size limit no longer kills the process: the
+// write fails instead (SIGXFSZ is ignored) and is reported as such.
+void output_files_guard();
+
+// Blocks (true) or unblocks (false) those signals in the calling thread. The
+// command's main thread keeps them blocked, so that they reach the thread
+// that writes (and never run beside it); that thread holds them while it
+// renames its outputs, so that a run ends with all of them renamed or none.
+void hold_ending_signals(bool hold);
+
+class output_file {
+ public:
+  explicit output_file(std::string name);
+  ~output_file();  // discards an output that was not published
+
+  const std::string& name() const { return name_; }
+  const std::string& temporary_name() const { return temporary_; }
+
+  // Refuses a final name that is a folder (the rename could not replace it)
+  // or the same file as input_name, then creates the temporary. False with
+  // the reason when either fails.
+  bool open(const std::string& input_name, std::string& reason);
+  // Valid between open and close; throws output_write_error on a refused write.
+  std::ostream& stream();
+  // Writes out what is buffered and closes the temporary.
+  bool close(std::string& reason);
+  // Renames the closed temporary onto the final name.
+  bool publish(std::string& reason);
+  // Closes and removes the temporary, if any.
+  void discard();
+
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+
+ private:
+  std::string name_;
+  std::string temporary_;
+  int fd_ = -1;
+  int slot_ = -1;  // where the temporary's name is held for the signal handlers
+  fd_output_buffer* buffer_ = nullptr;
+  std::ostream* stream_ = nullptr;
+
+  void release_stream();
+};
+
+#endif

@@ -1,0 +1,242 @@
+// Outputs that are whole or absent: the temporary beside the final name, the
+// rename, the reason of a refused write, and the temporaries taken away by an
+// exit or a signal.
+#include "blif/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/blif/blif_scratch.h"
+#include "util/diagnostics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFile : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    dir = scratch_path("output_file_test");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    input = dir + "/t.blif";
+    std::ofstream(input) << ".model m\n.end\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> entries() const
+  {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir;
+  std::string input;
+};
+
+TEST_F(OutputFile, FinalNameChangesOnlyWhenPublished)
+{
+  std::ofstream(dir + "/t.oc") << "earlier";
+  output_file oc(dir + "/t.oc");
+  std::string reason;
+  ASSERT_TRUE(oc.open(input, reason)) << reason;
+  EXPECT_EQ(fs::path(oc.temporary_name()).parent_path(), fs::path(dir));
+  oc.stream() << "new text" << std::endl;
+  ASSERT_TRUE(oc.close(reason)) << reason;
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier");
+  EXPECT_EQ(read_file(oc.temporary_name()), "new text\n");
+  const std::string temporary = oc.temporary_name();
+  ASSERT_TRUE(oc.publish(reason)) << reason;
+  EXPECT_EQ(read_file(dir + "/t.oc"), "new text\n");
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+}
+
+TEST_F(OutputFile, DiscardLeavesTheEarlierFile)
+{
+  std::ofstream(dir + "/t.doc") << "earlier";
+  {
+    output_file doc(dir + "/t.doc");
+    std::string reason;
+    ASSERT_TRUE(doc.open(input, reason)) << reason;
+    doc.stream() << std::string(3 << 20, 'x');  // past the buffer: on disk already
+    // destroyed unpublished
+  }
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc"}));
+}
+
+TEST_F(OutputFile, PublishReplacesALinkAndLeavesWhatItPointsTo)
+{
+  std::ofstream(dir + "/other") << "keep";
+  fs::create_symlink("other", dir + "/t.vor");
+  output_file vor(dir + "/t.vor");
+  std::string reason;
+  ASSERT_TRUE(vor.open(input, reason)) << reason;
+  vor.stream() << "result";
+  ASSERT_TRUE(vor.close(reason) && vor.publish(reason)) << reason;
+  EXPECT_FALSE(fs::is_symlink(dir + "/t.vor"));
+  EXPECT_EQ(read_file(dir + "/t.vor"), "result");
+  EXPECT_EQ(read_file(dir + "/other"), "keep");
+}
+
+TEST_F(OutputFile, OpenRefusesAFolderAndTheInputItself)
+{
+  fs::create_directory(dir + "/t.oc");
+  fs::create_symlink("t.blif", dir + "/t.doc");
+  fs::create_hard_link(input, dir + "/t.vor");
+  struct refusal {
+    const char* name;
+    std::string reason;
+  };
+  for (const refusal& r :
+       {refusal{"t.oc", "Is a directory"}, refusal{"t.doc", "it is the input file " + input},
+        refusal{"t.vor", "it is the input file " + input}}) {
+    output_file o(dir + "/" + r.name);
+    std::string reason;
+    EXPECT_FALSE(o.open(input, reason)) << r.name;
+    EXPECT_EQ(reason, r.reason) << r.name;
+  }
+  EXPECT_EQ(read_file(input), ".model m\n.end\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+}
+
+TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
+{
+  output_file first(dir + "/t.oc");
+  std::string reason;
+  ASSERT_TRUE(first.open(input, reason)) << reason;
+  // A second output of the same name in this process would take the first
+  // one's temporary: refused.
+  output_file second(dir + "/t.oc");
+  EXPECT_FALSE(second.open(input, reason));
+  EXPECT_EQ(reason, "File exists");
+  first.stream() << "first";
+  ASSERT_TRUE(first.close(reason)) << reason;
+  EXPECT_EQ(read_file(first.temporary_name()), "first");
+  // Once it is gone, a file of that name is a leftover of an ended process.
+  const std::string leftover = first.temporary_name();
+  first.discard();
+  std::ofstream(leftover) << "leftover";
+  ASSERT_TRUE(second.open(input, reason)) << reason;
+  second.stream() << "second";
+  ASSERT_TRUE(second.close(reason) && second.publish(reason)) << reason;
+  EXPECT_EQ(read_file(dir + "/t.oc"), "second");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+}
+
+TEST_F(OutputFile, FolderThatCannotBeWrittenGivesTheSystemsReason)
+{
+  output_file o(dir + "/no_such_folder/t.oc");
+  std::string reason;
+  EXPECT_FALSE(o.open(input, reason));
+  EXPECT_EQ(reason, "No such file or directory");
+}
+
+// /dev/full refuses every write with ENOSPC.
+TEST(FdOutputBuffer, RefusedWriteIsThrownWithItsReason)
+{
+  const int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  {
+    fd_output_buffer buffer(fd, 64);
+    std::ostream os(&buffer);
+    os.exceptions(std::ios::badbit);
+    os << std::string(10, 'a') << std::endl;  // buffered: nothing refused yet
+    EXPECT_EQ(buffer.error(), 0);
+    try {
+      os << std::string(100, 'b');
+      ADD_FAILURE() << "a write past the buffer must reach the device and fail";
+    } catch (const output_write_error& e) {
+      EXPECT_EQ(e.error, ENOSPC);
+      EXPECT_STREQ(e.what(), "No space left on device");
+    }
+    EXPECT_EQ(buffer.error(), ENOSPC);
+    EXPECT_FALSE(buffer.flush_out());
+  }
+  {
+    // Without badbit in the stream's exceptions the stream only fails, and
+    // the buffer keeps the reason for whoever closes it.
+    fd_output_buffer buffer(fd, 64);
+    std::ostream os(&buffer);
+    os << "short";
+    EXPECT_TRUE(os.good());
+    EXPECT_FALSE(buffer.flush_out());
+    EXPECT_EQ(buffer.error(), ENOSPC);
+  }
+  close(fd);
+}
+
+TEST(FdOutputBuffer, TextArrivesWholeAndInOrder)
+{
+  const std::string path = scratch_path("fd_output_buffer.txt");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::string expected;
+  {
+    fd_output_buffer buffer(fd, 16);
+    std::ostream os(&buffer);
+    // Pieces shorter than, as long as and longer than the buffer.
+    for (std::size_t n : {3u, 16u, 40u, 1u, 15u}) {
+      const std::string piece(n, static_cast<char>('a' + n % 26));
+      os << piece;
+      expected += piece;
+      os.put('\n');
+      expected += '\n';
+    }
+    EXPECT_TRUE(buffer.flush_out());
+  }
+  close(fd);
+  EXPECT_EQ(read_file(path), expected);
+  std::remove(path.c_str());
+}
+
+// The ways a process ends after opening its outputs: each leaves no
+// temporary and the earlier file as it was.
+TEST_F(OutputFile, ExitOrSignalTakesTheTemporaryAway)
+{
+  std::ofstream(dir + "/t.oc") << "earlier";
+  auto open_and_end = [this](auto&& end) {
+    output_files_guard();
+    output_file oc(dir + "/t.oc");
+    std::string reason;
+    if (!oc.open(input, reason)) std::exit(3);
+    oc.stream() << std::string(2 << 20, 'x');
+    end();
+  };
+  EXPECT_EXIT(open_and_end([] { diag_fatal("process aborted !", 1); }),
+              ::testing::ExitedWithCode(1), "process aborted !");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+    EXPECT_EXIT(open_and_end([s] { raise(s); }), ::testing::KilledBySignal(s), "") << s;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"})) << s;
+  }
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier");
+}
+
+// Under nohup a hang-up is ignored, and stays so.
+TEST(OutputFilesGuard, KeepsASignalThatWasIgnored)
+{
+  auto run = [] {
+    std::signal(SIGHUP, SIG_IGN);
+    output_files_guard();
+    raise(SIGHUP);
+    std::exit(7);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
