@@ -364,6 +364,10 @@ class bddpp_manager {
   // Bdd_sop into an array that grows as needed: it ends holding exactly the
   // entries that Bdd_sop writes (method 1 adds its trailing 0 entries)
   int Bdd_sop_list(bdd f, std::vector<bdd>& out, int method);
+  // Bdd_sop_list's cubes, by a way that makes fewer nodes (method 1; the
+  // other methods are Bdd_sop_list itself): the nodes it makes and their
+  // global ids are not those of Bdd_sop, only the cubes are.
+  int Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method);
   // ends the program with the product-limit message when a cover that
   // already holds n products would take one more
   void Check_number_of_terms(int n);

@@ -1,6 +1,7 @@
 // Sum-of-products covers (the SOP methods) and the product and SOP text that
 // every writer of the system goes through.
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_flat_table.h"
 
 #include <string>
 #include <vector>
@@ -58,6 +59,101 @@ int cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     for (int k = 0; k < n; k++)
       if (k != j) others = m->Bdd_or(others, out[static_cast<size_t>(k)]);
     if (m->Bdd_equiv(others, f)) out[static_cast<size_t>(j)] = m->Bdd_zero();
+  }
+  int kept = 0;
+  for (int j = 0; j < n; j++)
+    if (!m->Bdd_is_zero_tautologic(out[static_cast<size_t>(j)]))
+      out[static_cast<size_t>(kept++)] = out[static_cast<size_t>(j)];
+  for (int j = kept; j < n; j++) out[static_cast<size_t>(j)] = m->Bdd_zero();
+  return kept;
+}
+
+// Whether f (the node n under link) is 1 at every point that agrees with
+// the literal vector values (2: free). A node met again under the same link
+// was found 1 already: a 0 ends the walk at once.
+bool holds_under(bddpp_manager* m, const bdd_node* n, int link, const int* values,
+                 node_flat_map<char, 32>& found_one)
+{
+  for (;;) {
+    if (n == m->node_one) return link == 1;
+    const int v = values[n->var_index()];
+    if (v == 2) break;
+    if (v != 1) link *= n->else_link_type;
+    n = v == 1 ? n->then_node : n->else_node;
+  }
+  const char bit = link == 1 ? 1 : 2;
+  char* seen = found_one.find(n);
+  if (seen != nullptr && (*seen & bit) != 0) return true;
+  if (!holds_under(m, n->then_node, link, values, found_one) ||
+      !holds_under(m, n->else_node, link * n->else_link_type, values, found_one))
+    return false;
+  seen = found_one.find(n);
+  if (seen != nullptr)
+    *seen = static_cast<char>(*seen | bit);
+  else
+    found_one.insert(n, bit);
+  return true;
+}
+
+// The cube of a literal vector, built from the last index up.
+bdd cube_of(bddpp_manager* m, const std::vector<int>& values)
+{
+  bdd r = m->Bdd_one();
+  for (long k = m->var_number - 1; k >= 0; k--) {
+    const int v = values[static_cast<size_t>(k)];
+    if (v == 1) r = m->Bdd_and(m->Bdd_var_by_index(k), r);
+    if (v == 0) r = m->Bdd_and(m->Bdd_not(m->Bdd_var_by_index(k)), r);
+  }
+  return r;
+}
+
+// The cover of method 1 (the same cubes, in the same order, with the same
+// trailing 0 entries) made with fewer nodes: each wider cube is tested
+// against f by a walk instead of a restriction that makes the restricted
+// function, and the test of each cube against the others takes two
+// disjunctions instead of one per other cube.
+int cover_1_lean(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+{
+  out.clear();
+  if (m->Bdd_is_tautology(f)) {
+    out.push_back(f);
+    return 1;
+  }
+  int n = cover_0(m, f, out);
+  // Widening: each variable of the cube, in increasing index, is dropped
+  // when the cube without it still implies f. (The cube's literal vector
+  // holds the cube as widened so far; a cube of one literal never widens
+  // to 1, which does not imply f.)
+  std::vector<int> values(static_cast<size_t>(m->var_number) + 1, 2);
+  for (int j = 0; j < n; j++) {
+    bdd& cube = out[static_cast<size_t>(j)];
+    m->Bdd_to_literals(cube, values.data());
+    bool widened = false;
+    for (long k = 0; k < m->var_number; k++) {
+      const int literal = values[static_cast<size_t>(k)];
+      if (literal == 2) continue;
+      values[static_cast<size_t>(k)] = 2;
+      node_flat_map<char, 32> found_one;
+      if (holds_under(m, f.node_ptr, f.link, values.data(), found_one))
+        widened = true;
+      else
+        values[static_cast<size_t>(k)] = literal;
+    }
+    if (widened) cube = cube_of(m, values);
+  }
+  // Redundancy: a cube goes when the others left cover f. Those before it
+  // that stay and all those after it (none dropped yet) are the others.
+  std::vector<bdd> after(static_cast<size_t>(n) + 1, m->Bdd_zero());
+  for (int j = n - 1; j >= 0; j--)
+    after[static_cast<size_t>(j)] =
+        m->Bdd_or(out[static_cast<size_t>(j)], after[static_cast<size_t>(j) + 1]);
+  bdd kept_before = m->Bdd_zero();
+  for (int j = 0; j < n; j++) {
+    const bdd others = m->Bdd_or(kept_before, after[static_cast<size_t>(j) + 1]);
+    if (m->Bdd_equiv(others, f))
+      out[static_cast<size_t>(j)] = m->Bdd_zero();
+    else
+      kept_before = m->Bdd_or(kept_before, out[static_cast<size_t>(j)]);
   }
   int kept = 0;
   for (int j = 0; j < n; j++)
@@ -151,6 +247,13 @@ int bddpp_manager::Bdd_sop_list(bdd f, std::vector<bdd>& out, int method)
     default:
       return cover_0(this, f, out);
   }
+}
+
+int bddpp_manager::Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method)
+{
+  if (method != 1) return Bdd_sop_list(f, out, method);
+  if (f.manager != this) return Bdd_sop_list(f, out, method);  // its message, its end
+  return cover_1_lean(this, f, out);
 }
 
 int bddpp_manager::Bdd_sop(bdd f, bdd* out, int method)

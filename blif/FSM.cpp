@@ -6,6 +6,9 @@
 #include "util/diagnostics.h"
 #include "util/list_templates.h"
 
+static_assert(sizeof(void*) != 8 || sizeof(FSM_transition) == 40,
+              "a transition takes 40 bytes");
+
 namespace {
 
 bool empty_handle(const bdd& f)
@@ -17,16 +20,42 @@ bool empty_handle(const bdd& f)
 
 // ---- FSM_transition ------------------------------------------------------------
 
+void FSM_transition::hold(bdd_node*& node, std::int8_t& link, const bdd& f)
+{
+  if (f.node() != nullptr) bdd_node_handle_up(f.node());
+  if (node != nullptr) bdd_node_handle_down(node);
+  node = f.node();
+  link = static_cast<std::int8_t>(f.node() != nullptr ? f.link_type() : 0);
+}
+
+bdd FSM_transition::handle(bdd_node* node, std::int8_t link)
+{
+  if (node == nullptr) return bdd();
+  return bdd(node->manager, link, node);
+}
+
 FSM_transition::FSM_transition(bddpp_manager* m, int pre, int post, bdd condition, bdd acts)
-    : manager(m), pre_state(pre), post_state(post), expression_trans(), actions()
+    : manager(m),
+      expression_trans(nullptr),
+      actions(nullptr),
+      pre_state(pre),
+      post_state(post),
+      expression_link(0),
+      actions_link(0)
 {
   if (manager == nullptr) return;
-  if (!empty_handle(condition)) expression_trans = condition;
-  if (!empty_handle(acts)) actions = acts;
+  if (!empty_handle(condition)) hold(expression_trans, expression_link, condition);
+  if (!empty_handle(acts)) hold(actions, actions_link, acts);
 }
 
 FSM_transition::FSM_transition(const FSM_transition& other)
-    : manager(nullptr), pre_state(0), post_state(0), expression_trans(), actions()
+    : manager(nullptr),
+      expression_trans(nullptr),
+      actions(nullptr),
+      pre_state(0),
+      post_state(0),
+      expression_link(0),
+      actions_link(0)
 {
   *this = other;
 }
@@ -37,18 +66,18 @@ FSM_transition& FSM_transition::operator=(const FSM_transition& other)
   manager = other.manager;
   pre_state = other.pre_state;
   post_state = other.post_state;
-  if (other.manager != nullptr && !empty_handle(other.expression_trans))
-    expression_trans = other.expression_trans;
-  else
-    expression_trans = bdd();
-  if (other.manager != nullptr && !empty_handle(other.actions))
-    actions = other.actions;
-  else
-    actions = bdd();
+  // the functions of a transition without manager are not taken over
+  hold(expression_trans, expression_link,
+       other.manager != nullptr ? other.get_expression_trans() : bdd());
+  hold(actions, actions_link, other.manager != nullptr ? other.get_actions() : bdd());
   return *this;
 }
 
-FSM_transition::~FSM_transition() {}
+FSM_transition::~FSM_transition()
+{
+  if (expression_trans != nullptr) bdd_node_handle_down(expression_trans);
+  if (actions != nullptr) bdd_node_handle_down(actions);
+}
 
 bddpp_manager* FSM_transition::get_manager() const
 {
@@ -64,20 +93,21 @@ int FSM_transition::get_post_state() const
 }
 bdd FSM_transition::get_expression_trans() const
 {
-  return expression_trans;
+  return handle(expression_trans, expression_link);
 }
 bdd FSM_transition::get_actions() const
 {
-  return actions;
+  return handle(actions, actions_link);
 }
 
 std::list<long> FSM_transition::get_ident_actions_list(int n, std::string* names) const
 {
   std::list<long> positions;
-  if (manager == nullptr || empty_handle(actions)) return positions;
+  if (manager == nullptr || actions == nullptr) return positions;
+  const bdd cube = get_actions();
   for (int i = 0; i < n; ++i) {
     long index = manager->Index_var_by_name(names[i]);
-    if (index >= 0 && manager->Variable_awaited(actions, index)) positions.push_back(i);
+    if (index >= 0 && manager->Variable_awaited(cube, index)) positions.push_back(i);
   }
   return positions;
 }
@@ -100,8 +130,8 @@ bool operator==(const FSM_transition& lhs, const FSM_transition& rhs)
   if (lhs.pre_state != rhs.pre_state || lhs.post_state != rhs.post_state) return false;
   if (lhs.manager == nullptr || rhs.manager == nullptr) return lhs.manager == rhs.manager;
   if (lhs.manager != rhs.manager) return false;
-  return same_function(lhs.manager, lhs.expression_trans, rhs.expression_trans) &&
-         same_function(lhs.manager, lhs.actions, rhs.actions);
+  return same_function(lhs.manager, lhs.get_expression_trans(), rhs.get_expression_trans()) &&
+         same_function(lhs.manager, lhs.get_actions(), rhs.get_actions());
 }
 
 bool operator!=(const FSM_transition& lhs, const FSM_transition& rhs)
@@ -393,6 +423,30 @@ FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
   build_decision_trees();
 }
 
+FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
+         const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
+         FSM_deque<FSM_transition>&& transition_list, FSM_trees trees)
+    : manager(m),
+      name(automaton_name),
+      inputs_number(0),
+      inputs(nullptr),
+      variables_number(0),
+      transitions_number(0),
+      transitions(std::move(transition_list)),
+      trees_made(trees),
+      decision_trees(nullptr),
+      states_number(0),
+      initial_state(initial),
+      final_state(final),
+      actions_number(0),
+      actions(nullptr)
+{
+  transition_list.clear();
+  take_lists(input_list, action_names);
+  count_states();
+  build_decision_trees();
+}
+
 void FSM::take_lists(const std::list<FSM_input>& input_list,
                      const std::list<std::string>& action_names)
 {
@@ -433,24 +487,41 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
   const std::vector<int>& own = state_transitions[static_cast<std::size_t>(j)];
   const int count = static_cast<int>(own.size());
 
-  std::vector<bdd> state_conditions(count);
   std::vector<int> targets(count);
   std::vector<bdd> action_cubes(count);
   for (int k = 0; k < count; ++k) {
-    state_conditions[k] = transitions[own[k]].get_expression_trans();
     targets[k] = transitions[own[k]].get_post_state();
     action_cubes[k] = transitions[own[k]].get_actions();
+  }
+
+  // The conditions' cubes, when every condition of the state has them. The
+  // conditions are read by their nodes: a handle on each would write to
+  // nodes that the cubes spare reading.
+  if (!condition_cubes) condition_cubes.reset(new FSM_condition_cubes(manager));
+  condition_cubes->bound();
+  std::vector<FSM_condition_cubes::cubes> cubes(count);
+  bool with_cubes = true;
+  for (int k = 0; k < count && with_cubes; ++k) {
+    const FSM_transition& t = transitions[own[k]];
+    if (t.expression_node() != nullptr)
+      with_cubes = condition_cubes->of(t.expression_node(), t.expression_link_type(), cubes[k]);
   }
 
   // How many conditions depend on each variable, read from their supports.
   std::vector<int> counts(static_cast<std::size_t>(std::max(variables_number, 0)), 0);
   std::vector<long> used;
-  for (const bdd& c : state_conditions) {
-    if (empty_handle(c) || c.node() == manager->node_one) continue;
-    for (long id : c.node()->support.set()) {
-      const long v = manager->index_of_id[id];
-      if (v < 0 || v >= variables_number) continue;
-      if (counts[v]++ == 0) used.push_back(v);
+  auto count_variable = [&](long v) {
+    if (v < 0 || v >= variables_number) return;
+    if (counts[v]++ == 0) used.push_back(v);
+  };
+  for (int k = 0; k < count; ++k) {
+    const bdd_node* c = transitions[own[k]].expression_node();
+    if (c == nullptr || c == manager->node_one) continue;
+    if (with_cubes) {
+      for (std::uint64_t rest = cubes[k].support; rest != 0; rest &= rest - 1)
+        count_variable(condition_cubes->index_of(__builtin_ctzll(rest)));
+    } else {
+      for (long id : c->support.set()) count_variable(manager->index_of_id[id]);
     }
   }
 
@@ -458,8 +529,17 @@ BTree<FSM_dec_node>* FSM::make_decision_tree(int j) const
   std::sort(used.begin(), used.end(), [&counts](long a, long b) {
     return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
   });
-  std::list<long> order(used.begin(), used.end());
 
+  if (with_cubes && decision_tree_table_applies(used.size(), count)) {
+    if (BTree<FSM_dec_node>* tree =
+            decision_tree_by_cubes(used, manager, count, *condition_cubes, cubes.data(),
+                                   targets.data(), action_cubes.data()))
+      return tree;
+  }
+  std::vector<bdd> state_conditions(count);
+  for (int k = 0; k < count; ++k)
+    state_conditions[k] = transitions[own[k]].get_expression_trans();
+  std::list<long> order(used.begin(), used.end());
   return decision_tree_construction(j, order, manager, count, variables_number,
                                     state_conditions.data(), targets.data(), action_cubes.data());
 }
@@ -475,33 +555,28 @@ BTree<FSM_dec_node>* FSM::tree_to_write(int i, std::unique_ptr<BTree<FSM_dec_nod
 void FSM::share_condition_covers(bool on)
 {
   covers_shared = on;
-  covers.clear();
-  cover_made.clear();
-  if (on) {
-    covers.resize(static_cast<std::size_t>(transitions_number));
-    cover_made.assign(static_cast<std::size_t>(transitions_number), 0);
-  }
+  cover_texts.reset();
+}
+
+FSM_cover_texts& FSM::texts() const
+{
+  if (!cover_texts) cover_texts.reset(new FSM_cover_texts(manager));
+  return *cover_texts;
+}
+
+void FSM::writer_done() const
+{
+  if (!covers_shared) cover_texts.reset();
 }
 
 std::string FSM::condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
                                 const char* not_close) const
 {
-  const bdd condition = transitions[t].get_expression_trans();
-  if (!covers_shared)
-    return manager->Print_sop_to_String(or_s, and_s, not_open, not_close, condition, 1);
-  std::vector<bdd>& cover = covers[static_cast<std::size_t>(t)];
-  if (!cover_made[static_cast<std::size_t>(t)]) {
-    const int n = manager->Bdd_sop_list(condition, cover, 1);
-    cover.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
-    cover_made[static_cast<std::size_t>(t)] = 1;
-  }
-  // as Print_sop_to_String writes a cover
-  if (cover.empty()) return "0";
-  std::string text = manager->Print_product_to_String(and_s, not_open, not_close, cover[0]);
-  for (std::size_t k = 1; k < cover.size(); ++k) {
-    text += or_s;
-    text += manager->Print_product_to_String(and_s, not_open, not_close, cover[k]);
-  }
+  std::string text;
+  FSM_cover_texts& covers = texts();
+  const FSM_transition& transition = transitions[t];
+  covers.append_sop(text, transition.expression_node(), transition.expression_link_type(), 1,
+                    covers.style(or_s, and_s, not_open, not_close));
   return text;
 }
 

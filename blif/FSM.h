@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "blif/FSM_condition_cubes.h"
+#include "blif/FSM_cover_texts.h"
 #include "blif/FSM_input.h"
+#include "blif/FSM_storage.h"
 #include "blif/bin_tree.h"
 
 class FSM_transition {
@@ -29,6 +32,13 @@ class FSM_transition {
   int get_post_state() const;
   bdd get_expression_trans() const;
   bdd get_actions() const;
+  // The node and link type of each function as held, read without taking a
+  // handle (a null node: the empty bdd). The writers look the texts of the
+  // functions up by them.
+  const bdd_node* expression_node() const { return expression_trans; }
+  int expression_link_type() const { return expression_link; }
+  const bdd_node* actions_node() const { return actions; }
+  int actions_link_type() const { return actions_link; }
 
   // Positions i in [0, n) whose action variable names[i] the action cube
   // depends on, increasing; empty without a manager.
@@ -37,11 +47,21 @@ class FSM_transition {
   friend bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
 
  private:
+  // The two functions are held as their handles are, node and link type,
+  // without a handle's own copy of the manager and its padding: an
+  // automaton holds many millions of transitions (40 bytes each, not 64).
+  // The node counts one handle while it is held here; a null node is the
+  // empty bdd.
+  static void hold(bdd_node*& node, std::int8_t& link, const bdd& f);
+  static bdd handle(bdd_node* node, std::int8_t link);
+
   bddpp_manager* manager;
+  bdd_node* expression_trans;
+  bdd_node* actions;
   int pre_state;
   int post_state;
-  bdd expression_trans;
-  bdd actions;
+  std::int8_t expression_link;
+  std::int8_t actions_link;
 };
 
 bool operator==(const FSM_transition& lhs, const FSM_transition& rhs);
@@ -98,6 +118,10 @@ class FSM {
   FSM(bddpp_manager* manager, std::string name, int initial, int final,
       const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
       std::list<FSM_transition>&& transitions, FSM_trees trees);
+  // Takes the transitions over as they are, leaving the container empty.
+  FSM(bddpp_manager* manager, std::string name, int initial, int final,
+      const std::list<FSM_input>& inputs, const std::list<std::string>& action_names,
+      FSM_deque<FSM_transition>&& transitions, FSM_trees trees);
   ~FSM();
   FSM(const FSM&) = delete;
   FSM& operator=(const FSM&) = delete;
@@ -131,14 +155,18 @@ class FSM {
 
   friend std::ostream& operator<<(std::ostream& os, const FSM& fsm);
 
-  // When on, the cover of each transition's condition (SOP method 1) is made
-  // once and kept for every writer that prints it (the text dump and the
-  // vormel file); off (the default), each writer makes its own and keeps
-  // nothing.
+  // A writer makes the cover of each distinct function it prints once (the
+  // conditions and action cubes, SOP method 1), and keeps it for every
+  // transition that has the function. When on, the covers are also kept
+  // from one writer to the next (the text dump and the vormel file print
+  // the same conditions); off (the default), each writer drops its own.
   void share_condition_covers(bool on);
-  // The SOP text of transition t's condition, from its cover.
+  // The SOP text of transition t's condition (a non-empty function).
   std::string condition_text(int t, const char* or_s, const char* and_s, const char* not_open,
                              const char* not_close) const;
+  // The covers of the writer in progress, and its end.
+  FSM_cover_texts& texts() const;
+  void writer_done() const;
 
  private:
   void take_lists(const std::list<FSM_input>& input_list,
@@ -154,7 +182,7 @@ class FSM {
   int variables_number;
   int transitions_number;
   // by index; each transition's condition is read from here (no copy)
-  std::deque<FSM_transition> transitions;
+  FSM_deque<FSM_transition> transitions;
   // per state, the indices of its transitions, in increasing order
   std::vector<std::vector<int>> state_transitions;
   FSM_trees trees_made;
@@ -166,8 +194,9 @@ class FSM {
   int actions_number;
   std::string* actions;
   bool covers_shared = false;
-  mutable std::vector<std::vector<bdd>> covers;  // by transition, when shared
-  mutable std::vector<char> cover_made;
+  mutable std::unique_ptr<FSM_cover_texts> cover_texts;
+  // the conditions' cubes for the trees, made as the trees are
+  mutable std::unique_ptr<FSM_condition_cubes> condition_cubes;
 };
 
 // French documentation dump; flushes the stream.
@@ -187,12 +216,27 @@ BTree<FSM_dec_node>* decision_tree_by_restrictions(int state, const std::list<lo
                                                    bddpp_manager* manager, int count,
                                                    bdd* conditions, int* targets,
                                                    bdd* action_cubes);
-// The same tree from one diagram of all the conditions in the order, in time
-// proportional to the diagram and the tree. Null, having reported nothing,
-// when two conditions overlap or one depends on a variable outside the order.
+// The same tree from one diagram of all the conditions in the order (or,
+// where decision_tree_table_applies, from a table of the points of the
+// order's variables), in time proportional to the diagram (the table) and
+// the tree. Null, having reported nothing, when two conditions overlap or
+// one depends on a variable outside the order.
 BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order, bddpp_manager* manager,
                                               int count, bdd* conditions, int* targets,
                                               bdd* action_cubes);
+
+// Whether decision_tree_by_diagram makes the tree of a state with `count`
+// transitions over an order of `variables` variables from a table of the
+// points of those variables.
+bool decision_tree_table_applies(std::size_t variables, int count);
+// That table's tree from the conditions' cubes (count entries, none for an
+// unset condition): the tree of decision_tree_by_diagram. Null, having
+// reported nothing, when two conditions overlap or one depends on a
+// variable outside the order (which has no repeats).
+BTree<FSM_dec_node>* decision_tree_by_cubes(const std::vector<long>& order, bddpp_manager* manager,
+                                            int count, const FSM_condition_cubes& store,
+                                            const FSM_condition_cubes::cubes* conditions,
+                                            int* targets, bdd* action_cubes);
 
 // Tree text of the documentation dump at the given depth; no final line end.
 void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager, BTree<FSM_dec_node>& tree,

@@ -6,12 +6,16 @@
 // variable on which the state's "which transition holds" function depends
 // under the path; in a reduced diagram of that function ordered by the
 // tree's order, it is the variable of the node the path reaches. The tree is
-// therefore that diagram unfolded. The diagram is gathered in the manager's
-// order, where each condition is read as it stands, then carried into the
-// tree's order once, instead of a restriction of every live condition at
-// every node of the tree.
+// therefore that diagram unfolded, and is made in one of two ways instead
+// of a restriction of every live condition at every node of the tree:
+// - with few variables for the conditions, from a table of the function
+//   over all the points of the order's variables, where a block of points
+//   depends on a variable when its two halves differ;
+// - else from the diagram, gathered in the manager's order, where each
+//   condition is read as it stands, then carried into the tree's order.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "blif/FSM.h"
@@ -287,23 +291,125 @@ class diagram_builder {
   order_diagram::memo_map carry_memo;
 };
 
-BTree<FSM_dec_node>* unfold(order_diagram& d, std::int32_t f, const std::vector<long>& order,
-                            bddpp_manager* manager, const int* targets, const bdd* action_cubes)
+using tree_node = BTree_node<FSM_dec_node>;
+
+// The conditions as a table of the points of the order's variables, which
+// transition holds at each (the first variable of the order is the highest
+// bit of a point). Its cost is that of the table, whatever the conditions
+// look like: the way for states whose conditions fill a good part of their
+// input space.
+class table_builder {
+ public:
+  table_builder(bddpp_manager* manager, const std::vector<long>& order)
+      : manager(manager),
+        order(order),
+        levels(static_cast<std::int32_t>(order.size())),
+        bit_of(static_cast<std::size_t>(std::max<long>(manager->var_number, 0)), -1),
+        cells(std::size_t(1) << order.size(), none)
+  {
+    for (std::size_t p = 0; p < order.size(); p++)
+      bit_of[static_cast<std::size_t>(order[p])] = levels - 1 - static_cast<std::int32_t>(p);
+  }
+
+  // Transition i at every point of c; false when a point already has one
+  // (overlapping conditions) or c depends on a variable outside the order.
+  bool add(const bdd& c, std::int32_t i)
+  {
+    transition = i;
+    return fill(c.node(), c.link_type() == -1, 0, 0);
+  }
+
+  // Transition i at every point of the cube that fixes the order's
+  // variables `fixed` (bits of points) to `value`; false when a point
+  // already has a transition.
+  bool add_cube(std::size_t fixed, std::size_t value, std::int32_t i)
+  {
+    transition = i;
+    return fill_points(fixed, value);
+  }
+
+  // The tree below the points block[0 .. size), which agree on the
+  // variables before `level`: it tests the first variable from `level` on
+  // that the block depends on, that is whose two halves differ (its 0 half
+  // first), and a leaf when the block is one transition or none.
+  tree_node* tree(const std::int32_t* block, std::size_t size, std::int32_t level,
+                  const int* targets, const bdd* action_cubes) const
+  {
+    std::size_t half = size / 2;
+    while (size > 1 &&
+           std::memcmp(block, block + half, half * sizeof(std::int32_t)) == 0) {
+      // the same either way: the variable is not tested here
+      size = half;
+      half = size / 2;
+      level++;
+    }
+    if (size == 1) {
+      const std::int32_t i = block[0];
+      if (i == none) return new tree_node(FSM_dec_node(manager, -1, 0, bdd()));
+      return new tree_node(FSM_dec_node(manager, -1, targets[i], action_cubes[i]));
+    }
+    tree_node* node = new tree_node(
+        FSM_dec_node(manager, static_cast<int>(order[static_cast<std::size_t>(level)]), 0));
+    node->link_right(*tree(block + half, half, level + 1, targets, action_cubes));
+    node->link_left(*tree(block, half, level + 1, targets, action_cubes));
+    return node;
+  }
+
+  BTree<FSM_dec_node>* tree(const int* targets, const bdd* action_cubes) const
+  {
+    return new BTree<FSM_dec_node>(tree(cells.data(), cells.size(), 0, targets, action_cubes));
+  }
+
+ private:
+  static constexpr std::int32_t none = -1;
+
+  // every point that agrees with the cube
+  bool fill_points(std::size_t fixed, std::size_t value)
+  {
+    const std::size_t free = ~fixed & (cells.size() - 1);
+    std::size_t sub = free;
+    for (;;) {
+      std::int32_t& cell = cells[value | sub];
+      if (cell != none) return false;
+      cell = transition;
+      if (sub == 0) break;
+      sub = (sub - 1) & free;
+    }
+    return true;
+  }
+
+  bool fill(bdd_node* n, bool complemented, std::size_t fixed, std::size_t value)
+  {
+    if (n == manager->node_one) return complemented || fill_points(fixed, value);
+    const long v = n->var_index();
+    if (v < 0 || v >= static_cast<long>(bit_of.size()) || bit_of[static_cast<std::size_t>(v)] < 0)
+      return false;
+    const std::size_t bit = std::size_t(1) << bit_of[static_cast<std::size_t>(v)];
+    return fill(n->then_node, complemented, fixed | bit, value | bit) &&
+           fill(n->else_node, complemented != (n->else_link_type == -1), fixed | bit, value);
+  }
+
+  bddpp_manager* manager;
+  const std::vector<long>& order;
+  std::int32_t levels;
+  std::vector<std::int32_t> bit_of;  // by variable index, -1 outside the order
+  std::vector<std::int32_t> cells;   // by point: a transition, or none
+  std::int32_t transition = none;
+};
+
+tree_node* unfold(order_diagram& d, std::int32_t f, const std::vector<long>& order,
+                  bddpp_manager* manager, const int* targets, const bdd* action_cubes)
 {
-  if (f == order_diagram::none) return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, 0, bdd()));
+  if (f == order_diagram::none) return new tree_node(FSM_dec_node(manager, -1, 0, bdd()));
   if (d.terminal(f)) {
     const std::int32_t i = d.high(f);
-    return new BTree<FSM_dec_node>(FSM_dec_node(manager, -1, targets[i], action_cubes[i]));
+    return new tree_node(FSM_dec_node(manager, -1, targets[i], action_cubes[i]));
   }
-  BTree<FSM_dec_node>* tree = new BTree<FSM_dec_node>(
+  tree_node* node = new tree_node(
       FSM_dec_node(manager, static_cast<int>(order[static_cast<std::size_t>(d.level(f))]), 0));
-  BTree<FSM_dec_node>* right = unfold(d, d.high(f), order, manager, targets, action_cubes);
-  tree->link_right(*right);
-  delete right;
-  BTree<FSM_dec_node>* left = unfold(d, d.low(f), order, manager, targets, action_cubes);
-  tree->link_left(*left);
-  delete left;
-  return tree;
+  node->link_right(*unfold(d, d.high(f), order, manager, targets, action_cubes));
+  node->link_left(*unfold(d, d.low(f), order, manager, targets, action_cubes));
+  return node;
 }
 
 }  // namespace
@@ -321,13 +427,64 @@ BTree<FSM_dec_node>* decision_tree_by_diagram(const std::list<long>& order_list,
     order.push_back(v);
   }
 
+  if (decision_tree_table_applies(order.size(), count)) {
+    table_builder table(manager, order);
+    for (int i = 0; i < count; ++i) {
+      // an unset condition never holds
+      if (conditions[i].node() == nullptr) continue;
+      if (!table.add(conditions[i], i)) return nullptr;
+    }
+    return table.tree(targets, action_cubes);
+  }
+
   diagram_builder builder(manager, order);
   for (int i = 0; i < count; ++i) {
-    // an unset condition never holds
     if (conditions[i].node() == nullptr) continue;
     if (!builder.add(conditions[i], i)) return nullptr;
     if (builder.size() >= (std::size_t(1) << 30)) return nullptr;
   }
   const std::int32_t f = builder.carry();
-  return unfold(builder.tree_diagram(), f, order, manager, targets, action_cubes);
+  return new BTree<FSM_dec_node>(
+      unfold(builder.tree_diagram(), f, order, manager, targets, action_cubes));
+}
+
+bool decision_tree_table_applies(std::size_t variables, int count)
+{
+  // The table costs its points, the other way about the conditions' sizes
+  // times the depth: the table where the conditions are many for their
+  // variables.
+  if (variables >= 24) return false;
+  return (std::size_t(1) << variables) <= 64 * static_cast<std::size_t>(std::max(count, 0)) + 1024;
+}
+
+BTree<FSM_dec_node>* decision_tree_by_cubes(const std::vector<long>& order, bddpp_manager* manager,
+                                            int count, const FSM_condition_cubes& store,
+                                            const FSM_condition_cubes::cubes* conditions,
+                                            int* targets, bdd* action_cubes)
+{
+  table_builder table(manager, order);
+  // the bit of a point for each numbered variable
+  std::vector<std::size_t> bit_of(static_cast<std::size_t>(store.numbers()), 0);
+  std::vector<char> in_order(static_cast<std::size_t>(store.numbers()), 0);
+  for (int number = 0; number < store.numbers(); number++) {
+    const auto place = std::find(order.begin(), order.end(), store.index_of(number));
+    if (place == order.end()) continue;
+    bit_of[static_cast<std::size_t>(number)] = std::size_t(1)
+                                              << (order.size() - 1 - static_cast<std::size_t>(place - order.begin()));
+    in_order[static_cast<std::size_t>(number)] = 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const FSM_condition_cubes::cubes& c = conditions[i];
+    for (std::size_t k = c.first; k < c.first + c.count; k++) {
+      std::size_t fixed = 0, value = 0;
+      for (std::uint64_t rest = store.mask(k); rest != 0; rest &= rest - 1) {
+        const int number = __builtin_ctzll(rest);
+        if (!in_order[static_cast<std::size_t>(number)]) return nullptr;
+        fixed |= bit_of[static_cast<std::size_t>(number)];
+        if ((store.value(k) >> number) & 1) value |= bit_of[static_cast<std::size_t>(number)];
+      }
+      if (!table.add_cube(fixed, value, i)) return nullptr;
+    }
+  }
+  return table.tree(targets, action_cubes);
 }

@@ -1,6 +1,8 @@
 // French documentation dump of the explicit automaton.
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "blif/FSM.h"
 
@@ -9,39 +11,95 @@ void indentation_rec(std::ostream& os, int depth)
   for (int i = 0; i < depth; ++i) os << "  ";
 }
 
+namespace {
+
+// The tree text of the subtree under the cursor at depth d, appended to
+// text (the largest automata have trees of millions of nodes: a stream
+// insertion per token would cost more than the tree).
+class tree_text {
+ public:
+  tree_text(bddpp_manager& manager, FSM_cover_texts& covers)
+      : manager(manager), covers(covers), emit_style(covers.style("", ", ", "not ", ""))
+  {
+  }
+
+  void put(std::string& text, BTree<FSM_dec_node>& tree, int depth)
+  {
+    const FSM_dec_node& item = tree.item_value();
+    indent(text, depth);
+    if (item.has_actions()) {
+      const bdd cube = item.get_actions();
+      if (!manager.Bdd_is_tautology(cube, 0) && !manager.Bdd_is_tautology(cube, 1)) {
+        text += "emit ";
+        covers.append_product(text, cube.node(), cube.link_type(), emit_style);
+        text += " ";
+      }
+    }
+    if (item.is_leaf()) {
+      text += "goto ";
+      text += std::to_string(item.get_next_state());
+      return;
+    }
+    text += "if ";
+    text += name_of(item.get_test_variable());
+    text += " then\n";
+    indent(text, depth);
+    text += "(\n";
+    tree.right_soon();
+    put(text, tree, depth + 1);
+    text += '\n';
+    indent(text, depth);
+    text += ")\n";
+    indent(text, depth);
+    text += "else\n";
+    indent(text, depth);
+    text += "(\n";
+    tree.father();
+    tree.left_soon();
+    put(text, tree, depth + 1);
+    text += '\n';
+    indent(text, depth);
+    text += ")";
+    tree.father();
+  }
+
+ private:
+  static void indent(std::string& text, int depth)
+  {
+    if (depth > 0) text.append(2 * static_cast<std::size_t>(depth), ' ');
+  }
+
+  const std::string& name_of(int index)
+  {
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (i >= names.size()) {
+      names.resize(i + 1);
+      named.resize(i + 1, 0);
+    }
+    if (!named[i]) {
+      names[i] = manager.Name_var_by_index(index);
+      named[i] = 1;
+    }
+    return names[i];
+  }
+
+  bddpp_manager& manager;
+  FSM_cover_texts& covers;
+  int emit_style;
+  std::vector<std::string> names;  // by variable index
+  std::vector<char> named;
+};
+
+}  // namespace
+
 void decision_tree_put_debug(std::ostream& os, bddpp_manager& manager, BTree<FSM_dec_node>& tree,
                              int depth)
 {
-  FSM_dec_node item = tree.item_value();
-  indentation_rec(os, depth);
-  if (item.has_actions()) {
-    bdd cube = item.get_actions();
-    if (!manager.Bdd_is_tautology(cube, 0) && !manager.Bdd_is_tautology(cube, 1))
-      os << "emit " << manager.Print_product_to_String(", ", "not ", "", cube) << " ";
-  }
-  if (item.is_leaf()) {
-    os << "goto " << item.get_next_state();
-    return;
-  }
-  os << "if " << manager.Name_var_by_index(item.get_test_variable()) << " then" << '\n';
-  indentation_rec(os, depth);
-  os << "(" << '\n';
-  tree.right_soon();
-  decision_tree_put_debug(os, manager, tree, depth + 1);
-  os << '\n';
-  indentation_rec(os, depth);
-  os << ")" << '\n';
-  indentation_rec(os, depth);
-  os << "else" << '\n';
-  indentation_rec(os, depth);
-  os << "(" << '\n';
-  tree.father();
-  tree.left_soon();
-  decision_tree_put_debug(os, manager, tree, depth + 1);
-  os << '\n';
-  indentation_rec(os, depth);
-  os << ")";
-  tree.father();
+  FSM_cover_texts covers(&manager);
+  tree_text writer(manager, covers);
+  std::string text;
+  writer.put(text, tree, depth);
+  os << text;
 }
 
 std::ostream& operator<<(std::ostream& os, const FSM& fsm)
@@ -64,32 +122,48 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm)
     os << j << " " << fsm.manager->Name_var_by_index(j) << '\n';
   os << '\n';
 
+  FSM_cover_texts& covers = fsm.texts();
+  const int style = covers.style("+", ".", "!", "");
+  std::string text;
   os << "nombre de transitions: " << fsm.transitions_number << '\n';
   os << "table des transitions" << '\n';
   for (int j = 0; j < fsm.transitions_number; ++j) {
-    // as operator<< writes a transition, with the condition's cover shared
-    // with the vormel writer when the automaton keeps it
+    // as operator<< writes a transition
     const FSM_transition& t = fsm.transitions[j];
-    os << j << " (" << t.get_pre_state() << "," << t.get_post_state() << ",";
-    if (t.get_manager() != nullptr && t.get_expression_trans().node() != nullptr)
-      os << fsm.condition_text(j, "+", ".", "!", "");
-    os << ",";
-    bdd acts = t.get_actions();
-    if (t.get_manager() != nullptr && acts.node() != nullptr)
-      os << fsm.manager->Print_sop_to_String("+", ".", "!", "", acts, 1);
-    os << ")" << '\n';
+    text.clear();
+    text += std::to_string(j);
+    text += " (";
+    text += std::to_string(t.get_pre_state());
+    text += ",";
+    text += std::to_string(t.get_post_state());
+    text += ",";
+    // A cover of an empty handle would end the program: an unset function
+    // prints as nothing, like a transition without manager.
+    if (t.get_manager() != nullptr && t.expression_node() != nullptr)
+      covers.append_sop(text, t.expression_node(), t.expression_link_type(), 1, style);
+    text += ",";
+    if (t.get_manager() != nullptr && t.actions_node() != nullptr)
+      covers.append_sop(text, t.actions_node(), t.actions_link_type(), 1, style);
+    text += ")\n";
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   os << '\n';
 
   os << "nombre d'etats: " << fsm.states_number << " initial: " << fsm.initial_state
      << " final: " << fsm.final_state << '\n';
+  tree_text trees(*fsm.manager, covers);
   for (int j = 0; j < fsm.states_number; ++j) {
-    os << "etat: " << j << '\n';
+    text.clear();
+    text += "etat: ";
+    text += std::to_string(j);
+    text += '\n';
     std::unique_ptr<BTree<FSM_dec_node>> made;
-    decision_tree_put_debug(os, *fsm.manager, *fsm.tree_to_write(j, made), 0);
-    os << "\n\n";
+    trees.put(text, *fsm.tree_to_write(j, made), 0);
+    text += "\n\n";
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   os << '\n';
   os.flush();
+  fsm.writer_done();
   return os;
 }

@@ -1,6 +1,9 @@
 // vormel format of the explicit automaton.
+#include <cstdint>
 #include <list>
 #include <ostream>
+#include <string>
+#include <unordered_map>
 
 #include "blif/FSM.h"
 
@@ -54,25 +57,52 @@ void FSM::ZVL_put(std::ostream& os) const
   os << "Transition:" << '\n';
   os << "From: -1  To: " << static_cast<long>(initial_state) - 1
      << " By: 0.0, 0.0 : 0.0 0.0 \"\" / ," << '\n';
+  // The output positions of each distinct action cube, written once: the
+  // lookup by name of every action costs more than the line.
+  std::unordered_map<std::uintptr_t, std::string> positions_of;
+  FSM_cover_texts& covers = texts();
+  const int style = covers.style(" or ", " and ", "not ", "");
+  std::string line;
   for (int t = 0; t < transitions_number; ++t) {
     const FSM_transition& transition = transitions[t];
-    os << "From: " << static_cast<long>(transition.get_pre_state()) - 1
-       << " To: " << static_cast<long>(transition.get_post_state()) - 1
-       << " By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 ";
-    bdd condition = transition.get_expression_trans();
-    if (manager->Bdd_is_tautology(condition, 1)) {
-      os << "\"tick\"";
+    line.clear();
+    line += "From: ";
+    line += std::to_string(static_cast<long>(transition.get_pre_state()) - 1);
+    line += " To: ";
+    line += std::to_string(static_cast<long>(transition.get_post_state()) - 1);
+    line += " By: 2.0, 0.0 2.0,2.0 : 2.0 1.0 ";
+    const bdd_node* condition = transition.expression_node();
+    const int link = transition.expression_link_type();
+    if (condition == manager->node_one && link == 1) {
+      line += "\"tick\"";
     } else {
-      os << "\"";
+      line += "\"";
       // A cover of an empty handle would end the program.
-      if (condition.node() != nullptr) os << condition_text(t, " or ", " and ", "not ", "");
-      os << "\"";
+      if (condition != nullptr) covers.append_sop(line, condition, link, 1, style);
+      line += "\"";
     }
-    os << " / ";
-    std::list<long> positions = transition.get_ident_actions_list(actions_number, actions);
-    for (long p : positions) os << p << " ";
-    os << (t + 1 == transitions_number ? ";" : ",") << '\n';
+    line += " / ";
+    const bdd_node* cube = transition.actions_node();
+    const std::uintptr_t key =
+        transition.get_manager() == nullptr || cube == nullptr
+            ? 0
+            : reinterpret_cast<std::uintptr_t>(cube) |
+                  (transition.actions_link_type() == -1 ? 1u : 0u);
+    auto known = positions_of.find(key);
+    if (known == positions_of.end()) {
+      std::string text;
+      for (long p : transition.get_ident_actions_list(actions_number, actions))
+        text += std::to_string(p) + " ";
+      // a bound on what is kept, whatever the automaton
+      if (positions_of.size() >= (std::size_t(1) << 16)) positions_of.clear();
+      known = positions_of.emplace(key, text).first;
+    }
+    line += known->second;
+    line += t + 1 == transitions_number ? ";" : ",";
+    line += '\n';
+    os.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
   os << '\n';
   os.flush();
+  writer_done();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -235,7 +236,79 @@ int explore_literal(b_automaton& automaton, exploration& result, std::ostream& p
 // the collections stays proportional to what the run keeps.
 // The classes' sub-results and their keys kept between states, in entries
 // of 8 or 16 bytes (each result names a node).
-const std::size_t kForgetFrom = std::size_t(1) << 23;
+const std::size_t kForgetFrom = std::size_t(1) << 22;
+
+// A number for each key of a fixed count of words met so far (open
+// addressing). The exploration keeps two: the successor state of each
+// vector of values of the state slots, and the action cube of each vector
+// of values of the outputs, both read from the bits of explore_classes'
+// class keys. They hold as many keys as there are states and distinct
+// output vectors, so that they stay in the caches where a class costs one
+// lookup in each.
+class bits_memo {
+ public:
+  explicit bits_memo(std::size_t words) : words(words), slots(64) {}
+
+  static std::uint64_t hash_of(const std::uint64_t* key, std::size_t words)
+  {
+    // every bit of every word reaches the low bits, which pick the slot
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::size_t i = 0; i < words; i++) {
+      h ^= key[i];
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdULL;
+      h ^= h >> 33;
+      h *= 0xc4ceb9fe1a85ec53ULL;
+      h ^= h >> 33;
+    }
+    return h;
+  }
+
+  // the number of key, or null
+  const std::uint32_t* find(const std::uint64_t* key, std::uint64_t hash) const
+  {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const slot& s = slots[i];
+      if (!s.used) return nullptr;
+      if (s.hash == hash && std::equal(key, key + words, keys.begin() + s.key_at)) return &s.value;
+    }
+  }
+
+  void put(const std::uint64_t* key, std::uint64_t hash, std::uint32_t value)
+  {
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<slot> old(slots.size() * 2);
+      old.swap(slots);
+      for (const slot& s : old)
+        if (s.used) place(s);
+    }
+    const std::size_t key_at = keys.size();
+    keys.insert(keys.end(), key, key + words);
+    place(slot{hash, key_at, value, true});
+    ++used;
+  }
+
+ private:
+  struct slot {
+    std::uint64_t hash = 0;
+    std::size_t key_at = 0;
+    std::uint32_t value = 0;
+    bool used = false;
+  };
+  void place(const slot& s)
+  {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+    while (slots[i].used) i = (i + 1) & mask;
+    slots[i] = s;
+  }
+
+  std::size_t words;
+  std::vector<slot> slots;  // size a power of two
+  std::vector<std::uint64_t> keys;
+  std::size_t used = 0;
+};
 
 // One transition per class of input points with the same successor and
 // action cube.
@@ -286,7 +359,24 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
   for (long i = 0; i < S && i < m->var_number; i++)
     if (actions.is_output_index(i)) low_outputs.push_back(i);
   const std::vector<long>& high_outputs = classes.output_indices();
-  std::unordered_map<std::string, bdd> action_of;
+  std::unordered_map<std::string, std::uint32_t> action_of;  // in action_cubes
+  std::vector<bdd> action_cubes;
+  // The class keys' bits of the successor (the first S places) and of the
+  // outputs (the low outputs' places and those after the state slots).
+  const std::size_t words = (static_cast<std::size_t>(S) + high_outputs.size() + 63) / 64;
+  const std::size_t successor_words = (static_cast<std::size_t>(S) + 63) / 64;
+  std::vector<std::uint64_t> successor_mask(successor_words, 0);
+  std::vector<std::uint64_t> output_mask(std::max<std::size_t>(words, 1), 0);
+  auto set_place = [](std::vector<std::uint64_t>& mask, std::size_t place) {
+    mask[place / 64] |= std::uint64_t(1) << (63 - place % 64);
+  };
+  for (int j = 0; j < S; j++) set_place(successor_mask, static_cast<std::size_t>(j));
+  for (long i : low_outputs) set_place(output_mask, static_cast<std::size_t>(i));
+  for (std::size_t o = 0; o < high_outputs.size(); o++)
+    set_place(output_mask, static_cast<std::size_t>(S) + o);
+  bits_memo successors(successor_words);
+  bits_memo outputs(words);
+  std::vector<std::uint64_t> part(std::max<std::size_t>(words, 1));
   std::vector<int> values(setup.current.size(), 2);
 
   std::size_t collect_at = result.collect_from;
@@ -304,29 +394,50 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
     classes.of_state(state_values.data(), found);
 
     for (std::size_t c = 0; c < found.size(); c++) {
-      const char* v = found.values_of(c);
-      pack([v](int j) { return static_cast<int>(v[j]); }, successor);
-      auto known = number_of.find(successor);
-      const int post = known != number_of.end() ? known->second : add_state(successor);
-
-      output_key.clear();
-      for (long i : low_outputs) output_key.push_back(static_cast<char>('0' + v[i]));
-      for (std::size_t o = 0; o < high_outputs.size(); o++)
-        output_key.push_back(static_cast<char>('0' + v[S + o]));
-      auto cube = action_of.find(output_key);
-      if (cube == action_of.end()) {
-        for (std::size_t k = 0; k < low_outputs.size(); k++)
-          values[low_outputs[k]] = output_key[k] - '0';
-        for (std::size_t o = 0; o < high_outputs.size(); o++)
-          values[high_outputs[o]] = output_key[low_outputs.size() + o] - '0';
-        cube = action_of.emplace(output_key, actions(values.data())).first;
-        for (long i : low_outputs) values[i] = 2;
-        for (long i : high_outputs) values[i] = 2;
+      const std::uint64_t* key = found.key_of(c);
+      for (std::size_t w = 0; w < successor_words; w++) part[w] = key[w] & successor_mask[w];
+      std::uint64_t hash = bits_memo::hash_of(part.data(), successor_words);
+      const std::uint32_t* known_post = successors.find(part.data(), hash);
+      if (known_post == nullptr) {
+        pack([&](int j) { return found.value(c, static_cast<std::size_t>(j)); }, successor);
+        auto known = number_of.find(successor);
+        const int post = known != number_of.end() ? known->second : add_state(successor);
+        successors.put(part.data(), hash, static_cast<std::uint32_t>(post));
+        known_post = successors.find(part.data(), hash);
       }
-      result.transitions.push_back(FSM_transition(m, pre, post, found.conditions[c], cube->second));
+      const int post = static_cast<int>(*known_post);
+
+      for (std::size_t w = 0; w < words; w++) part[w] = key[w] & output_mask[w];
+      hash = bits_memo::hash_of(part.data(), words);
+      const std::uint32_t* known_action = outputs.find(part.data(), hash);
+      if (known_action == nullptr) {
+        output_key.clear();
+        for (long i : low_outputs)
+          output_key.push_back(static_cast<char>('0' + found.value(c, static_cast<std::size_t>(i))));
+        for (std::size_t o = 0; o < high_outputs.size(); o++)
+          output_key.push_back(
+              static_cast<char>('0' + found.value(c, static_cast<std::size_t>(S) + o)));
+        auto cube = action_of.find(output_key);
+        if (cube == action_of.end()) {
+          for (std::size_t k = 0; k < low_outputs.size(); k++)
+            values[low_outputs[k]] = output_key[k] - '0';
+          for (std::size_t o = 0; o < high_outputs.size(); o++)
+            values[high_outputs[o]] = output_key[low_outputs.size() + o] - '0';
+          action_cubes.push_back(actions(values.data()));
+          cube = action_of
+                     .emplace(output_key, static_cast<std::uint32_t>(action_cubes.size() - 1))
+                     .first;
+          for (long i : low_outputs) values[i] = 2;
+          for (long i : high_outputs) values[i] = 2;
+        }
+        outputs.put(part.data(), hash, cube->second);
+        known_action = outputs.find(part.data(), hash);
+      }
+      result.transitions.push_back(
+          FSM_transition(m, pre, post, found.conditions[c], action_cubes[*known_action]));
     }
 
-    if (classes.kept_size() > kForgetFrom) classes.forget();
+    if (classes.kept_size() > kForgetFrom) classes.forget_results();
     if (m->Bdd_nodes_number() > collect_at) {
       found = state_classes();
       classes.forget();

@@ -25,8 +25,9 @@ struct exploration {
   std::list<std::string> output_names;
   // State cubes in order of discovery; state number = 1-based position.
   std::list<bdd> states;
-  // Transitions grouped by pre state, in the order of its conditions.
-  std::list<FSM_transition> transitions;
+  // Transitions grouped by pre state, in the order of its conditions (held
+  // without a node of their own each: there may be many millions).
+  FSM_deque<FSM_transition> transitions;
 
   // The coarse partition collects the manager's nodes between two states
   // once it holds this many (and twice as many as after the last one).

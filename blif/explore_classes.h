@@ -32,11 +32,18 @@ struct state_classes {
   std::vector<bdd> conditions;
   // Per class, `width` values (0 or 1): the successor's state slots 0..S-1,
   // then the outputs whose variable lies outside the state slots, in
-  // increasing variable index (see explore_classes::output_indices).
-  std::vector<char> values;
+  // increasing variable index (see explore_classes::output_indices); held
+  // as `words` words of bits, place 0 the highest bit of the first word
+  // (the other bits 0).
+  std::vector<std::uint64_t> keys;
   std::size_t width = 0;
+  std::size_t words = 0;
   std::size_t size() const { return conditions.size(); }
-  const char* values_of(std::size_t k) const { return values.data() + k * width; }
+  const std::uint64_t* key_of(std::size_t k) const { return keys.data() + k * words; }
+  int value(std::size_t k, std::size_t place) const
+  {
+    return static_cast<int>((key_of(k)[place / 64] >> (63 - place % 64)) & 1);
+  }
 };
 
 class explore_classes {
@@ -64,8 +71,11 @@ class explore_classes {
   // Forgets the sub-results kept between states (raw nodes): call it before
   // a collection of the manager, and it bounds the memory they take.
   void forget();
+  // Forgets the sub-results but keeps the nodes made lately, which stay
+  // valid as long as no collection runs: bounds the memory only.
+  void forget_results();
   // entries of the kept sub-results and of their keys
-  std::size_t kept_size() const { return results.size() + keys.size(); }
+  std::size_t kept_size() const { return results.size() + keys.size() + leaf_bits.size(); }
 
  private:
   typedef std::uintptr_t edge;  // node address | 1 for a complemented edge
@@ -82,10 +92,29 @@ class explore_classes {
     std::uint32_t result_count = 0;
   };
 
+  // A node made by the merges: the same few are made again from state to
+  // state, and a lookup in the unique table reads several scattered nodes.
+  struct made_node {
+    edge then_edge = 0;
+    edge else_edge = 0;
+    edge node = 0;
+    long x = -1;
+  };
+
   bool compose_network(b_automaton& automaton);
+  // (x ? t : e) for the edges of two conditions below x
+  edge make_node(long x, edge t, edge e);
+  std::size_t made_slot(long x, edge t, edge e) const;
   edge restrict_to_state(const bdd& f, const int* state_values, bool complete, const bdd& cube);
-  // the classes of the tuple at stack[at .. at + k): a range of results
-  void classify(std::size_t at, std::uint32_t k, std::size_t& first, std::uint32_t& count);
+  // the classes of the tuple at stack[at .. at + k), whose hash is given: a
+  // range of results
+  void classify(std::size_t at, std::uint32_t k, std::uint64_t hash, std::size_t& first,
+                std::uint32_t& count);
+  static std::uint64_t tuple_hash(const edge* tuple, std::uint32_t k);
+  // the variable index that an edge's node tests; terminal_index for the
+  // terminal, above every variable
+  long index_of(edge w) const;
+  static constexpr long terminal_index = 0x7fffffffL;
   memo_slot* find_slot(const edge* tuple, std::uint32_t k, std::uint64_t hash);
   void grow_memo();
 
@@ -100,8 +129,28 @@ class explore_classes {
   std::vector<result> results;  // class lists of the memo, back to back
   std::vector<memo_slot> memo;  // open addressing, size a power of two
   std::size_t memo_used = 0;
-  std::vector<std::size_t> leaf_keys;  // leaf number -> its tuple in keys
+  std::vector<std::size_t> leaf_at;     // leaf number -> its values in leaf_bits
+  std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
   std::vector<edge> stack;             // tuples of the walk in progress
+  std::vector<long> stack_index;       // the variable each entry of stack tests
+  std::vector<made_node> made;         // open addressing, size a power of two
+  // a merge's value vectors and the conditions of their two halves
+  struct pair {
+    std::uint32_t leaf;
+    edge t;
+    edge e;
+  };
+  std::vector<pair> merged;
+  std::size_t made_used = 0;
+
+  // scratch of of_state, kept from state to state
+  std::vector<edge> restricted;
+  std::vector<edge> distinct;
+  std::vector<std::uint32_t> position;
+  std::vector<std::uint64_t> class_keys;
+  std::vector<std::uint64_t> base_key;     // words
+  std::vector<std::uint64_t> node_places;  // k times words
+  std::vector<std::uint32_t> sorted;
 };
 
 #endif

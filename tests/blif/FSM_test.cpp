@@ -425,16 +425,23 @@ TEST_F(DecisionTrees, UnsetConditionNeverHoldsAndIsNotReported)
 }
 
 // Random partitions of the points of seven variables into classes (some
-// points left to no class), built as sums of minterms: the diagram gives the
-// tree of the restricting walk, under the counted order and under random
-// orders of all the variables.
+// points left to no class), built as sums of minterms: every way of making
+// the tree gives the tree of the restricting walk, under random orders of
+// all the variables. Seven variables take the table of points (from the
+// conditions' nodes or from their cubes); the same order with 20 variables
+// that no condition reads put between them takes the diagram instead.
 TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk)
 {
   bddpp_manager m;
   const int n = 7;
+  const int unread = 20;
   std::vector<bdd> x;
   for (int v = 0; v < n; ++v) x.push_back(m.New_var_last("x" + std::to_string(v)));
   bdd out = m.New_var_last("out");
+  for (int v = 0; v < unread; ++v) m.New_var_last("u" + std::to_string(v));
+  ASSERT_TRUE(decision_tree_table_applies(n, 1));
+  ASSERT_FALSE(decision_tree_table_applies(n + unread, 1000));
+  FSM_condition_cubes store(&m);
   std::mt19937 random(17);
   for (int round = 0; round < 60; ++round) {
     const int classes = 1 + static_cast<int>(random() % 9);
@@ -459,19 +466,40 @@ TEST(DecisionTreeDiagram, SameTreeAsTheRestrictingWalk)
       targets[k] = k + 1;
       actions[k] = k % 2 ? out : m.Bdd_zero();
     }
+    store.bound();
+    std::vector<FSM_condition_cubes::cubes> cubes(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) ASSERT_TRUE(store.of(conditions[k], cubes[k]));
     std::vector<long> all(n);
     for (int v = 0; v < n; ++v) all[v] = v;
     for (int shuffle = 0; shuffle < 3; ++shuffle) {
       std::shuffle(all.begin(), all.end(), random);
       std::list<long> order(all.begin(), all.end());
-      BTree<FSM_dec_node>* by_diagram = decision_tree_by_diagram(
-          order, &m, count, conditions.data(), targets.data(), actions.data());
+      std::list<long> padded;
+      for (int v = 0; v < n; ++v) {
+        padded.push_back(all[v]);
+        for (int u = v; u < unread; u += n) padded.push_back(n + 1 + u);
+      }
       BTree<FSM_dec_node>* by_walk = decision_tree_by_restrictions(
           1, order, &m, count, conditions.data(), targets.data(), actions.data());
-      ASSERT_NE(by_diagram, nullptr) << round;
-      EXPECT_EQ(walk(*by_diagram), walk(*by_walk)) << "round " << round;
-      delete by_diagram;
+      const std::string expected = walk(*by_walk);
       delete by_walk;
+      struct way {
+        const char* name;
+        BTree<FSM_dec_node>* tree;
+      };
+      const way ways[] = {
+          {"table", decision_tree_by_diagram(order, &m, count, conditions.data(), targets.data(),
+                                             actions.data())},
+          {"diagram", decision_tree_by_diagram(padded, &m, count, conditions.data(),
+                                               targets.data(), actions.data())},
+          {"cubes", decision_tree_by_cubes(all, &m, count, store, cubes.data(), targets.data(),
+                                           actions.data())},
+      };
+      for (const way& w : ways) {
+        ASSERT_NE(w.tree, nullptr) << w.name << " round " << round;
+        EXPECT_EQ(walk(*w.tree), expected) << w.name << " round " << round;
+        delete w.tree;
+      }
     }
   }
 }

@@ -57,7 +57,8 @@ std::string oc5_text(b_automaton& a)
 {
   exploration run;
   if (!explore_quietly(a, run)) return "exploration failed";
-  FSM fsm(a.manager_associe(), "m", 1, 0, run.inputs, run.output_names, run.transitions);
+  FSM fsm(a.manager_associe(), "m", 1, 0, run.inputs, run.output_names, std::move(run.transitions),
+          FSM_trees::built);
   std::ostringstream os;
   fsm.OC5_put(os);
   return os.str();
