@@ -372,62 +372,44 @@ BTree<FSM_dec_node>* decision_tree_construction(int state, const std::list<long>
 
 // ---- FSM ---------------------------------------------------------------------------
 
+namespace {
+
+// The list's transitions in a deque, each node of the list given back before
+// the next element is made: the freed nodes take the new ones.
+FSM_deque<FSM_transition> drained(std::list<FSM_transition>& transition_list)
+{
+  FSM_deque<FSM_transition> out;
+  while (!transition_list.empty()) {
+    out.push_back(transition_list.front());
+    transition_list.pop_front();
+  }
+  return out;
+}
+
+}  // namespace
+
 FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
          const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
          const std::list<FSM_transition>& transition_list)
-    : manager(m),
-      name(automaton_name),
-      inputs_number(0),
-      inputs(nullptr),
-      variables_number(0),
-      transitions_number(0),
-      transitions(transition_list.begin(), transition_list.end()),
-      trees_made(FSM_trees::built),
-      decision_trees(nullptr),
-      states_number(0),
-      initial_state(initial),
-      final_state(final),
-      actions_number(0),
-      actions(nullptr)
+    : FSM(m, std::move(automaton_name), initial, final, input_list, action_names,
+          FSM_deque<FSM_transition>(transition_list.begin(), transition_list.end()),
+          FSM_trees::built)
 {
-  take_lists(input_list, action_names);
-  count_states();
-  build_decision_trees();
 }
 
 FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
          const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
          std::list<FSM_transition>&& transition_list, FSM_trees trees)
-    : manager(m),
-      name(automaton_name),
-      inputs_number(0),
-      inputs(nullptr),
-      variables_number(0),
-      transitions_number(0),
-      trees_made(trees),
-      decision_trees(nullptr),
-      states_number(0),
-      initial_state(initial),
-      final_state(final),
-      actions_number(0),
-      actions(nullptr)
+    : FSM(m, std::move(automaton_name), initial, final, input_list, action_names,
+          drained(transition_list), trees)
 {
-  // The list's node is given back before the next element is made: the
-  // freed nodes take the new ones.
-  while (!transition_list.empty()) {
-    transitions.push_back(transition_list.front());
-    transition_list.pop_front();
-  }
-  take_lists(input_list, action_names);
-  count_states();
-  build_decision_trees();
 }
 
 FSM::FSM(bddpp_manager* m, std::string automaton_name, int initial, int final,
          const std::list<FSM_input>& input_list, const std::list<std::string>& action_names,
          FSM_deque<FSM_transition>&& transition_list, FSM_trees trees)
     : manager(m),
-      name(automaton_name),
+      name(std::move(automaton_name)),
       inputs_number(0),
       inputs(nullptr),
       variables_number(0),
