@@ -141,8 +141,7 @@ class b_automaton {
   // name is the module name, written as it is (the LaTeX text escapes it).
   // C source and header (codegen/C_put.cpp).
   void C_put(std::ostream& source, std::ostream& header, int unused, std::string const& name) const;
-  // A class that embeds the C statements: not compilable C#
-  // (codegen/CSHARP_put.cpp).
+  // C# class (codegen/CSHARP_put.cpp).
   void CSHARP_put(std::ostream& os, int unused, std::string const& name) const;
   // Arduino sketch: extern input functions, and an action function per
   // pulse action or a _true and a _false one per other output
@@ -151,7 +150,7 @@ class b_automaton {
                        std::list<std::string> const& pulse_actions) const;
   // VHDL entity; a non-zero flag types it std_logic, 0 bit (codegen/VHDL_put.cpp).
   void VHDL_put(std::ostream& os, int std_logic_flag, std::string const& name) const;
-  // SystemC body and header: not compilable SystemC (codegen/SYSTEMC_put.cpp).
+  // SystemC body and header (codegen/SYSTEMC_put.cpp).
   void SYSTEMC_put(std::ostream& body, std::ostream& header, int sop_method,
                    std::string const& name) const;
   // LaTeX article (codegen/LATEX_put.cpp).

@@ -2,9 +2,12 @@
 // function in the source, their two extern declarations in the header.
 #include <list>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
 #include "codegen/automaton_text.h"
 #include "expression/Bddexpressionwood.h"
 
@@ -12,22 +15,36 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
 {
   using codegen::prefixed;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  const codegen::automaton_names names(*this);
+  std::set<std::string> taken = codegen::prefixed_names(names, N);
+  taken.insert({N + "_def_node", N + "_reset_automaton", N + "_automaton"});
 
   // The next values are declared under the next-state variables' own names,
   // the names that the equations and the transitions assign: a circuit read
-  // from BLIF names them after its latch inputs.
-  if (S > 0) {
-    src << "int " << prefixed(N, state_vars[0]);
-    for (int i = 1; i < S; i++) src << "," << std::endl << "    " << prefixed(N, state_vars[i]);
-    for (int i = 0; i < S; i++)
-      src << "," << std::endl << "    " << prefixed(N, next_state_vars[i]);
+  // from BLIF names them after its latch inputs. A name is declared once: a
+  // latch may be fed by another latch or straight by an input (a parameter).
+  std::vector<std::string> globals;
+  for (int i = 0; i < S; i++) globals.push_back(state_vars[i]);
+  for (int i = 0; i < S; i++)
+    if (!names.is_input(next_state_vars[i])) globals.push_back(next_state_vars[i]);
+  globals = codegen::each_once(globals);
+  if (!globals.empty()) {
+    src << "int " << prefixed(N, globals[0]);
+    for (size_t g = 1; g < globals.size(); g++)
+      src << "," << std::endl << "    " << prefixed(N, globals[g]);
     src << ";" << std::endl << std::endl;
   }
 
+  // The step computes every output into a variable that the logic can read
+  // (the register itself for a latch output) and writes it through its
+  // pointer at the end: a pointer parameter named like the output would
+  // hide that variable.
+  std::vector<std::string> out_params;
+  for (int k = 0; k < O; k++)
+    out_params.push_back(codegen::fresh_name(prefixed(N, outputs[k]) + "_out", taken));
   std::string params;
   for (int i = 0; i < I; i++) params += (i > 0 ? ", int " : "int ") + prefixed(N, inputs[i]);
-  for (int k = 0; k < O; k++)
-    params += (k > 0 ? ", int *" : I > 0 ? ", int *" : "int *") + prefixed(N, outputs[k]);
+  for (int k = 0; k < O; k++) params += (k > 0 || I > 0 ? ", int *" : "int *") + out_params[k];
 
   src << "void " << N << "_reset_automaton(" << params << ")" << std::endl;
   hdr << "extern void " << N << "_reset_automaton(" << params << ");" << std::endl << std::endl;
@@ -40,24 +57,39 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
   src << "void " << N << "_automaton(" << params << ")" << std::endl;
   hdr << "extern void " << N << "_automaton(" << params << ");" << std::endl << std::endl;
   src << "{" << std::endl;
-  if (L > 0) {
-    src << "  int " << prefixed(N, locals[0]);
-    for (int l = 1; l < L; l++) src << ", " << prefixed(N, locals[l]);
+
+  // Locals of the step: the outputs' values and the copies that the
+  // register update takes.
+  const codegen::register_update update = codegen::staged_update(*this, names, N, taken);
+  std::vector<std::string> step_locals;
+  for (int l = 0; l < L; l++) step_locals.push_back(prefixed(N, locals[l]));
+  for (int k = 0; k < O; k++)
+    if (names.own_value(outputs[k])) step_locals.push_back(prefixed(N, outputs[k]));
+  step_locals.insert(step_locals.end(), update.copy_names.begin(), update.copy_names.end());
+  step_locals = codegen::each_once(step_locals);
+  if (!step_locals.empty()) {
+    src << "  int " << step_locals[0];
+    for (size_t l = 1; l < step_locals.size(); l++) src << ", " << step_locals[l];
     src << ";" << std::endl << std::endl << std::flush;
   }
   src << "  int " << N << "_def_node"
       << "[" << codegen::node_table_size(*this) << "];" << std::endl;
   if (nb_equ_def() > 0) {
     src << "  /* internal definitions */" << std::endl;
-    const std::list<std::string> pointer_outputs(outputs, outputs + O);
-    wood->Put_c(src, N + "_def_node", pointer_outputs, N + "_", "");
+    wood->Put_c(src, N + "_def_node", std::list<std::string>(), N + "_", "");
     src << std::endl << std::flush;
   }
   if (S > 0) {
     src << "  /* internal transitions */" << std::endl;
+    for (std::string const& c : update.copies) src << c << std::endl;
     for (int i = 0; i < S; i++)
-      src << "  " << prefixed(N, state_vars[i]) << "= " << prefixed(N, next_state_vars[i]) << ";"
-          << std::endl;
+      src << "  " << prefixed(N, state_vars[i]) << "= " << update.value[i] << ";" << std::endl;
+    src << std::endl << std::flush;
+  }
+  if (O > 0) {
+    src << "  /* outputs */" << std::endl;
+    for (int k = 0; k < O; k++)
+      src << "  *" << out_params[k] << "= " << prefixed(N, outputs[k]) << ";" << std::endl;
     src << std::endl << std::flush;
   }
   src << "}" << std::endl << std::endl;

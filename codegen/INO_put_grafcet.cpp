@@ -3,10 +3,12 @@
 // call.
 #include <list>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
 #include "codegen/automaton_text.h"
 #include "codegen/codegen_common.h"
 #include "expression/Bddexpressionwood.h"
@@ -17,6 +19,9 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
   using codegen::blanks;
   using codegen::prefixed;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  const codegen::automaton_names names(*this);
+  std::set<std::string> taken = codegen::prefixed_names(names, N);
+  taken.insert(N + "_def_node");
 
   for (int i = 0; i < I; i++) os << "extern int " << inputs[i] << "(void);" << std::endl;
   for (int k = 0; k < O; k++) {
@@ -42,19 +47,33 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
 
   os << "void loop()" << std::endl << "{" << std::endl;
   // The next values are declared under the next-state variables' own names,
-  // the names that the equations and the transitions assign.
-  if (S > 0) {
-    os << "  int " << prefixed(N, next_state_vars[0]);
-    for (int i = 1; i < S; i++)
-      os << "," << std::endl << blanks(6) << prefixed(N, next_state_vars[i]);
+  // the names that the equations and the transitions assign; a latch fed
+  // straight by an input or by a register reads that variable, declared
+  // elsewhere.
+  std::vector<std::string> next_values;
+  for (int i = 0; i < S; i++)
+    if (!names.is_input(next_state_vars[i]) && !names.is_register(next_state_vars[i]))
+      next_values.push_back(prefixed(N, next_state_vars[i]));
+  next_values = codegen::each_once(next_values);
+  if (!next_values.empty()) {
+    os << "  int " << next_values[0];
+    for (size_t n = 1; n < next_values.size(); n++)
+      os << "," << std::endl << blanks(6) << next_values[n];
     os << ";" << std::endl << std::endl;
   }
-  // The locals and the sampled inputs; the inputs are declared even when
-  // there is no local, since they are assigned below.
-  if (L + I > 0) {
-    std::vector<std::string> declared;
-    for (int l = 0; l < L; l++) declared.push_back(prefixed(N, locals[l]));
-    for (int i = 0; i < I; i++) declared.push_back(prefixed(N, inputs[i]));
+
+  const codegen::register_update update = codegen::staged_update(*this, names, N, taken);
+  // The locals, the sampled inputs, the outputs' values and the copies; the
+  // inputs are declared even when there is no local, since they are
+  // assigned below, and every name once.
+  std::vector<std::string> declared;
+  for (int l = 0; l < L; l++) declared.push_back(prefixed(N, locals[l]));
+  for (int i = 0; i < I; i++) declared.push_back(prefixed(N, inputs[i]));
+  for (int k = 0; k < O; k++)
+    if (names.own_value(outputs[k])) declared.push_back(prefixed(N, outputs[k]));
+  declared.insert(declared.end(), update.copy_names.begin(), update.copy_names.end());
+  declared = codegen::each_once(declared);
+  if (!declared.empty()) {
     os << "  int " << declared[0];
     for (size_t d = 1; d < declared.size(); d++) os << "," << std::endl << blanks(6) << declared[d];
     os << ";" << std::endl << std::endl << std::flush;
@@ -67,26 +86,34 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& N,
     os << "  " << prefixed(N, inputs[i]) << "=" << inputs[i] << "();" << std::endl;
   os << std::endl;
 
+  // Every equation is an assignment: an output's value is read by the logic
+  // and by its action, which is called once the registers are updated.
   if (nb_equ_def() > 0) {
-    // 1 (an output with a _true and a _false action) at every variable but
-    // the pulse actions; a pulse name that is no variable changes nothing.
-    bddpp_manager* m = wood->bdd_manager;
-    std::vector<int> two_sided(static_cast<size_t>(m->var_number) + 1, 1);
-    for (std::string const& name : pulse_actions) {
-      const long index = m->Index_var_by_name(name);
-      if (index >= 0 && index < m->var_number) two_sided[static_cast<size_t>(index)] = 0;
-    }
+    // No equation is an action, so the wood writer reads no flag.
+    const long vars = wood->bdd_manager != nullptr ? wood->bdd_manager->var_number : 0;
+    std::vector<int> two_sided(static_cast<size_t>(vars) + 1, 1);
     os << "  /* internal definitions */" << std::endl;
-    const std::list<std::string> actions(outputs, outputs + O);
-    wood->Put_ino_grafcet(os, N + "_def_node", actions, N + "_", "", two_sided.data());
+    wood->Put_ino_grafcet(os, N + "_def_node", std::list<std::string>(), N + "_", "",
+                          two_sided.data());
     os << std::endl << std::flush;
   }
   if (S > 0) {
     os << "  /* internal transitions */" << std::endl;
+    for (std::string const& c : update.copies) os << c << std::endl;
     for (int i = 0; i < S; i++)
-      os << "  " << prefixed(N, state_vars[i]) << "= " << prefixed(N, next_state_vars[i]) << ";"
-         << std::endl;
+      os << "  " << prefixed(N, state_vars[i]) << "= " << update.value[i] << ";" << std::endl;
     os << std::endl << std::flush;
+  }
+  if (O > 0) {
+    // A pulse action has one function, any other output a _true and a
+    // _false one.
+    os << "  /* actions */" << std::endl;
+    for (int k = 0; k < O; k++) {
+      codegen::ino_action_block(os, prefixed(N, outputs[k]), outputs[k],
+                                !codegen::name_in(pulse_actions, outputs[k]));
+      os << std::endl;
+    }
+    os << std::flush;
   }
   os << "}" << std::endl << std::endl;
 }

@@ -41,13 +41,18 @@ void b_automaton::LATEX_put(std::ostream& os, int sop_method, std::string const&
     for (int k = 0; k < O; k++) os << "\\item $" << tex(outputs[k]) << "$" << std::endl;
     os << "\\end{itemize}" << std::endl << std::endl;
   }
+  // LaTeX refuses a list without an item: without registers the section
+  // stays empty.
   os << "\\section{Registre(s):}" << std::endl;
-  os << "\\begin{itemize}" << std::endl;
-  for (int i = 0; i < S; i++)
-    os << "\\item $" << tex(state_vars[i]) << "$ valeur initiale: $"
-       << value_word(valeurs_initiales[i]) << "$"
-       << ", nouvelle valeur sur front: $" << tex(next_state_vars[i]) << "$" << std::endl;
-  os << "\\end{itemize}" << std::endl << std::endl;
+  if (S > 0) {
+    os << "\\begin{itemize}" << std::endl;
+    for (int i = 0; i < S; i++)
+      os << "\\item $" << tex(state_vars[i]) << "$ valeur initiale: $"
+         << value_word(valeurs_initiales[i]) << "$"
+         << ", nouvelle valeur sur front: $" << tex(next_state_vars[i]) << "$" << std::endl;
+    os << "\\end{itemize}" << std::endl;
+  }
+  os << std::endl;
   if (nb_equ_def() > 0) {
     os << "\\section{\\'Equation(s):}" << std::endl;
     wood->Put_latex(os, sop_method);

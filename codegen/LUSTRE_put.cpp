@@ -3,8 +3,10 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
 #include "codegen/automaton_text.h"
 #include "expression/Bddexpressionwood.h"
 
@@ -26,13 +28,18 @@ void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const
   std::cerr << "nb_var locale detecte: " << L << std::endl;
   std::cout << "nb_var locale detecte: " << L << std::endl;
 
-  if (L > 0) {
-    os << "var " << joined(locals, L, ", ");
-    for (int i = 0; i < S; i++) os << ", " << state_vars[i];
-    os << ": bool;";
-  } else if (S > 0) {
-    os << "var " << joined(state_vars, S, ", ") << ": bool;";
-  }
+  // Every variable that the node defines and that is no input or output:
+  // the locals, the registers and the next values, each once.
+  const codegen::automaton_names names(*this);
+  std::vector<std::string> vars;
+  for (int l = 0; l < L; l++) vars.push_back(locals[l]);
+  for (int i = 0; i < S; i++) vars.push_back(state_vars[i]);
+  for (int i = 0; i < S; i++) vars.push_back(next_state_vars[i]);
+  std::vector<std::string> declared;
+  for (std::string const& v : codegen::each_once(vars))
+    if (!names.is_input(v) && !names.is_output(v)) declared.push_back(v);
+  if (!declared.empty())
+    os << "var " << joined(declared.data(), static_cast<int>(declared.size()), ", ") << ": bool;";
   os << std::endl;
 
   os << "let" << std::endl;

@@ -1,16 +1,18 @@
 // The SystemC automaton module: the module declaration in the header, the
-// process method with the reset branch and the equations in the body. The
-// text is kept as it is known ("elsif", "<="): it is not compilable SystemC.
+// process method with the reset branch and the equations in the body.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
 #include "expression/Bddexpressionwood.h"
 
 void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_method,
                               std::string const& N) const
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  const codegen::automaton_names names(*this);
 
   hdr << "#ifndef " << N << "_H" << std::endl;
   hdr << "#define " << N << "_H" << std::endl << std::endl;
@@ -24,7 +26,10 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
   for (int k = 0; k < O; k++) hdr << "    sc_out<bool> " << outputs[k] << ";" << std::endl;
   hdr << std::endl;
   hdr << "   // Data Members" << std::endl;
-  for (int i = 0; i < S; i++) hdr << "    sc_signal<bool> " << state_vars[i] << ";" << std::endl;
+  // A latch output that is also an output has its port for register.
+  for (int i = 0; i < S; i++)
+    if (!names.is_output(state_vars[i]))
+      hdr << "    sc_signal<bool> " << state_vars[i] << ";" << std::endl;
   for (int l = 0; l < L; l++) hdr << "    sc_signal<bool> " << locals[l] << ";" << std::endl;
   hdr << std::endl;
   hdr << "    // Constructor" << std::endl;
@@ -53,14 +58,35 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
     body << "    " << state_vars[i] << " = " << (valeurs_initiales[i] == 1 ? "!false" : "false")
          << ";" << std::endl;
   body << "  }" << std::endl;
-  body << "  elsif ( clk.event()){ " << std::endl;
+  body << "  else if ( clk.event()){ " << std::endl;
+  // The values of one step are plain variables, which the next equations
+  // read at once: a signal or a port shows a write only after the process.
+  // They stand for the locals, the next values and the outputs, and hide
+  // the members of the same names.
+  std::vector<std::string> step;
+  for (int l = 0; l < L; l++) step.push_back(locals[l]);
+  for (int i = 0; i < S; i++)
+    if (!names.is_input(next_state_vars[i]) && !names.is_register(next_state_vars[i]))
+      step.push_back(next_state_vars[i]);
+  std::vector<std::string> output_values;
+  for (int k = 0; k < O; k++)
+    if (!names.is_register(outputs[k])) output_values.push_back(outputs[k]);
+  step.insert(step.end(), output_values.begin(), output_values.end());
+  step = codegen::each_once(step);
+  if (!step.empty()) {
+    body << "    bool " << step[0];
+    for (size_t v = 1; v < step.size(); v++) body << ", " << step[v];
+    body << ";" << std::endl;
+  }
   if (nb_equ_def() > 0) {
     body << " //internal definitions" << std::endl;
     wood->Put_systemc(body, sop_method);
     body << std::endl << std::flush;
   }
   for (int i = 0; i < S; i++)
-    body << "    " << state_vars[i] << " = " << next_state_vars[i] << std::endl;
+    body << "    " << state_vars[i] << " = " << next_state_vars[i] << ";" << std::endl;
+  for (std::string const& y : codegen::each_once(output_values))
+    body << "    this->" << y << " = " << y << ";" << std::endl;
   body << "  }" << std::endl;
   body << "};" << std::endl;
 }

@@ -2,60 +2,116 @@
 // signals, the node table signal, and the clocked process with the
 // concurrent node assignments.
 #include <list>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
 #include "codegen/automaton_text.h"
+#include "codegen/vhdl_names.h"
 #include "expression/Bddexpressionwood.h"
 
 void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string const& N) const
 {
-  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  using codegen::vhdl_identifier;
+  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
   const std::string T = std_logic_flag != 0 ? "std_logic" : "bit";
+  const codegen::automaton_names names(*this);
+  const std::string entity = vhdl_identifier(N), node_signal = vhdl_identifier(N + "_node"),
+                    node_type = vhdl_identifier("array_" + N + "_node");
+
+  // An output port cannot be read, and it shows its value only from the
+  // falling edge on: an output that the logic reads has its value in a
+  // signal of its own, copied to the port on the falling edge. A latch
+  // output that is also an output is its port, of mode buffer.
+  std::set<std::string> taken = {codegen::vhdl_key(N),
+                                 codegen::vhdl_key(N + "_node"),
+                                 codegen::vhdl_key("array_" + N + "_node"),
+                                 codegen::vhdl_key(N + "_a"),
+                                 "reset",
+                                 "clk"};
+  for (std::string const& v : names.all()) taken.insert(codegen::vhdl_key(v));
+  std::map<std::string, std::string> value_signal;
+  for (int k = 0; k < O; k++) {
+    const std::string& y = outputs[k];
+    if (!names.is_register(y) && names.is_read(y) && value_signal.count(y) == 0)
+      value_signal[y] =
+          vhdl_identifier(codegen::fresh_name(y + "_value", taken, codegen::vhdl_key));
+  }
+  const codegen::vhdl_naming naming = [&value_signal](std::string const& v) {
+    auto found = value_signal.find(v);
+    return found != value_signal.end() ? found->second : vhdl_identifier(v);
+  };
 
   os << "-- VHDL generation from " << N << std::endl << std::endl;
   if (std_logic_flag != 0)
     os << "LIBRARY ieee;" << std::endl << "USE ieee.std_logic_1164.all;" << std::endl;
-  os << "entity " << N << " is" << std::endl;
+  os << "entity " << entity << " is" << std::endl;
   os << "  port(";
-  for (int i = 0; i < I; i++) os << inputs[i] << ", ";
+  for (int i = 0; i < I; i++) os << vhdl_identifier(inputs[i]) << ", ";
   // Without outputs the clock closes the port list: no ";" before ")".
   os << " reset, clk: in " << T << (O > 0 ? ";" : "") << std::endl;
   if (O == 0) {
     os << "     );" << std::endl;
   } else {
-    os << "       " << outputs[0];
-    for (int k = 1; k < O; k++) os << ", " << outputs[k];
-    os << ": out " << T << ");" << std::endl;
+    // Outputs of one mode share a declaration, in their order.
+    os << "       ";
+    for (int k = 0; k < O; k++) {
+      const bool buffer = names.is_register(outputs[k]);
+      os << vhdl_identifier(outputs[k]);
+      if (k + 1 < O && names.is_register(outputs[k + 1]) == buffer) {
+        os << ", ";
+        continue;
+      }
+      os << (buffer ? ": buffer " : ": out ") << T << (k + 1 < O ? ";" : ");") << std::endl;
+      if (k + 1 < O) os << "       ";
+    }
   }
-  os << "end " << N << ";" << std::endl << std::endl;
+  os << "end " << entity << ";" << std::endl << std::endl;
 
-  os << "architecture " << N << "_a of " << N << " is" << std::endl;
-  os << "TYPE array_" << N << "_node"
-     << " IS ARRAY (" << codegen::node_table_size(*this) << " downto 0) OF " << T << " ;"
-     << std::endl;
+  os << "architecture " << vhdl_identifier(N + "_a") << " of " << entity << " is" << std::endl;
+  os << "TYPE " << node_type << " IS ARRAY (" << codegen::node_table_size(*this) << " downto 0) OF "
+     << T << " ;" << std::endl;
+  // In ascending variable index: the registers, the next values and the
+  // locals that are no port, and the value signals of outputs. A name that
+  // stands in two groups has one variable, so it is declared once.
   bddpp_manager* m = wood != nullptr ? wood->bdd_manager : nullptr;
-  auto signal = [&](long index) {
-    if (m != nullptr && index < m->var_number)
-      os << "signal " << m->Name_var_by_index(index) << " : " << T << ";" << std::endl;
-  };
-  for (long i = 0; i < 2L * S; i++) signal(i);
-  for (long i = 2L * S + I + O; i < 2L * S + I + O + L; i++) signal(i);
-  os << "signal " << N << "_node"
-     << " : array_" << N << "_node"
-     << ";" << std::endl
-     << std::endl;
+  const long variables = m != nullptr ? m->var_number : 0;
+  for (long i = 0; i < variables; i++) {
+    const std::string v = m->Name_var_by_index(i);
+    const bool port = names.is_input(v) || names.is_output(v);
+    const bool inner =
+        names.is_register(v) || names.next_values.count(v) != 0 || names.locals.count(v) != 0;
+    if ((inner && !port) || value_signal.count(v) != 0)
+      os << "signal " << naming(v) << " : " << T << ";" << std::endl;
+  }
+  os << "signal " << node_signal << " : " << node_type << ";" << std::endl << std::endl;
 
   os << "begin" << std::endl << "-- state and output computation" << std::endl;
   if (wood != nullptr) {
-    std::list<std::string> sampled(inputs, inputs + I), registered(outputs, outputs + O);
+    std::list<std::string> sampled(inputs, inputs + I), registered;
     std::list<std::string> resets, updates;
+    // The process registers the other outputs from their root signals; an
+    // output with a value signal is reset and copied by lines of its own,
+    // indented as the process writes the registered outputs'.
+    for (int k = 0; k < O; k++)
+      if (!names.is_register(outputs[k]) && value_signal.count(outputs[k]) == 0)
+        registered.push_back(outputs[k]);
+    for (int k = 0; k < O; k++)
+      if (value_signal.count(outputs[k]) != 0)
+        resets.push_back(vhdl_identifier(outputs[k]) + " <= '0'");
     for (int i = 0; i < S; i++) {
-      resets.push_back("  " + state_vars[i] + " <= " + (valeurs_initiales[i] == 1 ? "'1'" : "'0'"));
-      updates.push_back("  " + state_vars[i] + " <= " + next_state_vars[i]);
+      resets.push_back("  " + naming(state_vars[i]) +
+                       " <= " + (valeurs_initiales[i] == 1 ? "'1'" : "'0'"));
+      updates.push_back("  " + naming(state_vars[i]) + " <= " + naming(next_state_vars[i]));
     }
-    wood->Put_vhdl(os, N + "_node", sampled, registered, resets, updates);
+    for (int k = 0; k < O; k++)
+      if (value_signal.count(outputs[k]) != 0)
+        updates.push_back("  " + vhdl_identifier(outputs[k]) + " <= " + value_signal[outputs[k]]);
+    codegen::vhdl_process(os, *wood, node_signal, sampled, registered, resets, updates, naming);
   }
-  os << "end " << N << "_a;" << std::endl << std::endl;
+  os << "end " << vhdl_identifier(N + "_a") << ";" << std::endl << std::endl;
 }

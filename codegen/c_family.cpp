@@ -131,6 +131,18 @@ void Bddexpressionwood::Put_csharp(std::ostream& os, std::string const& node_pre
 // ---------------------------------------------------------------------------
 // Arduino
 
+void codegen::ino_action_block(std::ostream& os, std::string const& condition,
+                               std::string const& action, bool two_sided)
+{
+  os << "  if(" << condition << ")\n  {\n";
+  if (two_sided)
+    os << blanks(5) << action << "_true();\n  }\n  else\n  {\n"
+       << blanks(5) << action << "_false();\n";
+  else
+    os << blanks(5) << action << "();\n";
+  os << "  }\n";
+}
+
 void Bddexpression::put_ino_grafcet(std::ostream& os, std::string const& node_prefix,
                                     std::list<std::string> const& actions,
                                     std::string const& var_prefix, std::string const& var_suffix,
@@ -152,13 +164,7 @@ void Bddexpression::put_ino_grafcet(std::ostream& os, std::string const& node_pr
     return;
   }
   // An action calls its functions, whose names are never framed.
-  os << "  if(" << negation << value << ")\n  {\n";
-  if (two_sided[m->Index_var_by_bdd(bddvar)] == 1)
-    os << codegen::blanks(5) << x << "_true();\n  }\n  else\n  {\n"
-       << codegen::blanks(5) << x << "_false();\n";
-  else
-    os << codegen::blanks(5) << x << "();\n";
-  os << "  }\n";
+  codegen::ino_action_block(os, negation + value, x, two_sided[m->Index_var_by_bdd(bddvar)] == 1);
 }
 
 void Bddexpressionwood::Put_ino_grafcet(std::ostream& os, std::string const& node_prefix,

@@ -112,6 +112,15 @@ void for_each_in_earliest_order(Bddexpressionwood const& w, Write&& write)
 bool begin_node_table(Bddexpressionwood const& w);
 
 // ---------------------------------------------------------------------------
+// Arduino actions
+
+// The call of an action under its condition: "  if(", condition, ")", then
+// in braces the action's function, or its _true function and in an else
+// branch its _false function when two_sided; every line ended.
+void ino_action_block(std::ostream& os, std::string const& condition, std::string const& action,
+                      bool two_sided);
+
+// ---------------------------------------------------------------------------
 // Product limits
 
 // Ends the program when a cover of `products` products exceeds `limit`:

@@ -7,6 +7,7 @@
 
 #include "bdd/bddpp.h"
 #include "codegen/codegen_common.h"
+#include "codegen/vhdl_names.h"
 
 using codegen::kind_of;
 using codegen::node_kind;
@@ -163,22 +164,20 @@ void bddpp_manager::Print_node_for_eval_NUSMV(std::string const& var_prefix,
 // ---------------------------------------------------------------------------
 // VHDL node signals, input sampling and reset lines, node reference
 
-void bddpp_manager::Print_node_for_eval_VHDL(std::string const& var_prefix,
-                                             std::string const& var_suffix,
-                                             std::string const& node_prefix, std::ostream& os,
-                                             bdd_node* node)
+void codegen::vhdl_node_statements(bddpp_manager& m, vhdl_naming const& naming,
+                                   std::string const& node_prefix, std::ostream& os, bdd_node* node)
 {
-  node_pass(*this, node, [&](bdd_node* n) {
+  node_pass(m, node, [&](bdd_node* n) {
     os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id) << " <= ";
-    switch (kind_of(*this, n)) {
+    switch (kind_of(m, n)) {
       case node_kind::terminal:
         os << "'1'";
         break;
       case node_kind::variable:
-        os << variable_text(*this, n, var_prefix, var_suffix);
+        os << naming(m.Name_var_by_id(n->var_id));
         break;
       case node_kind::general: {
-        const std::string x = variable_text(*this, n, var_prefix, var_suffix);
+        const std::string x = naming(m.Name_var_by_id(n->var_id));
         if (n->then_node != nullptr)
           os << "(" << x << " and " << codegen::signal_name(node_prefix, n->then_node->global_id)
              << ")";
@@ -195,6 +194,15 @@ void bddpp_manager::Print_node_for_eval_VHDL(std::string const& var_prefix,
 
 namespace {
 
+// The name in its VHDL spelling, between prefix and suffix (which may make
+// a selected name, "r.x", or an attribute).
+codegen::vhdl_naming framed(std::string const& var_prefix, std::string const& var_suffix)
+{
+  return [&var_prefix, &var_suffix](std::string const& name) {
+    return var_prefix + codegen::vhdl_identifier(name) + var_suffix;
+  };
+}
+
 // Calls line(node) for the variable node of every variable named `name`.
 // A variable has exactly one variable node, kept in the variable table: no
 // walk of the unique table is needed to find it.
@@ -210,16 +218,31 @@ void for_variable_nodes_named(bddpp_manager& m, std::string const& name, Line&& 
 
 }  // namespace
 
+void bddpp_manager::Print_node_for_eval_VHDL(std::string const& var_prefix,
+                                             std::string const& var_suffix,
+                                             std::string const& node_prefix, std::ostream& os,
+                                             bdd_node* node)
+{
+  codegen::vhdl_node_statements(*this, framed(var_prefix, var_suffix), node_prefix, os, node);
+}
+
+void codegen::vhdl_input_sampling(bddpp_manager& m, vhdl_naming const& naming,
+                                  std::string const& node_prefix, std::ostream& os,
+                                  std::string const& name)
+{
+  for_variable_nodes_named(m, name, [&](bdd_node* n) {
+    n->mark = 1;
+    os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id)
+       << " <= " << naming(name) << ";\n";
+  });
+}
+
 void bddpp_manager::Print_node_for_eval_VHDL_input(std::string const& var_prefix,
                                                    std::string const& var_suffix,
                                                    std::string const& node_prefix, std::ostream& os,
                                                    std::string const& name)
 {
-  for_variable_nodes_named(*this, name, [&](bdd_node* n) {
-    n->mark = 1;
-    os << codegen::blanks(6) << codegen::signal_name(node_prefix, n->global_id)
-       << " <= " << var_prefix << name << var_suffix << ";\n";
-  });
+  codegen::vhdl_input_sampling(*this, framed(var_prefix, var_suffix), node_prefix, os, name);
 }
 
 void bddpp_manager::Print_node_for_eval_VHDL_reset_input(std::string const& node_prefix,

@@ -5,31 +5,83 @@
 #include <string>
 
 #include "codegen/codegen_common.h"
+#include "codegen/vhdl_names.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 
 // ---------------------------------------------------------------------------
 // VHDL
 
-void Bddexpression::put_vhdl(std::ostream& os, std::string const& node_prefix,
-                             std::list<std::string> const& registered_outputs) const
+namespace {
+
+void vhdl_equation(std::ostream& os, Bddexpression const& e, std::string const& node_prefix,
+                   std::list<std::string> const& registered_outputs,
+                   codegen::vhdl_naming const& naming)
 {
-  if (!codegen::has_members(*this)) return;
-  bddpp_manager* m = codegen::manager_of(*this);
-  const std::string x = codegen::defined_name(*this);
+  if (!codegen::has_members(e)) return;
+  bddpp_manager* m = codegen::manager_of(e);
+  const std::string x = codegen::defined_name(e);
   // A registered output takes its value in the process, from its root signal.
   if (codegen::name_in(registered_outputs, x)) {
-    m->Print_node_for_eval_VHDL("", "", node_prefix, os, bddexp.node_ptr);
+    codegen::vhdl_node_statements(*m, naming, node_prefix, os, e.bddexp.node_ptr);
     os << codegen::blanks(6) << "-- final output evaluation of " << x << " in process";
     return;
   }
-  if (m->Bdd_is_var(bddexp)) {
-    os << codegen::blanks(6) << x << " <= " << m->Name_var_by_bdd(bddexp) << ";";
+  if (m->Bdd_is_var(e.bddexp)) {
+    os << codegen::blanks(6) << naming(x) << " <= " << naming(m->Name_var_by_bdd(e.bddexp)) << ";";
     return;
   }
-  m->Print_node_for_eval_VHDL("", "", node_prefix, os, bddexp.node_ptr);
-  os << codegen::blanks(6) << x << (bddexp.link == -1 ? " <= not " : " <= ")
-     << codegen::signal_name(node_prefix, bddexp.node_ptr->global_id) << ";";
+  codegen::vhdl_node_statements(*m, naming, node_prefix, os, e.bddexp.node_ptr);
+  os << codegen::blanks(6) << naming(x) << (e.bddexp.link == -1 ? " <= not " : " <= ")
+     << codegen::signal_name(node_prefix, e.bddexp.node_ptr->global_id) << ";";
+}
+
+}  // namespace
+
+void Bddexpression::put_vhdl(std::ostream& os, std::string const& node_prefix,
+                             std::list<std::string> const& registered_outputs) const
+{
+  vhdl_equation(os, *this, node_prefix, registered_outputs, codegen::vhdl_identifier);
+}
+
+void codegen::vhdl_process(std::ostream& os, Bddexpressionwood const& w,
+                           std::string const& node_prefix, std::list<std::string> const& inputs,
+                           std::list<std::string> const& registered_outputs,
+                           std::list<std::string> const& reset_lines,
+                           std::list<std::string> const& update_lines, vhdl_naming const& naming)
+{
+  if (!codegen::begin_node_table(w)) return;
+  bddpp_manager* m = w.bdd_manager;
+  // Ports are written under their own names; naming gives the names that
+  // the logic reads and writes.
+  os << "process (reset,clk)\n"
+     << "begin\n"
+     << "  if (reset = '0') then \n";
+  for (std::string const& o : registered_outputs)
+    os << "    " << vhdl_identifier(o) << " <= '0';\n";
+  for (std::string const& l : reset_lines) os << "    " << l << ";\n";
+  for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_reset_input(node_prefix, os, x);
+  os << "  elsif ( clk'event and clk='1') then \n";
+  // Sampling marks each input's variable node: no node statement assigns it.
+  for (std::string const& x : inputs) vhdl_input_sampling(*m, vhdl_identifier, node_prefix, os, x);
+  os << "  elsif ( clk'event and clk='0') then \n";
+  for (long i = 0; i < w.nb_bdd_vars; i++) {
+    Bddexpression const* e = w.exp_table[i];
+    if (e == nullptr) continue;
+    const std::string name = m->Name_var_by_index(i);
+    if (codegen::name_in(registered_outputs, name))
+      os << codegen::blanks(6) << vhdl_identifier(name)
+         << " <= " << e->bddexp.vhdl_node_name(node_prefix) << ";\n";
+  }
+  for (std::string const& u : update_lines) os << "    " << u << ";\n";
+  os << "   end if;\n"
+     << "end process;\n"
+     << "\n"
+     << "-- actualisation\n";
+  codegen::for_each_in_earliest_order(w, [&](Bddexpression& e, long) {
+    vhdl_equation(os, e, node_prefix, registered_outputs, naming);
+    os << "\n";
+  });
 }
 
 void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefix,
@@ -38,34 +90,8 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
                                  std::list<std::string> const& reset_lines,
                                  std::list<std::string> const& update_lines) const
 {
-  if (!codegen::begin_node_table(*this)) return;
-  bddpp_manager* m = bdd_manager;
-  os << "process (reset,clk)\n"
-     << "begin\n"
-     << "  if (reset = '0') then \n";
-  for (std::string const& o : registered_outputs) os << "    " << o << " <= '0';\n";
-  for (std::string const& l : reset_lines) os << "    " << l << ";\n";
-  for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_reset_input(node_prefix, os, x);
-  os << "  elsif ( clk'event and clk='1') then \n";
-  // Sampling marks each input's variable node: no node statement assigns it.
-  for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_input("", "", node_prefix, os, x);
-  os << "  elsif ( clk'event and clk='0') then \n";
-  for (long i = 0; i < nb_bdd_vars; i++) {
-    Bddexpression const* e = exp_table[i];
-    if (e == nullptr) continue;
-    const std::string name = m->Name_var_by_index(i);
-    if (codegen::name_in(registered_outputs, name))
-      os << codegen::blanks(6) << name << " <= " << e->bddexp.vhdl_node_name(node_prefix) << ";\n";
-  }
-  for (std::string const& u : update_lines) os << "    " << u << ";\n";
-  os << "   end if;\n"
-     << "end process;\n"
-     << "\n"
-     << "-- actualisation\n";
-  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_vhdl(os, node_prefix, registered_outputs);
-    os << "\n";
-  });
+  codegen::vhdl_process(os, *this, node_prefix, inputs, registered_outputs, reset_lines,
+                        update_lines, codegen::vhdl_identifier);
 }
 
 // ---------------------------------------------------------------------------
@@ -74,7 +100,8 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
 void Bddexpression::put_systemc(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
-  os << codegen::defined_name(*this) << " <= ";
+  // An assignment: C++ would read "<=" as a comparison.
+  os << codegen::defined_name(*this) << " = ";
   codegen::manager_of(*this)->Print_sop(" || ", " && ", "! ", "", os, bddexp, method);
   os << ";";
 }

@@ -70,6 +70,9 @@ QBM::QBM(std::string automaton_name, const std::set<int>& initially_true,
 
 // Every writer names variables through the layout X<v>, X<v>next, inputs:
 // two equal names would make the manager hand out one variable for both.
+// The writers declare the actions beside those names (outputs of one BLIF
+// model, ports or parameters beside the inputs, signals beside X<v>), so an
+// action takes a name of its own as well.
 void QBM::refuse_repeated_names() const
 {
   std::set<std::string> seen;
@@ -80,6 +83,7 @@ void QBM::refuse_repeated_names() const
   for (int v = 0; v < state_variables_number; v++) check("X" + state_variables[v]);
   for (int v = 0; v < state_variables_number; v++) check("X" + state_variables[v] + "next");
   for (int i = 0; i < inputs_number; i++) check(inputs[i].name);
+  for (int a = 0; a < actions_number; a++) check(actions[a]);
 }
 
 QBM::~QBM()

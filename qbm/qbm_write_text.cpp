@@ -155,16 +155,20 @@ void QBM::LATEX_put(std::ostream& os, int method) const
     os << "\\end{itemize}" << std::endl;
   }
 
+  // LaTeX refuses a list without an item: without state variables and
+  // actions the section stays empty.
   os << "\\section{\\'Equation de(s) variables locale(s) et des sortie(s):}" << std::endl;
-  os << "\\begin{itemize}" << std::endl;
-  for (int v = 0; v < S; v++) {
-    const std::string x = latex_String_filter(state_variables[v]);
-    os << "\\item  $X" << x << "next= X" << x << "^+$" << std::endl;
+  if (S + actions_number > 0) {
+    os << "\\begin{itemize}" << std::endl;
+    for (int v = 0; v < S; v++) {
+      const std::string x = latex_String_filter(state_variables[v]);
+      os << "\\item  $X" << x << "next= X" << x << "^+$" << std::endl;
+    }
+    for (int a = 0; a < actions_number; a++)
+      os << "\\item $" << latex_String_filter(actions[a]) << "= "
+         << latex_sop(*this, emissions[a], method) << "$" << std::endl;
+    os << "\\end{itemize}" << std::endl;
   }
-  for (int a = 0; a < actions_number; a++)
-    os << "\\item $" << latex_String_filter(actions[a]) << "= "
-       << latex_sop(*this, emissions[a], method) << "$" << std::endl;
-  os << "\\end{itemize}" << std::endl;
   os << "\\end{document}" << std::endl << std::endl;
 }
 

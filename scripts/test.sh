@@ -14,7 +14,8 @@ for variant in plain sanitize; do
   echo "=== $variant build"
   bash scripts/build.sh "$dir" "${opts[@]}"
   echo "=== $variant tests"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$here/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 || status=1
 done
 exit $status

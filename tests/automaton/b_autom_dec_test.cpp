@@ -15,10 +15,26 @@ namespace {
 
 using names = std::list<std::string>;
 
+// A declaration that no automaton takes over leaves its arrays and its wood
+// to whoever made it: here, the test.
+struct released {
+  b_autom_dec& dec;
+  ~released()
+  {
+    delete[] dec.state_vars;
+    delete[] dec.next_state_vars;
+    delete[] dec.inputs;
+    delete[] dec.outputs;
+    delete[] dec.locals;
+    delete dec.wood;
+  }
+};
+
 TEST(AutomDecLayout, DisjointGroupsFollowTheLayout)
 {
   names states{"q0", "q1"}, next{"d0", "d1"}, in{"a", "b"}, out{"o"}, loc{"t", "u"};
   b_autom_dec dec(states, next, in, out, loc);
+  released guard{dec};
   struct {
     const char* name;
     int index;
@@ -42,6 +58,7 @@ TEST(AutomDecLayout, SetsAreDeclaredInByteOrder)
   names states, next;
   std::set<std::string> in{"b", "a", "B"}, out{"z"}, loc;
   b_autom_dec dec(states, next, in, out, loc);
+  released guard{dec};
   ASSERT_NE(dec.inputs, nullptr);
   EXPECT_EQ(dec.inputs[0], "B");
   EXPECT_EQ(dec.inputs[1], "a");
@@ -57,6 +74,7 @@ TEST(AutomDecLayout, EmptyDeclarationHasNoArrayAndNoVariable)
 {
   names states, next, in, out, loc;
   b_autom_dec dec(states, next, in, out, loc);
+  released guard{dec};
   EXPECT_EQ(dec.state_vars, nullptr);
   EXPECT_EQ(dec.next_state_vars, nullptr);
   EXPECT_EQ(dec.inputs, nullptr);
@@ -76,6 +94,7 @@ TEST(AutomDecLayout, RepeatedNamesShiftLaterIndices)
   {
     names states{"q"}, next{"d"}, in{"x"}, out{"q", "z"}, loc;
     b_autom_dec dec(states, next, in, out, loc);
+    released guard{dec};
     EXPECT_EQ(dec.ident_associe("q"), 0);
     EXPECT_EQ(dec.ident_associe("d"), 1);
     EXPECT_EQ(dec.ident_associe("x"), 2);
@@ -86,6 +105,7 @@ TEST(AutomDecLayout, RepeatedNamesShiftLaterIndices)
   {
     names states, next, in{"a", "a", "b"}, out{"o"}, loc;
     b_autom_dec dec(states, next, in, out, loc);
+    released guard{dec};
     EXPECT_EQ(dec.nb_inputs, 3);
     EXPECT_EQ(dec.ident_associe("b"), 1);
     EXPECT_EQ(dec.ident_associe("o"), 2);
@@ -129,6 +149,7 @@ TEST(AutomDecLayout, BlifOverlapsKeepTheFirstIndex)
   for (const overlap_case& c : cases) {
     names states = c.states, next = c.next, in = c.in, out = c.out, loc;
     b_autom_dec dec(states, next, in, out, loc);
+    released guard{dec};
     for (const auto& name_index : c.indices)
       EXPECT_EQ(dec.ident_associe(name_index.first), name_index.second)
           << c.what << ": " << name_index.first;
@@ -145,6 +166,7 @@ TEST(AutomDecLayout, AddIdentAppendsOnlyNewNames)
 {
   names states{"q"}, next{"d"}, in{"a"}, out{"o"}, loc{"t"};
   b_autom_dec dec(states, next, in, out, loc);
+  released guard{dec};
   dec.add_ident("a");
   dec.add_ident("t");
   EXPECT_EQ(dec.nb_locals, 1);

@@ -256,14 +256,19 @@ TEST_F(Marks, StructuralCheck)
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Warning: call  bddpp_manager::Bdd_is_correct() with a null reference!\n");
 
-  // nodes without manager, and a node whose else child breaks the order
-  bdd_node orphan(nullptr, 99, 2, 1, 1, m.var_nodes[3], m.var_nodes[0]);
+  // Nodes without manager, and a node whose else child breaks the order.
+  // A node made by hand takes the table entry of its signature and erases
+  // it when it goes: it is made in a manager of its own, so that no node of
+  // m's functions loses its entry (and is never freed).
+  bddpp_manager own;
+  for (const char* name : {"x", "y", "z", "w"}) own.New_var_last(name);
+  bdd_node orphan(nullptr, 99, 2, 1, 1, own.var_nodes[3], own.var_nodes[0]);
   EXPECT_EQ(orphan.is_correct(), 0);
   bdd_node detached;
   EXPECT_EQ(detached.is_correct(), 0);
-  bdd_node misordered(&m, 0, 2, 1, 1, m.var_nodes[3], m.var_nodes[1]);
+  bdd_node misordered(&own, 0, 2, 1, 1, own.var_nodes[3], own.var_nodes[1]);
   EXPECT_EQ(misordered.is_correct(), 0);
-  bdd_node fine(&m, 0, 2, 1, 1, m.var_nodes[3], m.node_one);
+  bdd_node fine(&own, 0, 2, 1, 1, own.var_nodes[3], own.node_one);
   EXPECT_EQ(fine.is_correct(), 1);
 }
 

@@ -22,6 +22,7 @@
 #include "blif/explore.h"
 #include "expression/Bddexpressionwood.h"
 #include "tests/blif/blif_scratch.h"
+#include "tests/blif/read_circuit.h"
 
 namespace fs = std::filesystem;
 
@@ -36,17 +37,8 @@ const fs::path kData = kSource / "tests" / "data" / "automaton";
 // Parses a circuit into its automaton (owned by the caller).
 b_automaton* parse_circuit(const fs::path& file)
 {
-  std::fstream blif(file, std::ios::in);
-  std::fstream log("/dev/null", std::ios::out);
-  class_blif_parser parser;
-  parser.lexer = new blifFlexLexer(&blif, &log);
-  parser.preparse(file.c_str());
-  parser.lexer->yyrestart(&blif);
-  testing::internal::CaptureStderr();
-  int status = parser.parse(log, 0);
-  testing::internal::GetCapturedStderr();
-  delete parser.lexer;
-  return status == 0 ? parser.automaton : nullptr;
+  std::string messages;
+  return trellex_test::read_circuit(file, &messages);
 }
 
 // Explores quietly: the input sensitivity traces every state on stderr.

@@ -24,6 +24,7 @@
 #include "blif/class_blif_parser.h"
 #include "blif/explore.h"
 #include "tests/blif/blif_scratch.h"
+#include "tests/blif/read_circuit.h"
 
 namespace fs = std::filesystem;
 
@@ -34,18 +35,7 @@ const fs::path kCircuits = TRELLEX_CIRCUITS_DIR;
 const fs::path kData = kSource / "tests" / "data" / "cmd";
 const fs::path kExamples = kSource / "examples";
 
-b_automaton* parse_circuit(const fs::path& file)
-{
-  std::fstream blif(file, std::ios::in);
-  std::fstream log("/dev/null", std::ios::out);
-  class_blif_parser parser;
-  parser.lexer = new blifFlexLexer(&blif, &log);
-  parser.preparse(file.c_str());
-  parser.lexer->yyrestart(&blif);
-  int status = parser.parse(log, 0);
-  delete parser.lexer;
-  return status == 0 ? parser.automaton : nullptr;
-}
+using trellex_test::read_circuit;
 
 // One explored circuit, read back in plain terms: states as strings of their
 // latch values, transitions as (pre, post, action names) with the condition
@@ -59,7 +49,7 @@ struct explored {
 
   explored(const fs::path& file, exploration_partition partition, std::size_t collect_from = 0)
   {
-    automaton = parse_circuit(file);
+    automaton = read_circuit(file);
     if (automaton == nullptr) return;
     if (collect_from != 0) run.collect_from = collect_from;
     std::ostringstream progress;

@@ -18,6 +18,7 @@
 #include "bdd/bddpp.h"
 #include "blif/class_blif_parser.h"
 #include "blif/explore.h"
+#include "tests/blif/read_circuit.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,8 @@ const fs::path kSource = TRELLEX_SOURCE_DIR;
 const fs::path kData = kSource / "tests" / "data" / "cmd";
 const fs::path kExamples = kSource / "examples";
 const fs::path kCircuits = TRELLEX_CIRCUITS_DIR;
+
+using trellex_test::read_circuit;
 
 // ---- reference: a direct reading and simulation of the BLIF subset --------------------
 
@@ -162,22 +165,6 @@ struct reference_circuit {
   }
 };
 
-// ---- the library's side ---------------------------------------------------------------
-
-// Parses a circuit into its automaton (owned by the caller).
-b_automaton* parse_circuit(const fs::path& file)
-{
-  std::fstream blif(file, std::ios::in);
-  std::fstream log("/dev/null", std::ios::out);
-  class_blif_parser parser;
-  parser.lexer = new blifFlexLexer(&blif, &log);
-  parser.preparse(file.c_str());
-  parser.lexer->yyrestart(&blif);
-  int status = parser.parse(log, 0);
-  delete parser.lexer;
-  return status == 0 ? parser.automaton : nullptr;
-}
-
 // ---- action cube ----------------------------------------------------------------------
 
 TEST(ActionCube, ConjunctionOfTheOutputsAtOne)
@@ -243,7 +230,7 @@ TEST_P(ExplorationMatchesSimulation, StatesTransitionsAndActions)
 {
   const fs::path file = GetParam().file;
   reference_circuit ref(file);
-  b_automaton* a = parse_circuit(file);
+  b_automaton* a = read_circuit(file);
   ASSERT_NE(a, nullptr);
   bddpp_manager* m = a->manager_associe();
 
@@ -357,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Circuits, ExplorationMatchesSimulation,
 
 TEST(Exploration, ProgressLinesOfThreeStates)
 {
-  b_automaton* a = parse_circuit(kExamples / "traffic.blif");
+  b_automaton* a = read_circuit(kExamples / "traffic.blif");
   ASSERT_NE(a, nullptr);
   exploration run;
   std::ostringstream progress;
@@ -374,7 +361,7 @@ TEST(Exploration, ProgressLinesOfThreeStates)
 
 TEST(Exploration, ConstantCircuitWithoutLatchLoopsOnceUnderOne)
 {
-  b_automaton* a = parse_circuit(kData / "allconst.blif");
+  b_automaton* a = read_circuit(kData / "allconst.blif");
   ASSERT_NE(a, nullptr);
   bddpp_manager* m = a->manager_associe();
   exploration run;
@@ -394,7 +381,7 @@ TEST(Exploration, ConstantCircuitWithoutLatchLoopsOnceUnderOne)
 
 TEST(Exploration, FailedEvaluationStopsTheRun)
 {
-  b_automaton* a = parse_circuit(kData / "comb_loop.blif");
+  b_automaton* a = read_circuit(kData / "comb_loop.blif");
   ASSERT_NE(a, nullptr);
   exploration run;
   std::ostringstream progress;

@@ -93,14 +93,14 @@ TEST(BlifPutConsumer, ReadBackTheModelBehavesTheSame)
     std::string name;
     std::unique_ptr<b_automaton> automaton;
     int states;
-  } cases[] = {{"counter", nullptr, 4},
-               {"parity", nullptr, 2},
-               {"traffic", nullptr, 3},
-               {"small", small_automaton(), 0}};
+  } cases[] = {
+      {"counter", nullptr, 4},     {"parity", nullptr, 2},       {"traffic", nullptr, 3},
+      {"output_read", nullptr, 2}, {"output_latch", nullptr, 2}, {"latch_from_input", nullptr, 2},
+      {"latch_chain", nullptr, 8}, {"vhdl_names", nullptr, 2},   {"small", small_automaton(), 0}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string messages;
-    if (!c.automaton) c.automaton = read_blif(example_path(c.name), messages);
+    if (!c.automaton) c.automaton = read_blif(circuit_path(c.name), messages);
     ASSERT_NE(c.automaton, nullptr) << messages;
     auto back = read_text(blif_text(*c.automaton, c.name), messages);
     ASSERT_NE(back, nullptr) << messages;
@@ -178,6 +178,38 @@ TEST(BlifPutConsumer, AbcReadsEveryModel)
   const std::string whole = abc_stats(blif_text(*halves, "whole"));
   EXPECT_NE(whole.find("i/o=2/1"), std::string::npos) << whole;
   EXPECT_NE(whole.find("lat=2"), std::string::npos) << whole;
+}
+
+// berkeley-abc proves the model sequentially equivalent to the circuit it
+// was written from (dsec, from the latches' initial values); a model with
+// one initial value changed is told apart.
+TEST(BlifPutConsumer, AbcProvesTheModelEquivalentToItsCircuit)
+{
+  const std::vector<std::string> names = all_circuits();
+  auto dsec = [](const std::string& name, const std::string& model) {
+    return codegen_test::build_and_run(
+        "dsec_" + name, {{"model.blif", model}}, "true",
+        "berkeley-abc -c \"dsec '" + circuit_path(name) + "' model.blif\" 2>&1");
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string messages;
+    auto a = read_blif(circuit_path(name), messages);
+    ASSERT_NE(a, nullptr) << messages;
+    const auto r = dsec(name, blif_text(*a, name));
+    ASSERT_TRUE(r.ok) << r.output;
+    EXPECT_NE(r.output.find("Networks are equivalent"), std::string::npos) << r.output;
+  }
+  std::string messages;
+  auto a = read_blif(circuit_path("s27"), messages);
+  ASSERT_NE(a, nullptr) << messages;
+  std::string changed = blif_text(*a, "s27");
+  const size_t latch = changed.find(".latch ");
+  ASSERT_NE(latch, std::string::npos);
+  const size_t value = changed.find('\n', latch) - 1;
+  changed[value] = changed[value] == '0' ? '1' : '0';
+  const auto r = dsec("s27", changed);
+  EXPECT_NE(r.output.find("NOT EQUIVALENT"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The C# automaton class: every line of its frame, with and without
-// inputs, outputs, registers and equations. The class embeds the C
-// statements of the equations and is not compilable C#: golden texts only.
+// inputs, outputs, registers and equations. mcs and mono run it in
+// CSHARP_put_consumer_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -131,7 +131,7 @@ TEST(CsharpPut, EmptyAutomaton)
                  "private void  React()\n"
                  " {\n"
                  "\n"
-                 "  int m_def_node[#];\n"
+                 "  bool[] m_def_node = new bool[#];\n"
                  " }\n"
                  "\n"
                  "// Changing method X=Xnext\n"
@@ -148,8 +148,10 @@ TEST(CsharpPut, EmptyAutomaton)
 
 // One input, one output, one register with the initial value 0: the two
 // kinds of property (the output's test has two blanks before the name, its
-// assignment one blank less), the register fields with "next", the C
-// statements inside React() and the empty Next().
+// assignment one blank less), the register fields with "next", the fields
+// of the equations, React() sampling the input and computing the
+// equations, Next() staging the next value, then updating the register and
+// the output.
 TEST(CsharpPut, OneOfEach)
 {
   auto a = make_automaton({"s"}, {"t"}, {"a"}, {"y"}, {}, {0}, [](builder& b) {
@@ -209,6 +211,14 @@ TEST(CsharpPut, OneOfEach)
                  "\n"
                  "private bool m_s,\n"
                  "   m_snext;\n"
+                 "\n"
+                 "\n"
+                 "\n"
+                 "// private variables of the equations :\n"
+                 "\n"
+                 "private bool m_a,\n"
+                 "   m_t,\n"
+                 "   m_y;\n"
                  "\n"
                  "\n"
                  "\n"
@@ -301,11 +311,13 @@ TEST(CsharpPut, OneOfEach)
                  "private void  React()\n"
                  " {\n"
                  "\n"
-                 "  int m_def_node[#];\n"
+                 "  bool[] m_def_node = new bool[#];\n"
+                 "// inputs reading\n"
+                 "  m_a= a;\n"
                  "// internal definitions \n"
-                 "   m_t= m_a;\n"
+                 "  m_t= m_a;\n"
                  "  m_def_node[2]= m_s;\n"
-                 "  *m_y= !m_def_node[2];\n"
+                 "  m_y= !m_def_node[2];\n"
                  "\n"
                  " }\n"
                  "\n"
@@ -314,6 +326,9 @@ TEST(CsharpPut, OneOfEach)
                  "private void Next()\n"
                  " {\n"
                  "\n"
+                 "  m_snext= m_t;\n"
+                 "  m_s= m_snext;\n"
+                 "  y= m_y;\n"
                  " }\n"
                  "\n"
                  "}\n",
@@ -335,6 +350,41 @@ TEST(CsharpPut, RegisterResets)
                           "   m_rnext;\n\n"),
             std::string::npos)
       << os.str();
+}
+
+// Groups that share names: every field once (the register q is no field of
+// the equations, the input a is no next value of its own); Next() stages
+// every next value before it writes a register (p takes q's old value),
+// then writes the outputs, the register q among them.
+TEST(CsharpPut, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  std::ostringstream os;
+  a->CSHARP_put(os, 0, "m");
+  const std::string text = os.str();
+  for (const char* part :
+       {"// private output variables :\nprivate bool n;\n\nprivate bool q;\n\nprivate bool y;\n",
+        "private bool m_q,\n   m_r,\n   m_p,\n   m_qnext,\n   m_rnext,\n   m_pnext;\n",
+        "// private variables of the equations :\n\nprivate bool m_a,\n   m_n,\n   m_y;\n",
+        "// inputs reading\n  m_a= a;\n// internal definitions \n",
+        "private void Next()\n {\n\n  m_qnext= m_n;\n  m_rnext= m_a;\n  m_pnext= m_q;\n"
+        "  m_q= m_qnext;\n  m_r= m_rnext;\n  m_p= m_pnext;\n  n= m_n;\n  q= m_q;\n  y= m_y;\n }\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// A C# keyword among the inputs and outputs is written as a verbatim
+// identifier, which names the same field.
+TEST(CsharpPut, KeywordsAreVerbatimIdentifiers)
+{
+  auto a = make_automaton({}, {}, {"in"}, {"out"}, {}, {},
+                          [](builder& b) { b.eq("out", b.NOT(b.v("in"))); });
+  std::ostringstream os;
+  a->CSHARP_put(os, 0, "m");
+  const std::string text = os.str();
+  for (const char* part :
+       {"private bool @in;\n", " public bool P_in\n", "   return @in;\n", "   @in = false;\n",
+        "  m_in= @in;\n", "private bool @out;\n", " public bool GS_out\n", "  @out= m_out;\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 
 }  // namespace

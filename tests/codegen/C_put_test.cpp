@@ -28,8 +28,9 @@ std::string table_size(b_automaton& a)
 }
 
 // Registers declared with the next-state variables' own names; reset to
-// "!0" and, for the initial value 2, "0"; a local; outputs assigned through
-// their pointers; a node shared by z and l written once, before z.
+// "!0" and, for the initial value 2, "0"; a local; the outputs computed
+// into variables of their own and written through their pointers at the
+// end; a node shared by z and l written once, before z.
 TEST(CPut, SmallAutomaton)
 {
   auto a = small_automaton();
@@ -40,15 +41,15 @@ TEST(CPut, SmallAutomaton)
             "    m_n0,\n"
             "    m_n1;\n"
             "\n"
-            "void m_reset_automaton(int m_a, int m_b, int *m_y, int *m_z)\n"
+            "void m_reset_automaton(int m_a, int m_b, int *m_y_out, int *m_z_out)\n"
             "{\n"
             "  m_s0= !0;\n"
             "  m_s1= 0;\n"
             "}\n"
             "\n"
-            "void m_automaton(int m_a, int m_b, int *m_y, int *m_z)\n"
+            "void m_automaton(int m_a, int m_b, int *m_y_out, int *m_z_out)\n"
             "{\n"
-            "  int m_l;\n"
+            "  int m_l, m_y, m_z;\n"
             "\n"
             "  int m_def_node[" +
                 table_size(*a) +
@@ -56,11 +57,11 @@ TEST(CPut, SmallAutomaton)
                 "  /* internal definitions */\n"
                 "  m_def_node[3]= m_s1;\n"
                 "   m_n0= !m_def_node[3];\n"
-                "  *m_y= m_s0;\n"
+                "   m_y= m_s0;\n"
                 "  m_def_node[6]= m_a;\n"
                 "   m_def_node[1]= !0;\n"
                 "  m_def_node[11]= m_s0 && m_def_node[6] || !m_s0 && !m_def_node[1];\n"
-                "  *m_z= !m_def_node[11];\n"
+                "   m_z= !m_def_node[11];\n"
                 "   m_l= m_def_node[11];\n"
                 "  m_def_node[10]= m_l;\n"
                 "  m_def_node[12]= m_b && m_def_node[1] || !m_b && m_def_node[10];\n"
@@ -70,12 +71,16 @@ TEST(CPut, SmallAutomaton)
                 "  m_s0= m_n0;\n"
                 "  m_s1= m_n1;\n"
                 "\n"
+                "  /* outputs */\n"
+                "  *m_y_out= m_y;\n"
+                "  *m_z_out= m_z;\n"
+                "\n"
                 "}\n"
                 "\n");
   EXPECT_EQ(t.header,
-            "extern void m_reset_automaton(int m_a, int m_b, int *m_y, int *m_z);\n"
+            "extern void m_reset_automaton(int m_a, int m_b, int *m_y_out, int *m_z_out);\n"
             "\n"
-            "extern void m_automaton(int m_a, int m_b, int *m_y, int *m_z);\n"
+            "extern void m_automaton(int m_a, int m_b, int *m_y_out, int *m_z_out);\n"
             "\n");
 }
 
@@ -113,22 +118,28 @@ const frame_case kFrames[] = {
          b.eq("z", b.zero());
        });
      },
-     "void m_reset_automaton(int *m_y, int *m_z)\n"
+     "void m_reset_automaton(int *m_y_out, int *m_z_out)\n"
      "{\n"
      "}\n"
      "\n"
-     "void m_automaton(int *m_y, int *m_z)\n"
+     "void m_automaton(int *m_y_out, int *m_z_out)\n"
      "{\n"
+     "  int m_y, m_z;\n"
+     "\n"
      "  int m_def_node[#];\n"
      "  /* internal definitions */\n"
      "   m_def_node[1]= !0;\n"
-     "  *m_y= m_def_node[1];\n"
-     "  *m_z= !m_def_node[1];\n"
+     "   m_y= m_def_node[1];\n"
+     "   m_z= !m_def_node[1];\n"
+     "\n"
+     "  /* outputs */\n"
+     "  *m_y_out= m_y;\n"
+     "  *m_z_out= m_z;\n"
      "\n"
      "}\n"
      "\n",
-     "extern void m_reset_automaton(int *m_y, int *m_z);\n\n"
-     "extern void m_automaton(int *m_y, int *m_z);\n\n"},
+     "extern void m_reset_automaton(int *m_y_out, int *m_z_out);\n\n"
+     "extern void m_automaton(int *m_y_out, int *m_z_out);\n\n"},
     {"a next-state variable named after its register and \"next\"; no equation",
      [] {
        return make_automaton({"s", "r"}, {"snext", "rnext"}, {"a"}, {}, {}, {1, 0}, nullptr);
@@ -154,6 +165,50 @@ const frame_case kFrames[] = {
      "}\n"
      "\n",
      "extern void m_reset_automaton(int m_a);\n\nextern void m_automaton(int m_a);\n\n"},
+    {"groups that share names: each name declared once, the output parameters named apart "
+     "from the registers, p's next value copied before q is written",
+     overlap_automaton,
+     "int m_q,\n"
+     "    m_r,\n"
+     "    m_p,\n"
+     "    m_n;\n"
+     "\n"
+     "void m_reset_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out)\n"
+     "{\n"
+     "  m_q= 0;\n"
+     "  m_r= !0;\n"
+     "  m_p= 0;\n"
+     "}\n"
+     "\n"
+     "void m_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out)\n"
+     "{\n"
+     "  int m_y, m_pnext;\n"
+     "\n"
+     "  int m_def_node[#];\n"
+     "  /* internal definitions */\n"
+     "  m_def_node[6]= m_a;\n"
+     "   m_def_node[1]= !0;\n"
+     "  m_def_node[8]= m_r && m_def_node[6] || !m_r && !m_def_node[1];\n"
+     "   m_y= m_def_node[8];\n"
+     "  m_def_node[7]= m_y;\n"
+     "  m_def_node[11]= m_p && m_def_node[7] || !m_p && !m_def_node[7];\n"
+     "   m_n= !m_def_node[11];\n"
+     "\n"
+     "  /* internal transitions */\n"
+     "  m_pnext= m_q;\n"
+     "  m_q= m_n;\n"
+     "  m_r= m_a;\n"
+     "  m_p= m_pnext;\n"
+     "\n"
+     "  /* outputs */\n"
+     "  *m_n_out= m_n;\n"
+     "  *m_q_out= m_q;\n"
+     "  *m_y_out= m_y;\n"
+     "\n"
+     "}\n"
+     "\n",
+     "extern void m_reset_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out);\n\n"
+     "extern void m_automaton(int m_a, int *m_n_out, int *m_q_out, int *m_y_out);\n\n"},
 };
 
 TEST(CPut, Frames)
@@ -177,14 +232,15 @@ TEST(CPut, ModuleNamePrefixesEveryIdentifier)
   });
   const c_text t = c_put(*a, "Top_2");
   EXPECT_EQ(t.header,
-            "extern void Top_2_reset_automaton(int Top_2_a, int *Top_2_y);\n\n"
-            "extern void Top_2_automaton(int Top_2_a, int *Top_2_y);\n\n");
+            "extern void Top_2_reset_automaton(int Top_2_a, int *Top_2_y_out);\n\n"
+            "extern void Top_2_automaton(int Top_2_a, int *Top_2_y_out);\n\n");
   EXPECT_NE(t.source.find("int Top_2_s,\n    Top_2_t;\n"), std::string::npos) << t.source;
-  EXPECT_NE(t.source.find("  int Top_2_l;\n"), std::string::npos) << t.source;
-  EXPECT_NE(t.source.find("  *Top_2_y= Top_2_s;\n   Top_2_l= Top_2_a;\n   Top_2_t= Top_2_l;\n"),
+  EXPECT_NE(t.source.find("  int Top_2_l, Top_2_y;\n"), std::string::npos) << t.source;
+  EXPECT_NE(t.source.find("   Top_2_y= Top_2_s;\n   Top_2_l= Top_2_a;\n   Top_2_t= Top_2_l;\n"),
             std::string::npos)
       << t.source;
   EXPECT_NE(t.source.find("  Top_2_s= Top_2_t;\n"), std::string::npos) << t.source;
+  EXPECT_NE(t.source.find("  *Top_2_y_out= Top_2_y;\n"), std::string::npos) << t.source;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The Arduino grafcet sketch compiled by g++ with a stub of the board: the
-// input functions read a table the test fills, the action functions record
-// their calls, and main() calls setup() once and loop() once per step.
-// After every step the actions and the registers must be those of the
-// automaton's own next-state evaluation.
+// The Arduino grafcet sketch compiled by g++ (-Wall -Werror) with a stub of
+// the board: the input functions read a table the test fills, the action
+// functions record their calls, and main() calls setup() once and loop()
+// once per step. After every step the actions and the registers must be
+// those of the automaton's own next-state evaluation.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -17,91 +17,104 @@
 namespace {
 
 using namespace automaton_test;
-using codegen_test::run_command;
-using codegen_test::scratch_path;
-using codegen_test::write_file;
+using codegen_test::build_and_run;
 
-const int kSteps = 48;
+const int kCycles = 200;
 
-// The board: the input table, the recording actions and main().
-std::string board(b_automaton& a, const std::list<std::string>& pulses,
+// The board: the input table, the recording actions and main(). An action
+// called twice in one step records 3. The board's own names begin with
+// "board_", which no circuit here uses.
+std::string board(b_automaton& a, const std::string& N, const std::list<std::string>& pulses,
                   const std::vector<std::vector<int>>& seq)
 {
   const int I = a.nb_inputs(), O = a.nb_outputs(), S = a.nb_state_vars();
   std::ostringstream os;
   os << "#include <cstdio>\n\nvoid setup();\nvoid loop();\n";
-  for (int i = 0; i < S; i++) os << "extern int m_" << a.nom_state_var(i) << ";\n";
-  os << "static const int in[" << seq.size() << "][" << (I > 0 ? I : 1) << "] = {\n";
-  for (const auto& step : seq) {
-    os << "  {";
-    for (int v : step) os << v << ",";
-    os << (I > 0 ? "" : "0") << "},\n";
-  }
-  os << "};\nstatic int k;\nstatic int out[" << (O > 0 ? O : 1) << "];\n\n";
+  for (int i = 0; i < S; i++) os << "extern int " << N << "_" << a.nom_state_var(i) << ";\n";
+  os << c_input_table("board_in", seq, I);
+  os << "static int board_k;\nstatic int board_out[" << (O > 0 ? O : 1) << "];\n\n";
   for (int i = 0; i < I; i++)
-    os << "int " << a.nom_input(i) << "(void) { return in[k][" << i << "]; }\n";
+    os << "int " << a.nom_input(i) << "(void) { return board_in[board_k][" << i << "]; }\n";
   for (int o = 0; o < O; o++) {
     const std::string y = a.nom_output(o);
     if (codegen::name_in(pulses, y)) {
-      os << "void " << y << "(void) { out[" << o << "] = out[" << o << "] == 0 ? 1 : 3; }\n";
+      os << "void " << y << "(void) { board_out[" << o << "] = board_out[" << o
+         << "] == 0 ? 1 : 3; }\n";
     } else {
-      os << "void " << y << "_true(void) { out[" << o << "] = out[" << o << "] == 2 ? 1 : 3; }\n";
-      os << "void " << y << "_false(void) { out[" << o << "] = out[" << o << "] == 2 ? 0 : 3; }\n";
+      os << "void " << y << "_true(void) { board_out[" << o << "] = board_out[" << o
+         << "] == 2 ? 1 : 3; }\n";
+      os << "void " << y << "_false(void) { board_out[" << o << "] = board_out[" << o
+         << "] == 2 ? 0 : 3; }\n";
     }
   }
-  os << "\nint main()\n{\n  setup();\n  for (k = 0; k < " << seq.size() << "; k++) {\n";
+  os << "\nint main()\n{\n  std::printf(\"circuit " << N << "\\n\");\n  setup();\n";
+  os << "  for (board_k = 0; board_k < " << seq.size() << "; board_k++) {\n";
   for (int o = 0; o < O; o++)
-    os << "    out[" << o << "] = " << (codegen::name_in(pulses, a.nom_output(o)) ? 0 : 2) << ";\n";
+    os << "    board_out[" << o << "] = " << (codegen::name_in(pulses, a.nom_output(o)) ? 0 : 2)
+       << ";\n";
   os << "    loop();\n";
-  for (int o = 0; o < O; o++) os << "    std::printf(\"%d \", out[" << o << "]);\n";
+  for (int o = 0; o < O; o++) os << "    std::printf(\"%d \", board_out[" << o << "]);\n";
   os << "    std::printf(\"|\");\n";
-  for (int i = 0; i < S; i++) os << "    std::printf(\" %d\", m_" << a.nom_state_var(i) << ");\n";
+  for (int i = 0; i < S; i++)
+    os << "    std::printf(\" %d\", " << N << "_" << a.nom_state_var(i) << " != 0);\n";
   os << "    std::printf(\"\\n\");\n  }\n  return 0;\n}\n";
   return os.str();
 }
 
-std::string compile_and_run(b_automaton& a, const std::list<std::string>& pulses,
-                            const std::vector<std::vector<int>>& seq)
+// Each circuit's sketch over its board: their outputs, or the compiler's
+// messages.
+std::string run(std::vector<traced_circuit>& all, const std::vector<std::list<std::string>>& pulses)
 {
-  std::ostringstream sketch;
-  a.INO_put_grafcet(sketch, 0, "m", pulses);
-  const std::string dir = scratch_path("ino");
-  int status = 0;
-  run_command("mkdir -p '" + dir + "'", status);
-  write_file(dir + "/sketch.cpp", sketch.str());
-  write_file(dir + "/board.cpp", board(a, pulses, seq));
-  const std::string compiler =
-      run_command("cd '" + dir +
-                      "' && g++ -std=c++17 -Wall "
-                      "-Wno-parentheses -Werror -o run sketch.cpp board.cpp 2>&1",
-                  status);
-  std::string out = status == 0 ? run_command("'" + dir + "/run'", status) : compiler;
-  if (status != 0) out += "\n(exit status " + std::to_string(status) + ")";
-  run_command("rm -rf '" + dir + "'", status);
+  std::string out;
+  for (size_t n = 0; n < all.size(); n++) {
+    traced_circuit& c = all[n];
+    std::ostringstream sketch;
+    c.automaton->INO_put_grafcet(sketch, 0, c.module, pulses[n]);
+    const codegen_test::program_result r = build_and_run(
+        "ino_" + c.module,
+        {{"sketch.cpp", sketch.str()},
+         {"board.cpp", board(*c.automaton, c.module, pulses[n], c.inputs)}},
+        "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run sketch.cpp board.cpp", "./run");
+    // A failed build has no trace: its messages must not follow the trace
+    // of the circuit before.
+    out += r.ok ? r.output : "circuit " + c.module + " failed:\n" + r.output + "\n";
+  }
   return out;
 }
 
-TEST(InoPutGrafcetConsumer, SketchStepsLikeTheAutomaton)
+// Every other output of a circuit is a pulse action.
+std::list<std::string> every_other_output(b_automaton& a)
 {
-  struct {
-    std::string name;
-    std::unique_ptr<b_automaton> automaton;
-    std::list<std::string> pulses;
-  } cases[] = {
-      {"counter", nullptr, {}},
-      {"parity", nullptr, {"odd"}},
-      {"traffic", nullptr, {"red", "no_such_output"}},
-      // locals, a shared node, an initial value 2, a pulse on a complemented root
-      {"small", small_automaton(), {"z"}},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string messages;
-    if (!c.automaton) c.automaton = read_blif(example_path(c.name), messages);
-    ASSERT_NE(c.automaton, nullptr) << messages;
-    const auto seq = input_sequence(kSteps, c.automaton->nb_inputs(), 5);
-    EXPECT_EQ(compile_and_run(*c.automaton, c.pulses, seq), expected_trace(*c.automaton, seq));
+  std::list<std::string> pulses;
+  for (int k = 0; k < a.nb_outputs(); k += 2) pulses.push_back(a.nom_output(k));
+  return pulses;
+}
+
+TEST(InoPutGrafcetConsumer, CircuitsStepLikeTheAutomaton)
+{
+  std::vector<std::string> names = shape_circuits();
+  for (const std::string& p : public_circuits()) names.push_back(p);
+  auto all = traced_circuits(names, kCycles, 5);
+  std::vector<std::list<std::string>> pulses;
+  for (auto& c : all) {
+    ASSERT_NE(c.automaton, nullptr);
+    pulses.push_back(every_other_output(*c.automaton));
   }
+  expect_traces(all, run(all, pulses));
+}
+
+// The examples and the hand automata with chosen pulse actions (one that is
+// no output; on the small automaton a pulse on a complemented root, on the
+// other two a pulse on a register and one on an output that the logic
+// reads).
+TEST(InoPutGrafcetConsumer, ChosenPulsesStepLikeTheAutomaton)
+{
+  auto all = traced_circuits(example_circuits(), kCycles, 5);
+  for (auto& h : hand_circuits(kCycles, 5)) all.push_back(std::move(h));
+  const std::vector<std::list<std::string>> pulses = {{},    {"odd"}, {"red", "no_such_output"},
+                                                      {"z"}, {"q"},   {"y"}};
+  for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
+  expect_traces(all, run(all, pulses));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/codegen/automaton_support.h"
@@ -78,6 +79,29 @@ TEST(LatexPutConsumer, PdflatexCompilesTheDocuments)
     ASSERT_TRUE(compiled) << text;
     for (const std::string& f : c.found)
       EXPECT_NE(packed(text).find(packed(f)), std::string::npos) << f << "\n" << text;
+  }
+}
+
+// The shapes, the public circuits and a circuit without registers (no
+// register list) compile; each document names its module.
+TEST(LatexPutConsumer, PdflatexCompilesEveryCircuit)
+{
+  std::vector<std::string> names = shape_circuits();
+  for (const std::string& p : public_circuits()) names.push_back(p);
+  std::vector<std::pair<std::string, std::unique_ptr<b_automaton>>> all;
+  for (const std::string& name : names) {
+    std::string messages;
+    all.emplace_back(name, read_blif(circuit_path(name), messages));
+    ASSERT_NE(all.back().second, nullptr) << messages;
+  }
+  all.emplace_back("no_register", make_automaton({}, {}, {"a"}, {"y"}, {}, {},
+                                                 [](builder& b) { b.eq("y", b.NOT(b.v("a"))); }));
+  for (auto& [name, automaton] : all) {
+    SCOPED_TRACE(name);
+    bool compiled = false;
+    const std::string text = pdf_text(*automaton, name, compiled);
+    ASSERT_TRUE(compiled) << text;
+    EXPECT_NE(packed(text).find(packed("module: " + name)), std::string::npos) << text;
   }
 }
 

@@ -76,7 +76,8 @@ TEST(LatexPut, SmallAutomaton)
 }
 
 // No inputs, outputs, registers or equations: the input section's place
-// keeps its empty line, the register list stands empty.
+// keeps its empty line, the register section has no list (LaTeX refuses a
+// list without an item).
 TEST(LatexPut, EmptyAutomaton)
 {
   auto a = empty_automaton();
@@ -104,8 +105,6 @@ TEST(LatexPut, EmptyAutomaton)
             "\\end{center}\n"
             "\n"
             "\\section{Registre(s):}\n"
-            "\\begin{itemize}\n"
-            "\\end{itemize}\n"
             "\n"
             "\\end{document}\n"
             "\n");

@@ -36,13 +36,13 @@ TEST(LustrePut, Nodes)
     const char* text;
     const char* count;
   } cases[] = {
-      // "var" holds the locals and the state variables only; the value 2
-      // gives "false".
+      // "var" holds the locals, the state variables and the next-state
+      // variables, which the node defines; the value 2 gives "false".
       {"the small automaton", small_automaton(),
        "node m(a, b: bool)\n"
        "     returns (y, z: bool);\n"
        "\n"
-       "var l, s0, s1: bool;\n"
+       "var l, s0, s1, n0, n1: bool;\n"
        "let\n"
        "  s0= true-> pre(n0);\n"
        "  s1= false-> pre(n1);\n"
@@ -65,8 +65,27 @@ TEST(LustrePut, Nodes)
                         b.eq("sn", b.v("a"));
                         b.eq("rn", b.NOT(b.v("s")));
                       }),
-       "node m(a: bool)\n\n\nvar s, r: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
+       "node m(a: bool)\n\n\nvar s, r, sn, rn: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
        "  /* internal definitions */\nsn = a;\nrn = not s;\n\ntel\n\n",
+       "nb_var locale detecte: 0\n"},
+      // Inputs and outputs are no variables of the node; every other name
+      // is declared once.
+      {"groups that share names", overlap_automaton(),
+       "node m(a: bool)\n"
+       "     returns (n, q, y: bool);\n"
+       "\n"
+       "var r, p: bool;\n"
+       "let\n"
+       "  q= false-> pre(n);\n"
+       "  r= true-> pre(a);\n"
+       "  p= false-> pre(q);\n"
+       "\n"
+       "  /* internal definitions */\n"
+       "y = r and a;\n"
+       "n = p and not y or not p and y;\n"
+       "\n"
+       "tel\n"
+       "\n",
        "nb_var locale detecte: 0\n"},
   };
   for (auto& c : cases) {

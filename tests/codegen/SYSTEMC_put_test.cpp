@@ -1,5 +1,5 @@
-// The SystemC automaton module, header and body. The text is kept as it is
-// known, and is not compilable SystemC: golden texts only.
+// The SystemC automaton module, header and body; g++ compiles and runs it in
+// SYSTEMC_put_consumer_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,16 +42,19 @@ TEST(SystemcPut, SmallAutomaton)
             "    s0 = !false;\n"
             "    s1 = false;\n"
             "  }\n"
-            "  elsif ( clk.event()){ \n"
+            "  else if ( clk.event()){ \n"
+            "    bool l, n0, n1, y, z;\n"
             " //internal definitions\n"
-            "    n0 <= ! s1;\n"
-            "    y <= s0;\n"
-            "    z <= s0 && ! a || ! s0;\n"
-            "    l <= s0 && a;\n"
-            "    n1 <= b || ! b && l;\n"
+            "    n0 = ! s1;\n"
+            "    y = s0;\n"
+            "    z = s0 && ! a || ! s0;\n"
+            "    l = s0 && a;\n"
+            "    n1 = b || ! b && l;\n"
             "\n"
-            "    s0 = n0\n"
-            "    s1 = n1\n"
+            "    s0 = n0;\n"
+            "    s1 = n1;\n"
+            "    this->y = y;\n"
+            "    this->z = z;\n"
             "  }\n"
             "};\n");
   EXPECT_EQ(t.header,
@@ -109,7 +112,7 @@ TEST(SystemcPut, EmptyAutomaton)
             "  if (reset == !false){\n"
             "\n"
             "  }\n"
-            "  elsif ( clk.event()){ \n"
+            "  else if ( clk.event()){ \n"
             "  }\n"
             "};\n");
   EXPECT_EQ(t.header,
@@ -151,10 +154,55 @@ TEST(SystemcPut, SopMethodChangesOnlyTheEquations)
     EXPECT_EQ(other.header, plain.header);
     auto frame = [](const std::string& body) {
       return body.substr(0, body.find(" //internal definitions")) +
-             body.substr(body.find("\n\n    s0 = n0"));
+             body.substr(body.find("\n\n    s0 = n0;"));
     };
     EXPECT_EQ(frame(other.body), frame(plain.body)) << method;
   }
+}
+
+// Groups that share names: the register q that is an output has its port
+// for register; the step values (the next value n, the outputs n and y)
+// are plain variables that hide their ports, and the ports are written at
+// the end; r takes the input a, p the register q's value before the step.
+TEST(SystemcPut, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  const systemc_text t = systemc_put(*a);
+  EXPECT_EQ(t.body,
+            "#include <systemc.h>\n"
+            "#include \"m.h\"\n"
+            "\n"
+            "// Processes\n"
+            "void m::m_thread()\n"
+            "{\n"
+            "  // state and output computation\n"
+            "  if (reset == !false){\n"
+            "    n = false;\n"
+            "    q = false;\n"
+            "    y = false;\n"
+            "\n"
+            "    q = false;\n"
+            "    r = !false;\n"
+            "    p = false;\n"
+            "  }\n"
+            "  else if ( clk.event()){ \n"
+            "    bool n, y;\n"
+            " //internal definitions\n"
+            "    y = r && a;\n"
+            "    n = p && ! y || ! p && y;\n"
+            "\n"
+            "    q = n;\n"
+            "    r = a;\n"
+            "    p = q;\n"
+            "    this->n = n;\n"
+            "    this->y = y;\n"
+            "  }\n"
+            "};\n");
+  const std::string header = t.header;
+  EXPECT_NE(header.find("    sc_out<bool> n;\n    sc_out<bool> q;\n    sc_out<bool> y;\n\n"
+                        "   // Data Members\n    sc_signal<bool> r;\n    sc_signal<bool> p;\n\n"),
+            std::string::npos)
+      << header;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "codegen/vhdl_names.h"
 #include "tests/codegen/automaton_support.h"
 
 namespace {
@@ -126,6 +127,154 @@ TEST(VhdlPut, EmptyAutomaton)
                                              "end m_a;\n"
                                              "\n",
                                              *a));
+}
+
+// Groups that share names: the register q that is an output is a buffer
+// port; r (fed by the input a) and p (fed by q) are signals, a next value
+// that is an input or a register is no signal of its own; the outputs n
+// (a next value) and y (read by n) get value signals, copied to their ports
+// on the falling edge.
+TEST(VhdlPut, OverlappingGroups)
+{
+  auto a = overlap_automaton();
+  EXPECT_EQ(vhdl_put(*a, 0),
+            with_table_size("-- VHDL generation from m\n"
+                            "\n"
+                            "entity m is\n"
+                            "  port(a,  reset, clk: in bit;\n"
+                            "       n: out bit;\n"
+                            "       q: buffer bit;\n"
+                            "       y: out bit);\n"
+                            "end m;\n"
+                            "\n"
+                            "architecture m_a of m is\n"
+                            "TYPE array_m_node IS ARRAY (# downto 0) OF bit ;\n"
+                            "signal r : bit;\n"
+                            "signal p : bit;\n"
+                            "signal n_value : bit;\n"
+                            "signal y_value : bit;\n"
+                            "signal m_node : array_m_node;\n"
+                            "\n"
+                            "begin\n"
+                            "-- state and output computation\n"
+                            "process (reset,clk)\n"
+                            "begin\n"
+                            "  if (reset = '0') then \n"
+                            "    n <= '0';\n"
+                            "    y <= '0';\n"
+                            "      q <= '0';\n"
+                            "      r <= '1';\n"
+                            "      p <= '0';\n"
+                            "      m_node(6) <= '0';\n"
+                            "  elsif ( clk'event and clk='1') then \n"
+                            "      m_node(6) <= a;\n"
+                            "  elsif ( clk'event and clk='0') then \n"
+                            "      q <= n_value;\n"
+                            "      r <= a;\n"
+                            "      p <= q;\n"
+                            "      n <= n_value;\n"
+                            "      y <= y_value;\n"
+                            "   end if;\n"
+                            "end process;\n"
+                            "\n"
+                            "-- actualisation\n"
+                            "      m_node(1) <= '1';\n"
+                            "      m_node(8) <= (r and m_node(6)) or (not r and not m_node(1));\n"
+                            "      y_value <= m_node(8);\n"
+                            "      m_node(7) <= y_value;\n"
+                            "      m_node(11) <= (p and m_node(7)) or (not p and not m_node(7));\n"
+                            "      n_value <= not m_node(11);\n"
+                            "end m_a;\n"
+                            "\n",
+                            *a));
+}
+
+// A name that is no basic identifier is an extended one everywhere, the
+// module's compound names too; a value signal is named apart from every
+// name of the circuit (y_value is taken).
+TEST(VhdlPut, ExtendedIdentifiers)
+{
+  auto a = names_automaton();
+  std::ostringstream os;
+  a->VHDL_put(os, 0, "_m");
+  EXPECT_EQ(
+      os.str(),
+      with_table_size("-- VHDL generation from _m\n"
+                      "\n"
+                      "entity \\_m\\ is\n"
+                      "  port(\\a__b\\,  reset, clk: in bit;\n"
+                      "       y, \\out_\\: out bit);\n"
+                      "end \\_m\\;\n"
+                      "\n"
+                      "architecture \\_m_a\\ of \\_m\\ is\n"
+                      "TYPE \\array__m_node\\ IS ARRAY (# downto 0) OF bit ;\n"
+                      "signal \\_q\\ : bit;\n"
+                      "signal \\in\\ : bit;\n"
+                      "signal y_value_1 : bit;\n"
+                      "signal y_value : bit;\n"
+                      "signal \\_m_node\\ : \\array__m_node\\;\n"
+                      "\n"
+                      "begin\n"
+                      "-- state and output computation\n"
+                      "process (reset,clk)\n"
+                      "begin\n"
+                      "  if (reset = '0') then \n"
+                      "    \\out_\\ <= '0';\n"
+                      "    y <= '0';\n"
+                      "      \\_q\\ <= '1';\n"
+                      "      \\_m_node\\(4) <= '0';\n"
+                      "  elsif ( clk'event and clk='1') then \n"
+                      "      \\_m_node\\(4) <= \\a__b\\;\n"
+                      "  elsif ( clk'event and clk='0') then \n"
+                      "      \\out_\\ <= \\_m_node\\(5);\n"
+                      "      \\_q\\ <= \\in\\;\n"
+                      "      y <= y_value_1;\n"
+                      "   end if;\n"
+                      "end process;\n"
+                      "\n"
+                      "-- actualisation\n"
+                      "      y_value <= not \\_m_node\\(4);\n"
+                      "      \\_m_node\\(7) <= y_value;\n"
+                      "      \\_m_node\\(1) <= '1';\n"
+                      "      \\_m_node\\(8) <= (\\_q\\ and \\_m_node\\(7)) or (not \\_q\\ and not "
+                      "\\_m_node\\(1));\n"
+                      "      y_value_1 <= \\_m_node\\(8);\n"
+                      "      \\in\\ <= y_value_1;\n"
+                      "      \\_m_node\\(5) <= y_value_1;\n"
+                      "      -- final output evaluation of out_ in process\n"
+                      "end \\_m_a\\;\n"
+                      "\n",
+                      *a));
+}
+
+// Basic identifiers stay as they are; any other name is written between
+// backslashes, a backslash in it doubled; the key of a basic identifier is
+// its lower case.
+TEST(VhdlNames, BasicOrExtended)
+{
+  const struct {
+    const char* name;
+    const char* vhdl;
+    const char* key;
+  } cases[] = {
+      {"a", "a", "a"},
+      {"G10", "G10", "g10"},
+      {"x_1_y", "x_1_y", "x_1_y"},
+      {"_10_", "\\_10_\\", "\\_10_\\"},
+      {"a_", "\\a_\\", "\\a_\\"},
+      {"a__b", "\\a__b\\", "\\a__b\\"},
+      {"1x", "\\1x\\", "\\1x\\"},
+      {"a@b", "\\a@b\\", "\\a@b\\"},
+      {"a\\b", "\\a\\\\b\\", "\\a\\\\b\\"},
+      {"in", "\\in\\", "\\in\\"},
+      {"Signal", "\\Signal\\", "\\Signal\\"},
+      {"context", "\\context\\", "\\context\\"},  // reserved from VHDL-2008 on
+      {"inside", "inside", "inside"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(codegen::vhdl_identifier(c.name), c.vhdl) << c.name;
+    EXPECT_EQ(codegen::vhdl_key(c.name), c.key) << c.name;
+  }
 }
 
 }  // namespace

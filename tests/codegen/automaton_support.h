@@ -21,6 +21,7 @@
 #include "blif/class_blif_parser.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
+#include "tests/blif/read_circuit.h"
 #include "tests/codegen/codegen_support.h"
 
 namespace automaton_test {
@@ -82,6 +83,35 @@ inline std::unique_ptr<b_automaton> small_automaton()
                         });
 }
 
+// Groups that share names, as circuits read from BLIF have them. Registers
+// q (initial value 0), r (1) and p (0) with next-state variables n, a and
+// q: r is fed by the input a, p by the register q; outputs n (a next-state
+// variable), q (a register) and y (read by n's equation); no local:
+//   y = a and r
+//   n = y xor p
+inline std::unique_ptr<b_automaton> overlap_automaton()
+{
+  return make_automaton(
+      {"q", "r", "p"}, {"n", "a", "q"}, {"a"}, {"n", "q", "y"}, {}, {0, 1, 0}, [](builder& b) {
+        b.eq("y", b.AND(b.v("a"), b.v("r")));
+        b.eq("n", b.OR(b.AND(b.v("y"), b.NOT(b.v("p"))), b.AND(b.NOT(b.v("y")), b.v("p"))));
+      });
+}
+
+// Names that are no VHDL basic identifiers, and a local named like the
+// value signal that the VHDL text gives the output y (which the logic
+// reads): register _q (initial value 1) fed by in, input a__b, outputs y
+// and out_, local y_value.
+inline std::unique_ptr<b_automaton> names_automaton()
+{
+  return make_automaton({"_q"}, {"in"}, {"a__b"}, {"y", "out_"}, {"y_value"}, {1}, [](builder& b) {
+    b.eq("y_value", b.NOT(b.v("a__b")));
+    b.eq("y", b.AND(b.v("y_value"), b.v("_q")));
+    b.eq("out_", b.v("y"));
+    b.eq("in", b.v("y"));
+  });
+}
+
 // The automaton without anything: no group, no equation.
 inline std::unique_ptr<b_automaton> empty_automaton()
 {
@@ -102,21 +132,8 @@ inline std::string with_table_size(std::string text, b_automaton& a)
 // sorts the automaton; null (with the messages) when it is refused.
 inline std::unique_ptr<b_automaton> read_blif(const std::string& path, std::string& messages)
 {
-  lex_blif_newline_mode = 0;
-  class_blif_parser parser;
-  std::ifstream blif(path);
-  const std::string log_path = codegen_test::scratch_path("read_blif.log");
-  std::fstream log(log_path, std::ios::out | std::ios::trunc);
-  parser.create_lexer(&blif, &log);
-  ::testing::internal::CaptureStderr();
-  parser.preparse(path.c_str());
-  parser.lexer->yyrestart(&blif);
-  const int result = parser.parse(log, 0);
-  messages = ::testing::internal::GetCapturedStderr();
-  delete parser.lexer;
-  std::remove(log_path.c_str());
-  if (result != 0) return nullptr;
-  std::unique_ptr<b_automaton> a(parser.automaton);
+  std::unique_ptr<b_automaton> a(trellex_test::read_circuit(path, &messages));
+  if (a == nullptr) return nullptr;
   ::testing::internal::CaptureStderr();
   a->sort();
   ::testing::internal::GetCapturedStderr();
@@ -185,6 +202,125 @@ inline std::string expected_trace(b_automaton& a, const std::vector<std::vector<
     regs = next;
   }
   return os.str();
+}
+
+// Five small circuits, one per shape that real circuits have and that the
+// groups of the automaton variable layout overlap in (an output that the
+// logic reads or that a latch takes, an output that is a latch output, a
+// latch fed by an input, latches fed by latches), and one whose names are
+// no VHDL basic identifiers.
+inline std::vector<std::string> shape_circuits()
+{
+  return {"output_read", "output_latch", "latch_from_input", "latch_chain", "vhdl_names"};
+}
+
+// Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9
+// of its 11 outputs) and s1196 (an output that is a latch output), and the
+// MCNC lion, dk15, tav and train4 (names such as _10_). The sanitizer build
+// keeps the two smallest.
+inline std::vector<std::string> public_circuits()
+{
+  if (codegen_test::kUnderSanitizer) return {"s27", "lion"};
+  return {"s27", "s344", "s1196", "lion", "dk15", "tav", "train4"};
+}
+
+// The examples, the shapes and the public circuits, in this order.
+inline std::vector<std::string> all_circuits()
+{
+  std::vector<std::string> names = example_circuits();
+  for (const std::string& s : shape_circuits()) names.push_back(s);
+  for (const std::string& p : public_circuits()) names.push_back(p);
+  return names;
+}
+
+// The BLIF file of a circuit of examples/, tests/data/shapes or
+// tests/data/circuits, by its name.
+inline std::string circuit_path(const std::string& name)
+{
+  for (const std::string& e : example_circuits())
+    if (e == name) return example_path(name);
+  for (const std::string& s : shape_circuits())
+    if (s == name) return std::string(TRELLEX_SOURCE_DIR) + "/tests/data/shapes/" + name + ".blif";
+  return std::string(TRELLEX_CIRCUITS_DIR) + "/" + name + ".blif";
+}
+
+// A circuit run through a compiled text: the module name it is written
+// under, its automaton, and the inputs of every cycle.
+struct traced_circuit {
+  std::string module;
+  std::unique_ptr<b_automaton> automaton;
+  std::vector<std::vector<int>> inputs;
+};
+
+// The circuits read from their BLIF files, each with `cycles` random input
+// vectors; a circuit that the reader refuses has no automaton. The circuit
+// of VHDL names is written under a module name that is no identifier
+// either.
+inline std::vector<traced_circuit> traced_circuits(const std::vector<std::string>& names,
+                                                   int cycles, unsigned seed)
+{
+  std::vector<traced_circuit> all;
+  for (const std::string& name : names) {
+    std::string messages;
+    traced_circuit c{
+        name == "vhdl_names" ? "_names_" : name, read_blif(circuit_path(name), messages), {}};
+    EXPECT_NE(c.automaton, nullptr) << name << ": " << messages;
+    if (c.automaton) c.inputs = input_sequence(cycles, c.automaton->nb_inputs(), seed++);
+    all.push_back(std::move(c));
+  }
+  return all;
+}
+
+// The inputs of every cycle as a C or C++ array: "static const int ", the
+// name, "[cycles][inputs] = {...};" (one column more when there is no input).
+inline std::string c_input_table(const std::string& name, const std::vector<std::vector<int>>& seq,
+                                 int inputs)
+{
+  std::ostringstream os;
+  os << "static const int " << name << "[" << seq.size() << "][" << (inputs > 0 ? inputs : 1)
+     << "] = {\n";
+  for (const auto& step : seq) {
+    os << "  {";
+    for (int v : step) os << v << ",";
+    os << (inputs > 0 ? "" : "0") << "},\n";
+  }
+  os << "};\n";
+  return os.str();
+}
+
+// The automata built by hand, as traced circuits: the small automaton
+// (locals, a shared node, complemented roots, an initial value 2), the one
+// whose groups share names, and the one of names (module "_m").
+inline std::vector<traced_circuit> hand_circuits(int cycles, unsigned seed)
+{
+  std::vector<traced_circuit> all;
+  all.push_back({"small", small_automaton(), {}});
+  all.push_back({"overlap", overlap_automaton(), {}});
+  all.push_back({"_m", names_automaton(), {}});
+  for (traced_circuit& c : all) c.inputs = input_sequence(cycles, c.automaton->nb_inputs(), seed++);
+  return all;
+}
+
+// Checks the output of a compiled text circuit by circuit: the lines after
+// "circuit " and the module name, up to the next line that begins with
+// "circuit ", must be the circuit's expected trace. A circuit missing from
+// the output fails with the output's beginning (a compiler's messages, say).
+inline void expect_traces(std::vector<traced_circuit>& all, const std::string& output)
+{
+  for (traced_circuit& c : all) {
+    SCOPED_TRACE("circuit " + c.module);
+    const std::string head = "circuit " + c.module + "\n";
+    const size_t at = output.find(head);
+    if (at == std::string::npos || (at > 0 && output[at - 1] != '\n')) {
+      ADD_FAILURE() << "no trace in the output:\n" << output.substr(0, 4000);
+      continue;
+    }
+    const size_t from = at + head.size();
+    size_t to = output.find("\ncircuit ", from - 1);
+    to = to == std::string::npos ? output.size() : to + 1;
+    codegen_test::expect_same_lines(expected_trace(*c.automaton, c.inputs),
+                                    output.substr(from, to - from));
+  }
 }
 
 }  // namespace automaton_test

@@ -11,6 +11,7 @@
 
 #include "automaton/b_automaton.h"
 #include "blif/class_blif_parser.h"
+#include "tests/blif/read_circuit.h"
 #include "tests/codegen/codegen_support.h"
 
 namespace {
@@ -56,19 +57,7 @@ std::string cube_tables(random_wood& rw, const std::string& flipped = "")
 // Reads a BLIF file with the system's reader, as the command does.
 b_automaton* read_back(const std::string& path, std::string& messages)
 {
-  lex_blif_newline_mode = 0;
-  class_blif_parser parser;
-  std::ifstream blif(path);
-  std::fstream log(path + ".log", std::ios::out | std::ios::trunc);
-  parser.create_lexer(&blif, &log);
-  ::testing::internal::CaptureStderr();
-  parser.preparse(path.c_str());
-  parser.lexer->yyrestart(&blif);
-  const int result = parser.parse(log, 0);
-  messages = ::testing::internal::GetCapturedStderr();
-  delete parser.lexer;
-  std::remove((path + ".log").c_str());
-  return result == 0 ? parser.automaton : nullptr;
+  return trellex_test::read_circuit(path, &messages);
 }
 
 TEST(BlifConsumer, TheSystemsReaderReadsBackTheSameFunctions)

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -275,6 +276,48 @@ inline void compile_and_run(const std::string& compiler, const std::string& name
   std::remove(binary.c_str());
   ASSERT_EQ(status, 0);
 }
+
+// A program of the test's own making: its files are written into a fresh
+// scratch folder, `build` and then `run` (shell lines) are run there, and
+// the folder goes. ok when both ended with status 0; output is what the run
+// wrote, or the build's messages when the build failed. A tool that is
+// missing fails the build: the checks never skip it.
+struct program_result {
+  bool ok;
+  std::string output;
+};
+
+inline program_result build_and_run(const std::string& folder,
+                                    const std::vector<std::pair<std::string, std::string>>& files,
+                                    const std::string& build, const std::string& run)
+{
+  const std::string dir = scratch_path(folder);
+  int status = 0;
+  run_command("rm -rf '" + dir + "' && mkdir -p '" + dir + "'", status);
+  for (const auto& file : files) write_file(dir + "/" + file.first, file.second);
+  program_result result{false, run_command("cd '" + dir + "' && (" + build + ") 2>&1", status)};
+  if (status == 0) {
+    result.output = run_command("cd '" + dir + "' && " + run, status);
+    result.ok = status == 0;
+  }
+  if (status != 0) result.output += "\n(exit status " + std::to_string(status) + ")";
+  run_command("rm -rf '" + dir + "'", status);
+  return result;
+}
+
+// True in the sanitizer build, where the consumer checks run on fewer of the
+// public circuits: the tools take the same time in both builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
 
 // The first line where a program's output leaves the expected text.
 inline void expect_same_lines(const std::string& expected, const std::string& got)

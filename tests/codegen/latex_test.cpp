@@ -52,7 +52,7 @@ TEST(WoodLatex, ItemizedListWithNamesFiltered)
             "\\item $y = out\\_x$\n"
             "\\end{itemize}\n");
   f.w->Put_systemc(systemc, 0);
-  EXPECT_EQ(systemc.str(), "    out_x <= in_a && ! b;\n    y <= out_x;\n");
+  EXPECT_EQ(systemc.str(), "    out_x = in_a && ! b;\n    y = out_x;\n");
   f.w->Put_esterel(esterel, 0);
   EXPECT_NE(esterel.str().find("  present [in_a and not b] then\n    emit out_x\n"),
             std::string::npos);

@@ -24,26 +24,26 @@ const vhdl_case kVhdl[] = {
     {shape::no_variable, "", "", ""},
     {shape::no_function, "", "", ""},
     {shape::one, "      n(1) <= '1';\n      y <= n(1);",
-     "      n(1) <= '1';\n      -- final output evaluation of y in process", "y <= 1;"},
+     "      n(1) <= '1';\n      -- final output evaluation of y in process", "y = 1;"},
     {shape::zero, "      n(1) <= '1';\n      y <= not n(1);",
-     "      n(1) <= '1';\n      -- final output evaluation of y in process", "y <= 0;"},
+     "      n(1) <= '1';\n      -- final output evaluation of y in process", "y = 0;"},
     // a registered output that is a plain variable still names its node
     {shape::variable, "      y <= a;",
-     "      n(2) <= a;\n      -- final output evaluation of y in process", "y <= a;"},
+     "      n(2) <= a;\n      -- final output evaluation of y in process", "y = a;"},
     {shape::negated_variable, "      n(2) <= a;\n      y <= not n(2);",
-     "      n(2) <= a;\n      -- final output evaluation of y in process", "y <= ! a;"},
+     "      n(2) <= a;\n      -- final output evaluation of y in process", "y = ! a;"},
     {shape::a_and_b,
      "      n(3) <= b;\n      n(1) <= '1';\n      n(7) <= (a and n(3)) or (not a and not n(1));\n"
      "      y <= n(7);",
      "      n(3) <= b;\n      n(1) <= '1';\n      n(7) <= (a and n(3)) or (not a and not n(1));\n"
      "      -- final output evaluation of y in process",
-     "y <= a && b;"},
+     "y = a && b;"},
     {shape::not_a_and_b,
      "      n(3) <= b;\n      n(1) <= '1';\n      n(7) <= (a and n(3)) or (not a and not n(1));\n"
      "      y <= not n(7);",
      "      n(3) <= b;\n      n(1) <= '1';\n      n(7) <= (a and n(3)) or (not a and not n(1));\n"
      "      -- final output evaluation of y in process",
-     "y <= a && ! b || ! a;"},
+     "y = a && ! b || ! a;"},
 };
 
 class EquationVhdl : public ::testing::TestWithParam<vhdl_case> {};
@@ -151,7 +151,7 @@ TEST(WoodSystemc, OneIndentedLinePerEquation)
   process_wood f;
   std::ostringstream os;
   f.w->Put_systemc(os, 0);
-  EXPECT_EQ(os.str(), "    sn <= a && s;\n    y <= a;\n    z <= ! b;\n");
+  EXPECT_EQ(os.str(), "    sn = a && s;\n    y = a;\n    z = ! b;\n");
   wood_fixture empty({"a"});
   std::ostringstream none;
   empty.w->Put_systemc(none, 0);

@@ -199,6 +199,7 @@ struct repeated_case {
   const char* label;
   std::vector<std::string> states;
   std::vector<std::string> inputs;
+  std::vector<std::string> actions;
   const char* repeated;
 };
 
@@ -215,9 +216,10 @@ TEST_P(QbmRepeatedNameDeathTest, ConstructorRefusesAndNamesIt)
   std::list<FSM_input> inputs;
   for (const std::string& n : c.inputs) inputs.push_back(FSM_input(FSM_type_pure, n));
   std::list<std::string> states(c.states.begin(), c.states.end());
+  std::list<std::string> actions(c.actions.begin(), c.actions.end());
   EXPECT_EXIT(
       {
-        QBM q("m", {}, inputs, {"o"}, states);
+        QBM q("m", {}, inputs, actions, states);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1),
@@ -225,12 +227,17 @@ TEST_P(QbmRepeatedNameDeathTest, ConstructorRefusesAndNamesIt)
 }
 
 const repeated_case kRepeated[] = {
-    {"two_state_variables", {"a", "b", "a"}, {"x"}, "Xa"},
+    {"two_state_variables", {"a", "b", "a"}, {"x"}, {"o"}, "Xa"},
     // The next value of a collides with the current value of anext.
-    {"next_suffix", {"a", "anext"}, {}, "Xanext"},
-    {"input_named_like_a_state", {"b"}, {"Xb"}, "Xb"},
-    {"input_named_like_a_next_value", {"b"}, {"x", "Xbnext"}, "Xbnext"},
-    {"two_inputs", {}, {"x", "y", "x"}, "x"},
+    {"next_suffix", {"a", "anext"}, {}, {"o"}, "Xanext"},
+    {"input_named_like_a_state", {"b"}, {"Xb"}, {"o"}, "Xb"},
+    {"input_named_like_a_next_value", {"b"}, {"x", "Xbnext"}, {"o"}, "Xbnext"},
+    {"two_inputs", {}, {"x", "y", "x"}, {"o"}, "x"},
+    // Actions stand beside the variables in every text.
+    {"action_named_like_an_input", {"a"}, {"go"}, {"o", "go"}, "go"},
+    {"action_named_like_a_state", {"a"}, {"x"}, {"Xa"}, "Xa"},
+    {"action_named_like_a_next_value", {"a"}, {"x"}, {"Xanext"}, "Xanext"},
+    {"two_actions", {"a"}, {"x"}, {"o", "p", "o"}, "o"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, QbmRepeatedNameDeathTest, ::testing::ValuesIn(kRepeated),
@@ -240,12 +247,14 @@ INSTANTIATE_TEST_SUITE_P(Names, QbmRepeatedNameDeathTest, ::testing::ValuesIn(kR
 static_assert(!std::is_copy_constructible<QBM>::value, "a QBM is never copied");
 static_assert(!std::is_copy_assignable<QBM>::value, "a QBM is never assigned");
 
-TEST(QbmRepeatedName, ActionsMayShareNamesWithVariables)
+TEST(QbmRepeatedName, ActionsNamedLikeNoVariableAreTaken)
 {
-  // Actions are no manager variables: only the 2S + I names must differ.
-  QBM q("m", {}, {FSM_input(FSM_type_pure, "x")}, {"x", "Xa"}, {"a"});
+  // An action named like a state variable without its "X" names no
+  // variable: every writer writes the variable X<name>.
+  QBM q("m", {}, {FSM_input(FSM_type_pure, "x")}, {"a", "Xb"}, {"a"});
   EXPECT_EQ(q.get_bdd_termes_number(), 3);
-  EXPECT_EQ(q.get_action(1), "Xa");
+  EXPECT_EQ(q.get_action(0), "a");
+  EXPECT_EQ(q.get_action(1), "Xb");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "blif/explore.h"
 #include "qbm/QBM.h"
 #include "qbm_support.h"
+#include "tests/blif/read_circuit.h"
 #include "tests/qbm/qbm_consumer_support.h"
 
 namespace {
@@ -29,6 +30,7 @@ using qbm_writer_test::have_tool;
 using qbm_writer_test::qbm_case;
 using qbm_writer_test::random_qbm;
 using qbm_writer_test::run_command;
+using trellex_test::read_circuit;
 
 std::string write_blif(const QBM& q, const std::string& label)
 {
@@ -78,19 +80,6 @@ TEST_P(QbmBlifConsumers, BerkeleyAbcReadsTheModel)
 
 // ---- the system's own reader ------------------------------------------------------------
 
-b_automaton* parse_circuit(const std::string& file)
-{
-  std::fstream blif(file, std::ios::in);
-  std::fstream log("/dev/null", std::ios::out);
-  class_blif_parser parser;
-  parser.lexer = new blifFlexLexer(&blif, &log);
-  parser.preparse(file.c_str());
-  parser.lexer->yyrestart(&blif);
-  const int status = parser.parse(log, 0);
-  delete parser.lexer;
-  return status == 0 ? parser.automaton : nullptr;
-}
-
 // What the QBM says of one state and input valuation.
 struct qbm_step {
   int next;
@@ -133,7 +122,7 @@ TEST_P(QbmBlifConsumers, OwnReaderExploresTheSameAutomaton)
   const std::string path = write_blif(*q, GetParam().label);
   // The reader and the exploration trace their work on standard error.
   ::testing::internal::CaptureStderr();
-  std::unique_ptr<b_automaton> a(parse_circuit(path));
+  std::unique_ptr<b_automaton> a(read_circuit(path));
   exploration run;
   std::ostringstream progress;
   const int explored = a == nullptr ? 0 : explore_reachable_states(*a, run, progress);

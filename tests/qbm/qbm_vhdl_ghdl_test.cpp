@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/vhdl_names.h"
 #include "qbm/QBM.h"
 #include "qbm_support.h"
 
@@ -376,8 +377,8 @@ TEST_P(QbmVhdlGhdl, GrafcetEntityFollowsTheTables)
 INSTANTIATE_TEST_SUITE_P(Automata, QbmVhdlGhdl, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The shapes that change the port list and the architecture's declarations
-// analyse and elaborate as they stand.
+// The shapes that change the port list and the architecture's declarations,
+// and names that are no basic identifiers, analyse and elaborate.
 TEST(QbmVhdlGhdlShapes, AnalyseAndElaborate)
 {
   ASSERT_TRUE(ghdl_present()) << "ghdl is not installed (scripts/install-deps.sh installs it)";
@@ -387,6 +388,19 @@ TEST(QbmVhdlGhdlShapes, AnalyseAndElaborate)
       [] { return numbered_qbm(0, 1, 0, {}, "no_state"); },
       [] { return numbered_qbm(0, 0, 0, {}, "nothing"); },
       [] { return numbered_qbm(0, 2, 2, {}, "inputs_and_actions"); },
+      // Names that are no VHDL basic identifiers, read by every condition.
+      [] {
+        std::unique_ptr<QBM> q(
+            new QBM("_q_", {0}, {FSM_input(FSM_type_pure, "_a"), FSM_input(FSM_type_pure, "in")},
+                    {"out", "b__c"}, {"x_"}));
+        bddpp_manager* m = q->manager;
+        const bdd a = q->termetobdd("_a"), in = q->termetobdd("in"), x = q->termetobdd("Xx_");
+        q->force1[0] = m->Bdd_and(a, in);
+        q->force0[0] = m->Bdd_and(m->Bdd_not(a), x);
+        q->emissions[0] = m->Bdd_or(x, in);
+        q->emissions[1] = m->Bdd_and(q->termetobdd("Xx_next"), m->Bdd_not(a));
+        return q;
+      },
   };
   for (const auto& make : shapes) {
     std::unique_ptr<QBM> q = make();
@@ -401,7 +415,8 @@ TEST(QbmVhdlGhdlShapes, AnalyseAndElaborate)
           q->VHDL_put(dut, std_logic_flag, 1);
         write_file(dir + "dut.vhd", dut.str());
         const command_result r =
-            run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd && ghdl -e -fsynopsys " + q->name);
+            run("cd '" + dir + "' && ghdl -a -fsynopsys dut.vhd && ghdl -e -fsynopsys '" +
+                codegen::vhdl_identifier(q->name) + "'");
         EXPECT_EQ(0, r.status) << q->name << (grafcet ? " grafcet" : "") << " flag "
                                << std_logic_flag << "\n"
                                << r.output << "\n"

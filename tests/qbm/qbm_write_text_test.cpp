@@ -234,13 +234,12 @@ const golden_case kGolden[] = {
      "\\end{itemize}\n"
      "\\end{document}\n"
      "\n"},
-    // No flip-flop block; the equations section stays.
+    // No flip-flop block; the equations section stays, without a list:
+    // LaTeX refuses one without an item.
     {"latex_empty", empty_qbm, writer::latex,
      "{\\huge Automate: e}\n"
      "\\end{center}\n"
      "\\section{\\'Equation de(s) variables locale(s) et des sortie(s):}\n"
-     "\\begin{itemize}\n"
-     "\\end{itemize}\n"
      "\\end{document}\n"
      "\n"},
     // Every "_" filtered, the state variables' in the flip-flop items and
@@ -370,6 +369,8 @@ TEST_P(QbmLatexConsumer, PdflatexCompilesAndTheEquationsAreInThePdf)
 }
 
 const qbm_case kLatexCases[] = {
+    // no state variable, no action: no list at all
+    {"empty", empty_qbm},
     {"example", writers_example},
     {"constants", constants_example},
     {"random", [] { return random_qbm(3, 3, 3, 2); }},
