@@ -268,8 +268,9 @@ std::list<bdd> b_automaton::old_sensibilite_entrees(bdd s)
   bddpp_manager* m = manager_associe();
   const sensitivity_trace trace(m);
   trace.called();
-  // A scratch copy of the wood that shares the manager: set while the copy
-  // is made, the flag makes the copy leave the manager alone.
+  // A scratch copy of the wood that shares the manager: the flag, set until
+  // the copy is gone (the guard outlives it), makes the copy leave the
+  // manager alone.
   const scoped_value<int> shared(wood->common_bdd_manager, 1);
   const std::unique_ptr<Bddexpressionwood> reduced(new Bddexpressionwood(wood));
   reduced->reduce_expressions(s);
