@@ -177,6 +177,9 @@ class b_automaton {
   // name), looked up once: a name keeps its id for the manager's life.
   long next_state_id(int j);
   std::vector<std::pair<std::string, long>> next_state_ids;
+  // The next-state variables that have no equation (latches fed straight
+  // by an input), in index order.
+  std::vector<bdd> next_values_without_equation();
 
   // ==== Symbolic evaluation (b_automaton_eval.cpp), cleaning
   // (b_automaton_clean.cpp), composition (b_automaton_compose.cpp) ====

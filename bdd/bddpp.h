@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -551,6 +552,15 @@ bdd Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd f);
 bdd_node* Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd_node* node,
                         long* index_map);
 bdd Bdd_isomorphe(bddpp_manager* target, bddpp_manager* source, bdd& f, long* index_map);
+// f, a function of source, rebuilt in target through the connectives: each
+// node as (NOT x AND E') OR (x AND T'), x being target's variable at
+// target_index(v) for the node's variable index v, so that target's order
+// need not follow source's and several variables may meet in one. The index
+// is asked before the node's branches are copied; a negative answer makes
+// the copy the empty bdd (so does an empty f). Each node is rebuilt once per
+// call.
+bdd Bdd_rebuild_by_index(bddpp_manager* target, bddpp_manager* source, const bdd& f,
+                         const std::function<long(long)>& target_index);
 bdd_node* Bdd_isomorphe_by_name(bddpp_manager* target, bddpp_manager* source, bdd_node* node);
 bdd Bdd_isomorphe_by_name(bddpp_manager* target, bddpp_manager* source, bdd f);
 

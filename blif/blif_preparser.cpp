@@ -27,8 +27,44 @@ enum preparse_state {
   outputs_part = 3,
   names_part = 4,
   after_latch = 5,
-  after_end = 6
+  after_end = 6,
+  no_state = -1
 };
+
+// The state that a keyword opens; no_state for any other word.
+preparse_state section_of(const std::string& word)
+{
+  static const struct {
+    const char* keyword;
+    preparse_state section;
+  } keywords[] = {{".model", after_model},  {".inputs", inputs_part}, {".outputs", outputs_part},
+                  {".names", names_part},   {".latch", after_latch},  {".end", after_end}};
+  for (const auto& k : keywords)
+    if (word == k.keyword) return k.section;
+  return no_state;
+}
+
+// Whether a keyword that opens section counts as one in state. The parts of
+// the header come in their order, .names and .latch in any order, .end
+// after them all; elsewhere a keyword is an ordinary word (after .latch, the
+// latch's input).
+bool opens_from(preparse_state state, preparse_state section)
+{
+  switch (state) {
+    case before_model:
+      return section == after_model;
+    case after_model:
+    case inputs_part:
+    case outputs_part:
+      return section > state;
+    case names_part:
+      return section >= names_part;
+    case after_latch:
+      return section == names_part || section == after_end;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -108,78 +144,43 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
 
   // A read that finds no word leaves the previous one, which the step then
   // takes once more.
-  int state = before_model;
+  preparse_state state = before_model;
   std::string word;
   while (!reader.at_end()) {
     reader.read(word);
+    const preparse_state section = section_of(word);
+    if (section != no_state && opens_from(state, section)) {
+      state = section;
+      continue;
+    }
     switch (state) {
-      case before_model:
-        if (word == ".model") state = after_model;
-        break;
-      case after_model:
-        if (word == ".inputs")
-          state = inputs_part;
-        else if (word == ".outputs")
-          state = outputs_part;
-        else if (word == ".names")
-          state = names_part;
-        else if (word == ".latch")
-          state = after_latch;
-        else if (word == ".end")
-          state = after_end;
-        break;
       case inputs_part:
-        if (word == ".outputs")
-          state = outputs_part;
-        else if (word == ".names")
-          state = names_part;
-        else if (word == ".latch")
-          state = after_latch;
-        else if (word == ".end")
-          state = after_end;
-        else
-          inputs.insert(word);
+        inputs.insert(word);
         break;
       case outputs_part:
-        if (word == ".names")
-          state = names_part;
-        else if (word == ".latch")
-          state = after_latch;
-        else if (word == ".end")
-          state = after_end;
-        else
-          outputs.insert(word);
+        outputs.insert(word);
         break;
       case names_part:
-        if (word == ".end")
-          state = after_end;
-        else if (word == ".latch")
-          state = after_latch;
-        else if (word == ".names")
-          state = names_part;
-        else if (!word.empty() && !(word[0] >= '0' && word[0] <= '9') && word[0] != '-' &&
-                 !inputs.count(word) && !outputs.count(word) && !latch_output_set.count(word))
+        if (!word.empty() && !(word[0] >= '0' && word[0] <= '9') && word[0] != '-' &&
+            !inputs.count(word) && !outputs.count(word) && !latch_output_set.count(word))
           locals.insert(word);
         break;
-      case after_latch:
-        if (word == ".end") {
-          state = after_end;
-        } else if (word == ".names") {
-          state = names_part;
-        } else {
-          latch_inputs.push_back(word);
-          latch_input_set.insert(word);
-          reader.read(word);
-          latch_outputs.push_back(word);
-          latch_output_set.insert(word);
-          const std::string output = word;
-          reader.read(word);  // the initial value: the grammar reads it as tokens
-          latch_init_words.emplace(output, word);
-          state = names_part;
-        }
+      case after_latch: {
+        latch_inputs.push_back(word);
+        latch_input_set.insert(word);
+        reader.read(word);
+        latch_outputs.push_back(word);
+        latch_output_set.insert(word);
+        const std::string output = word;
+        reader.read(word);  // the initial value: the grammar reads it as tokens
+        latch_init_words.emplace(output, word);
+        state = names_part;
         break;
-      default:
+      }
+      case after_end:
         diag_line("preparsing file ...");
+        break;
+      default:  // words before .model and the model's name
         break;
     }
   }

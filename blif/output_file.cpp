@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <utility>
 
 // ---- temporaries not yet published, for the exit hook and the signal handlers
 
@@ -288,4 +289,31 @@ void output_file::discard()
   temporary_.clear();
   forget_pending(slot_);
   slot_ = -1;
+}
+
+// ---- the outputs of one run
+
+output_file& output_files::add(std::string name)
+{
+  files_.push_back(std::make_unique<output_file>(std::move(name)));
+  return *files_.back();
+}
+
+output_file* output_files::open(const std::string& input_name, std::string& reason)
+{
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->open(input_name, reason)) return f.get();
+  return nullptr;
+}
+
+output_file* output_files::publish(std::string& reason)
+{
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->publish(reason)) return f.get();
+  return nullptr;
+}
+
+void output_files::discard()
+{
+  for (const std::unique_ptr<output_file>& f : files_) f->discard();
 }

@@ -19,6 +19,7 @@
 #define TRELLEX_BLIF_OUTPUT_FILE_H
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -105,6 +106,31 @@ class output_file {
   std::ostream* stream_ = nullptr;
 
   void release_stream();
+};
+
+// The outputs of one run, in the order of writing. Each is opened before
+// the long work and renamed only when all are written; whatever ends the
+// run before that (discard, the destructor, an exit, a signal) takes the
+// temporaries away.
+class output_files {
+ public:
+  output_files() = default;
+  output_files(const output_files&) = delete;
+  output_files& operator=(const output_files&) = delete;
+
+  // A new output, not yet opened, after the others.
+  output_file& add(std::string name);
+  // Opens each in turn; the first that fails, with its reason, or null
+  // when all are open.
+  output_file* open(const std::string& input_name, std::string& reason);
+  // Renames each closed output onto its name in turn; the first that
+  // fails, with its reason, or null when all are renamed.
+  output_file* publish(std::string& reason);
+  // Discards each output that is not published.
+  void discard();
+
+ private:
+  std::vector<std::unique_ptr<output_file>> files_;
 };
 
 #endif

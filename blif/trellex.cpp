@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "automaton/b_automaton.h"
 #include "bdd/bddpp.h"
@@ -32,240 +30,304 @@
 
 namespace {
 
-int run_command(int argc, char** argv)
+const std::string kVersion = "0.0.9";
+
+// Given back when memory runs out, so that the last message and the closing
+// of the files still find some.
+char* memory_reserve = nullptr;
+
+void release_memory_reserve()
 {
-  const std::string version = "0.0.9";
-  // Given back when memory runs out, so that the last message and the
-  // closing of the files still find some.
-  static char* memory_reserve = new char[1 << 20];
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+}
 
-  // Static, so that every exit, the library's fatal ones included, closes
-  // (and so flushes) the .log.
-  static std::fstream log_file;
-  std::atexit([] {
-    if (log_file.is_open()) log_file.flush();
-  });
+// Static, so that every exit, the library's fatal ones included, closes (and
+// so flushes) the .log.
+std::fstream& log_file()
+{
+  static std::fstream log;
+  return log;
+}
 
-  if (argc < 2) {
-    fl_show_Smessages(std::string("missing input filename in parameter !") + "syntax :\n\n" +
-                      "   trellex <filename> [-vormel] [-oc] [-doc]\n\n\n" +
-                      "   or trellex -v\n\n" + "   or trellex -h");
-    std::exit(1);
-  }
+void flush_log()
+{
+  if (log_file().is_open()) log_file().flush();
+}
 
+// What the command line asks for.
+struct run_request {
+  std::string base;
+  bool doc = false;
+  bool oc = false;
+  bool vormel = false;
+};
+
+// Shows text to the user, then ends the program with status.
+[[noreturn]] void answer(const std::string& text, int status)
+{
+  fl_show_Smessages(text);
+  diag_fatal(status);
+}
+
+// The base name and the outputs asked for. The usage, the help, the version,
+// an unknown option and an empty base name are answered here, and end the
+// program before any file is touched.
+run_request parse_options(int argc, char** argv)
+{
+  if (argc < 2)
+    answer(std::string("missing input filename in parameter !") + "syntax :\n\n" +
+               "   trellex <filename> [-vormel] [-oc] [-doc]\n\n\n" + "   or trellex -v\n\n" +
+               "   or trellex -h",
+           1);
   const std::string first = argv[1];
   if (first == "-h") {
     std::cout << std::endl;
-    fl_show_Smessages(std::string("        trellex: explicit automaton generation from blif\n") +
-                      "        author R. Velmont, version " + version + "\n\n   syntax:\n\n" +
-                      "         trellex <filename> [-vormel] [-oc] [-doc]\n\n" +
-                      "         or trellex -v\n\n" + "         or trellex -h\n\n" +
-                      "   options:\n\n" + "      -h : this help\n\n" + "      -v : version\n\n" +
-                      "      -vormel : generate an automaton in vormel format\n\n" +
-                      "      -oc : generate an automaton in oc format\n\n" +
-                      "      -doc : generate an humain readable automaton");
-    std::exit(0);
+    answer(std::string("        trellex: explicit automaton generation from blif\n") +
+               "        author R. Velmont, version " + kVersion + "\n\n   syntax:\n\n" +
+               "         trellex <filename> [-vormel] [-oc] [-doc]\n\n" +
+               "         or trellex -v\n\n" + "         or trellex -h\n\n" + "   options:\n\n" +
+               "      -h : this help\n\n" + "      -v : version\n\n" +
+               "      -vormel : generate an automaton in vormel format\n\n" +
+               "      -oc : generate an automaton in oc format\n\n" +
+               "      -doc : generate an humain readable automaton",
+           0);
   }
-  if (first == "-v") {
-    fl_show_Smessages("trellex : version  " + version);
-    std::exit(0);
-  }
+  if (first == "-v") answer("trellex : version  " + kVersion, 0);
 
-  const std::string base = first;
-  const std::string blif_name = base + ".blif";
-  const std::string log_name = base + ".log";
-  const std::string doc_name = base + ".doc";
-  const std::string oc_name = base + ".oc";
-  const std::string vor_name = base + ".vor";
-
-  int doc_wanted = 0;
-  int oc_wanted = 0;
-  int vormel_wanted = 0;
+  run_request request;
+  request.base = first;
   for (int k = 2; k < argc; k++) {
     const std::string option = argv[k];
-    const bool is_doc = option == "-doc";
-    const bool is_oc = option == "-oc";
-    const bool is_vormel = option == "-vormel";
-    if (is_doc) doc_wanted = 1;
-    if (is_oc) oc_wanted = 1;
-    if (is_vormel) vormel_wanted = 1;
-    if (!is_doc && !is_oc && !is_vormel) {
-      fl_show_Smessages("`" + option + "' unknown option: try trellex -h to known the list ...");
-      std::exit(1);
-    }
+    if (option == "-doc")
+      request.doc = true;
+    else if (option == "-oc")
+      request.oc = true;
+    else if (option == "-vormel")
+      request.vormel = true;
+    else
+      answer("`" + option + "' unknown option: try trellex -h to known the list ...", 1);
   }
-
   // An empty base name would read ".blif" and leave hidden files behind.
-  if (base.empty()) {
-    fl_show_Smessages("cannot read " + blif_name + ": the file name is empty");
-    std::exit(1);
+  if (request.base.empty()) answer("cannot read .blif: the file name is empty", 1);
+  return request;
+}
+
+// The files of one run: the .blif, the .log (written in place and always
+// kept) and the requested outputs, whole or absent. Every end of a run that
+// got past the options goes through finish or abandon.
+class run_files {
+ public:
+  explicit run_files(const run_request& request)
+      : blif_name(request.base + ".blif"), log_name(request.base + ".log")
+  {
+    // The requested outputs, in the order of writing.
+    if (request.doc) doc = &outputs.add(request.base + ".doc");
+    if (request.oc) oc = &outputs.add(request.base + ".oc");
+    if (request.vormel) vor = &outputs.add(request.base + ".vor");
   }
 
-  // From here on, whatever ends the run takes its unfinished outputs away.
-  output_files_guard();
+  // Closes the .log and ends the program with status.
+  [[noreturn]] void finish(int status)
+  {
+    log_file().close();
+    diag_fatal(status);
+  }
 
-  // The file is read once, whole, and both the preparse and the scanner
-  // read that text: what is not a readable regular file is refused unread.
+  // Takes the unfinished outputs away, closes the .log and ends the program
+  // with status 1: the failure has been told by then.
+  [[noreturn]] void abandon()
+  {
+    outputs.discard();
+    finish(1);
+  }
+
+  const std::string blif_name;
+  const std::string log_name;
+  output_files outputs;
+  output_file* doc = nullptr;
+  output_file* oc = nullptr;
+  output_file* vor = nullptr;
+};
+
+// The circuit's text, read once and whole (the preparse and the scanner both
+// read it): what is not a readable regular file is refused unread. The .log
+// is opened on the way, even for a missing input, but never when it is the
+// input under a second name.
+std::string read_input(run_files& files)
+{
   std::string text;
   std::string reason;
   bool missing = false;
   bool readable = false;
   try {
-    readable = read_blif_source(blif_name, text, reason, missing);
+    readable = read_blif_source(files.blif_name, text, reason, missing);
   } catch (const std::bad_alloc&) {
-    delete[] memory_reserve;
-    memory_reserve = nullptr;
-    diag_line("out of memory while reading " + blif_name);
-    std::exit(1);
+    release_memory_reserve();
+    diag_line("out of memory while reading " + files.blif_name);
+    files.abandon();
   }
-  // The .log is written in place: it must not be the input under a second name.
   struct stat input_entry, log_entry;
-  if (readable && stat(blif_name.c_str(), &input_entry) == 0 &&
-      stat(log_name.c_str(), &log_entry) == 0 && input_entry.st_dev == log_entry.st_dev &&
+  if (readable && stat(files.blif_name.c_str(), &input_entry) == 0 &&
+      stat(files.log_name.c_str(), &log_entry) == 0 && input_entry.st_dev == log_entry.st_dev &&
       input_entry.st_ino == log_entry.st_ino) {
-    fl_show_Smessages("cannot open output file " + log_name + ": it is the input file " +
-                      blif_name);
-    std::exit(1);
+    fl_show_Smessages("cannot open output file " + files.log_name + ": it is the input file " +
+                      files.blif_name);
+    files.abandon();
   }
-  log_file.open(log_name, std::ios::out);
+  log_file().open(files.log_name, std::ios::out);
   const int log_errno = errno;
   if (!readable) {
-    fl_show_Smessages(missing ? "file " + blif_name + " not found"
-                              : "cannot read " + blif_name + ": " + reason);
-    log_file.close();
-    std::exit(1);
+    fl_show_Smessages(missing ? "file " + files.blif_name + " not found"
+                              : "cannot read " + files.blif_name + ": " + reason);
+    files.abandon();
   }
-  if (!log_file.is_open()) {
-    fl_show_Smessages("cannot open output file " + log_name + ": " + std::strerror(log_errno));
-    std::exit(1);
+  if (!log_file().is_open()) {
+    fl_show_Smessages("cannot open output file " + files.log_name + ": " +
+                      std::strerror(log_errno));
+    files.abandon();
   }
+  return text;
+}
 
-  // The requested outputs, in the order of writing. Each is written under a
-  // temporary name and renamed only when all are written: a run that fails
-  // leaves no partial file and the earlier files as they were.
-  output_file doc_file(doc_name);
-  output_file oc_file(oc_name);
-  output_file vor_file(vor_name);
-  std::vector<output_file*> outputs;
-  if (doc_wanted) outputs.push_back(&doc_file);
-  if (oc_wanted) outputs.push_back(&oc_file);
-  if (vormel_wanted) outputs.push_back(&vor_file);
-  auto drop_outputs = [&outputs] {
-    for (output_file* o : outputs) o->discard();
-  };
-
-  int status = 0;
-  exploration run;
-  bool exploring = false;
-  try {
-    class_blif_parser parser;
-    std::istringstream scanned(text);
-    parser.lexer = new blifFlexLexer(&scanned, &log_file);
+// The reader of one run. The scanner reads its own copy of the text, which
+// stays with the reader as long as the run holds it.
+class circuit_reader {
+ public:
+  // Preparses and parses text (emptied on the way); the automaton, or null
+  // after a syntax error, which is shown.
+  b_automaton* read(std::string& text, const std::string& blif_name)
+  {
+    scanned_.str(text);
+    parser_.lexer = new blifFlexLexer(&scanned_, &log_file());
     {
       std::istringstream words(text);
-      parser.preparse(words, blif_name);
+      parser_.preparse(words, blif_name);
     }
     text.clear();
     text.shrink_to_fit();
-    parser.lexer->yyrestart(&scanned);
-    const int parsed = parser.parse(log_file, 0);
+    parser_.lexer->yyrestart(&scanned_);
+    const int parsed = parser_.parse(log_file(), 0);
     // Whole before the long part of the run, which a signal may cut short.
-    log_file.flush();
-    if (parsed != 0) {
-      fl_show_Smessages("parsing error in file " + blif_name);
-      status = 1;
-    } else {
-      b_automaton* automaton = parser.automaton;
+    log_file().flush();
+    if (parsed == 0) return parser_.automaton;
+    fl_show_Smessages("parsing error in file " + blif_name);
+    return nullptr;
+  }
 
-      // A combinational loop has no evaluation order: name its signals.
-      const std::list<std::list<long>> loops = automaton->wood_associee()->combinational_cycles();
-      if (!loops.empty()) {
-        bddpp_manager* m = automaton->manager_associe();
-        std::string message;
-        for (const std::list<long>& loop : loops) {
-          if (!message.empty()) message += "\n";
-          message += "combinational loop through the signals:";
-          for (long i : loop) message += " " + m->Name_var_by_index(i);
-        }
-        fl_show_Smessages(message);
-        log_file.close();
-        std::exit(1);
-      }
+ private:
+  class_blif_parser parser_;
+  std::istringstream scanned_;
+};
 
-      // Every requested file is opened before the exploration, so that a
-      // file that cannot be written ends the run at once.
-      for (output_file* o : outputs) {
-        std::string reason;
-        if (!o->open(blif_name, reason)) {
-          diag_line("ERROR: cannot open output file " + o->name() + ": " + reason);
-          drop_outputs();
-          log_file.close();
-          std::exit(1);
-        }
-      }
+// A combinational loop has no evaluation order: its signals are named and
+// the run ends before any exploration.
+void refuse_combinational_loops(b_automaton& automaton, run_files& files)
+{
+  const std::list<std::list<long>> loops = automaton.wood_associee()->combinational_cycles();
+  if (loops.empty()) return;
+  bddpp_manager* m = automaton.manager_associe();
+  std::string message;
+  for (const std::list<long>& loop : loops) {
+    if (!message.empty()) message += "\n";
+    message += "combinational loop through the signals:";
+    for (long i : loop) message += " " + m->Name_var_by_index(i);
+  }
+  fl_show_Smessages(message);
+  files.abandon();
+}
 
-      exploring = true;
-      if (!explore_reachable_states(*automaton, run)) {
-        drop_outputs();
-        log_file.close();
-        std::exit(1);
-      }
+// Every requested file is opened before the exploration, so that a file
+// that cannot be written ends the run at once.
+void open_outputs(run_files& files)
+{
+  std::string reason;
+  if (output_file* failed = files.outputs.open(files.blif_name, reason)) {
+    diag_line("ERROR: cannot open output file " + failed->name() + ": " + reason);
+    files.abandon();
+  }
+}
 
-      {
-        // The automaton takes the transitions over and makes each state's
-        // tree as it is written: a large automaton is held once, without
-        // all its trees at a time.
-        FSM fsm(automaton->manager_associe(), base, 1, 0, run.inputs, run.output_names,
-                std::move(run.transitions), FSM_trees::on_demand);
-        fsm.share_condition_covers(doc_wanted && vormel_wanted);
-        // A refused write ends the writer at once (output_write_error).
-        auto write = [&outputs](output_file& file, auto&& writer) {
-          std::string reason;
-          try {
-            writer(file.stream());
-            if (file.close(reason)) return;
-          } catch (const output_write_error& e) {
-            reason = e.what();
-          }
-          diag_line("ERROR: cannot write output file " + file.name() + ": " + reason);
-          for (output_file* o : outputs) o->discard();
-          log_file.close();
-          std::exit(1);
-        };
-        if (doc_wanted) write(doc_file, [&fsm](std::ostream& os) { os << fsm << std::endl; });
-        if (oc_wanted) write(oc_file, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
-        if (vormel_wanted) write(vor_file, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
-      }
-      // Every file is whole: each replaces the earlier one (a link included,
-      // instead of the file it points to), with no signal in between.
-      hold_ending_signals(true);
-      for (output_file* o : outputs) {
-        std::string reason;
-        if (!o->publish(reason)) {
-          diag_line("ERROR: cannot replace output file " + o->name() + ": " + reason);
-          status = 1;
-          drop_outputs();
-          break;
-        }
-      }
-      hold_ending_signals(false);
-      if (status == 0) {
-        std::cout << "GENERATION TERMINATED ..." << std::endl;
-        std::cout.flush();
-      }
+// Writes the requested files, in the order .doc, .oc, .vor, each under its
+// temporary name. A refused write ends the writer at once
+// (output_write_error) and the run with it.
+void write_outputs(b_automaton& automaton, const std::string& base, exploration& run,
+                   run_files& files)
+{
+  // The automaton takes the transitions over and makes each state's tree as
+  // it is written: a large automaton is held once, without all its trees at
+  // a time.
+  FSM fsm(automaton.manager_associe(), base, 1, 0, run.inputs, run.output_names,
+          std::move(run.transitions), FSM_trees::on_demand);
+  fsm.share_condition_covers(files.doc != nullptr && files.vor != nullptr);
+  auto write = [&files](output_file* file, auto&& writer) {
+    if (file == nullptr) return;
+    std::string reason;
+    try {
+      writer(file->stream());
+      if (file->close(reason)) return;
+    } catch (const output_write_error& e) {
+      reason = e.what();
     }
+    diag_line("ERROR: cannot write output file " + file->name() + ": " + reason);
+    files.abandon();
+  };
+  write(files.doc, [&fsm](std::ostream& os) { os << fsm << std::endl; });
+  write(files.oc, [&fsm](std::ostream& os) { fsm.OC5_put(os); });
+  write(files.vor, [&fsm](std::ostream& os) { fsm.ZVL_put(os); });
+}
+
+// Every file is whole: each replaces the earlier one (a link included,
+// instead of the file it points to), with no signal in between. False, the
+// failure told and the outputs discarded, when a rename fails.
+bool publish_outputs(run_files& files)
+{
+  hold_ending_signals(true);
+  std::string reason;
+  output_file* failed = files.outputs.publish(reason);
+  if (failed != nullptr) {
+    diag_line("ERROR: cannot replace output file " + failed->name() + ": " + reason);
+    files.outputs.discard();
+  }
+  hold_ending_signals(false);
+  return failed == nullptr;
+}
+
+[[noreturn]] void run_command(int argc, char** argv)
+{
+  memory_reserve = new char[1 << 20];
+  // Made before its exit hook is registered, so that the hook runs first.
+  log_file();
+  std::atexit(flush_log);
+  const run_request request = parse_options(argc, argv);
+
+  // From here on, whatever ends the run takes its unfinished outputs away.
+  output_files_guard();
+  run_files files(request);
+  std::string text = read_input(files);
+
+  exploration run;
+  bool exploring = false;
+  try {
+    circuit_reader reader;
+    b_automaton* automaton = reader.read(text, files.blif_name);
+    if (automaton == nullptr) files.finish(1);
+    refuse_combinational_loops(*automaton, files);
+    open_outputs(files);
+    exploring = true;
+    if (!explore_reachable_states(*automaton, run)) files.abandon();
+    write_outputs(*automaton, request.base, run, files);
+    if (!publish_outputs(files)) files.finish(1);
+    std::cout << "GENERATION TERMINATED ..." << std::endl;
+    std::cout.flush();
   } catch (const std::bad_alloc&) {
-    delete[] memory_reserve;
-    memory_reserve = nullptr;
+    release_memory_reserve();
     std::cout << std::endl;
     diag_line(exploring ? "out of memory after " + std::to_string(run.states.size()) + " states"
-                        : "out of memory while reading " + blif_name);
-    drop_outputs();
-    log_file.close();
-    std::exit(1);
+                        : "out of memory while reading " + files.blif_name);
+    files.abandon();
   }
-  log_file.close();
-  std::exit(status);
+  files.finish(0);
 }
 
 struct command_args {

@@ -23,43 +23,46 @@
 
 class QBM;
 
-// One step between two states given by their state codes (bit v of the
-// number is the value of state variable v); -1 codes no state.
-class QBM_real_transition {
+// One step of a QBM, State being how its two states are given: the owner,
+// the state left and the state reached, the condition of each of the
+// owner's actions on this step (an array of the step's own) and the
+// condition of the step. A plain value: copied, assigned and compared
+// field by field, the array included.
+template <typename State>
+class QBM_step {
  public:
-  QBM_real_transition();
   // action_conditions holds at least owner->actions_number handles.
-  QBM_real_transition(QBM const* owner, int initial, int final, const bdd* action_conditions,
-                      bdd cond);
-  QBM_real_transition(const QBM_real_transition& other);
-  QBM_real_transition& operator=(const QBM_real_transition& other);
-  ~QBM_real_transition();
+  QBM_step(QBM const* owner, State initial, State final, const bdd* action_conditions, bdd cond);
+  QBM_step(const QBM_step& other);
+  QBM_step& operator=(const QBM_step& other);
+  ~QBM_step();
+
+  // Same owner, states, condition and action conditions.
+  bool same_as(const QBM_step& other) const;
 
   QBM const* owner;
-  int initial;
-  int final;
+  State initial;
+  State final;
   bdd* cond_actions;  // owner->actions_number entries; null without owner
   bdd cond;
+};
+
+// One step between two states given by their state codes (bit v of the
+// number is the value of state variable v); -1 codes no state.
+class QBM_real_transition : public QBM_step<int> {
+ public:
+  QBM_real_transition() : QBM_step(nullptr, -1, -1, nullptr, bdd()) {}
+  using QBM_step::QBM_step;
 };
 
 bool operator==(const QBM_real_transition& lhs, const QBM_real_transition& rhs);
 bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs);
 
 // One step between two states given by the sets of their state variables at 1.
-class QBM_transition {
+class QBM_transition : public QBM_step<std::set<int>> {
  public:
-  QBM_transition();
-  QBM_transition(QBM const* owner, std::set<int> initial, std::set<int> final,
-                 const bdd* action_conditions, bdd cond);
-  QBM_transition(const QBM_transition& other);
-  QBM_transition& operator=(const QBM_transition& other);
-  ~QBM_transition();
-
-  QBM const* owner;
-  std::set<int> initial;
-  std::set<int> final;
-  bdd* cond_actions;
-  bdd cond;
+  QBM_transition() : QBM_step(nullptr, {}, {}, nullptr, bdd()) {}
+  using QBM_step::QBM_step;
 };
 
 bool operator==(const QBM_transition& lhs, const QBM_transition& rhs);

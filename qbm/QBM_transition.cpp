@@ -1,5 +1,7 @@
 // Steps of a QBM automaton: the two transition value types and the
 // evolutions that OR a step into the force and emission tables.
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "qbm/QBM.h"
@@ -49,34 +51,28 @@ void refuse(const char* operation)
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// QBM_real_transition
+// Steps as values
 // ---------------------------------------------------------------------------
 
-QBM_real_transition::QBM_real_transition()
-    : owner(nullptr), initial(-1), final(-1), cond_actions(nullptr), cond()
-{
-}
-
-QBM_real_transition::QBM_real_transition(QBM const* automaton, int initial_code, int final_code,
-                                         const bdd* action_conditions, bdd condition)
+template <typename State>
+QBM_step<State>::QBM_step(QBM const* automaton, State initial_state, State final_state,
+                          const bdd* action_conditions, bdd condition)
     : owner(automaton),
-      initial(initial_code),
-      final(final_code),
+      initial(std::move(initial_state)),
+      final(std::move(final_state)),
       cond_actions(copy_conditions(automaton, action_conditions)),
       cond(condition)
 {
 }
 
-QBM_real_transition::QBM_real_transition(const QBM_real_transition& other)
-    : owner(other.owner),
-      initial(other.initial),
-      final(other.final),
-      cond_actions(copy_conditions(other.owner, other.cond_actions)),
-      cond(other.cond)
+template <typename State>
+QBM_step<State>::QBM_step(const QBM_step& other)
+    : QBM_step(other.owner, other.initial, other.final, other.cond_actions, other.cond)
 {
 }
 
-QBM_real_transition& QBM_real_transition::operator=(const QBM_real_transition& other)
+template <typename State>
+QBM_step<State>& QBM_step<State>::operator=(const QBM_step& other)
 {
   if (this == &other) return *this;
   QBM const* old_owner = owner;
@@ -88,16 +84,26 @@ QBM_real_transition& QBM_real_transition::operator=(const QBM_real_transition& o
   return *this;
 }
 
-QBM_real_transition::~QBM_real_transition()
+template <typename State>
+QBM_step<State>::~QBM_step()
 {
   delete[] cond_actions;
   cond = bdd();
 }
 
+template <typename State>
+bool QBM_step<State>::same_as(const QBM_step& other) const
+{
+  return owner == other.owner && initial == other.initial && final == other.final &&
+         cond == other.cond && conditions_equal(owner, cond_actions, other.cond_actions);
+}
+
+template class QBM_step<int>;
+template class QBM_step<std::set<int>>;
+
 bool operator==(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
 {
-  return lhs.owner == rhs.owner && lhs.initial == rhs.initial && lhs.final == rhs.final &&
-         lhs.cond == rhs.cond && conditions_equal(lhs.owner, lhs.cond_actions, rhs.cond_actions);
+  return lhs.same_as(rhs);
 }
 
 bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
@@ -105,55 +111,9 @@ bool operator!=(const QBM_real_transition& lhs, const QBM_real_transition& rhs)
   return !(lhs == rhs);
 }
 
-// ---------------------------------------------------------------------------
-// QBM_transition
-// ---------------------------------------------------------------------------
-
-QBM_transition::QBM_transition() : owner(nullptr), initial(), final(), cond_actions(nullptr), cond()
-{
-}
-
-QBM_transition::QBM_transition(QBM const* automaton, std::set<int> initial_set,
-                               std::set<int> final_set, const bdd* action_conditions, bdd condition)
-    : owner(automaton),
-      initial(initial_set),
-      final(final_set),
-      cond_actions(copy_conditions(automaton, action_conditions)),
-      cond(condition)
-{
-}
-
-QBM_transition::QBM_transition(const QBM_transition& other)
-    : owner(other.owner),
-      initial(other.initial),
-      final(other.final),
-      cond_actions(copy_conditions(other.owner, other.cond_actions)),
-      cond(other.cond)
-{
-}
-
-QBM_transition& QBM_transition::operator=(const QBM_transition& other)
-{
-  if (this == &other) return *this;
-  QBM const* old_owner = owner;
-  owner = other.owner;
-  initial = other.initial;
-  final = other.final;
-  assign_conditions(cond_actions, old_owner, owner, other.cond_actions);
-  cond = other.cond;
-  return *this;
-}
-
-QBM_transition::~QBM_transition()
-{
-  delete[] cond_actions;
-  cond = bdd();
-}
-
 bool operator==(const QBM_transition& lhs, const QBM_transition& rhs)
 {
-  return lhs.owner == rhs.owner && lhs.initial == rhs.initial && lhs.final == rhs.final &&
-         lhs.cond == rhs.cond && conditions_equal(lhs.owner, lhs.cond_actions, rhs.cond_actions);
+  return lhs.same_as(rhs);
 }
 
 bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs)

@@ -320,6 +320,14 @@ TEST(BddIsomorphe, EveryFunctionOfThreeVariablesUnderAReversedOrder)
         << missing;
     EXPECT_EQ(copied.node(), nullptr) << missing;
   }
+
+  // A function of another manager (here the target's own) is refused, not
+  // read through the table.
+  testing::internal::CaptureStderr();
+  bdd foreign = a->bdd_isomorphe(&target, target.Bdd_and(t0, t1), table);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error in bddpp_manager::Bdd_if_index(): bad Bdd manager or bdd not initialized!\n");
+  EXPECT_EQ(foreign.node(), nullptr);
 }
 
 // The parity of 64 variables has 65 nodes and 2^64 paths: the copy meets

@@ -168,6 +168,18 @@ const layout_case kLayouts[] = {
      {},
      {{"q", 0}, {"d", 1}},
      1},
+    // A keyword counts only where it opens a later part; elsewhere it is a
+    // word of the part it stands in (after .latch, the latch's input).
+    {"keywords_out_of_place_are_words",
+     ".inputs b\n.model m .model\n.inputs a .inputs\n.outputs .outputs z\n"
+     ".latch .latch q 0\n.names a .model z\n1 1 1\n.end\n",
+     {"q"},
+     {".latch"},
+     {".inputs", "a"},
+     {".outputs", "z"},
+     {".model"},
+     {{"q", 0}, {".latch", 1}, {".inputs", 2}, {"a", 3}, {".outputs", 4}, {"z", 5}, {".model", 6}},
+     1},
     {"comments_declare_nothing",
      "# .inputs c\n.model m # x\n.inputs a # b\n.names a z # w\n1 1 # v\n.end\n",
      {},

@@ -114,6 +114,42 @@ TEST_F(OutputFile, OpenRefusesAFolderAndTheInputItself)
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
 }
 
+// The outputs of a run: the first that cannot be opened stops the others,
+// and discarding takes every temporary away; when all are written, every
+// final name gets its text.
+TEST_F(OutputFile, OutputsOfARunAreOpenedAndRenamedInOrder)
+{
+  std::ofstream(dir + "/t.doc") << "earlier";
+  fs::create_directory(dir + "/t.oc");
+  {
+    output_files outputs;
+    outputs.add(dir + "/t.doc");
+    output_file& oc = outputs.add(dir + "/t.oc");
+    outputs.add(dir + "/t.vor");
+    std::string reason;
+    EXPECT_EQ(outputs.open(input, reason), &oc);
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(entries().size(), 4u);  // the temporary of t.doc, no other
+    outputs.discard();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc"}));
+  }
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier");
+
+  fs::remove(dir + "/t.oc");
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << f->name();
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  ASSERT_EQ(outputs.publish(reason), nullptr) << reason;
+  outputs.discard();  // the published files stay
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc"}));
+  for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
+}
+
 TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
 {
   output_file first(dir + "/t.oc");
