@@ -1,5 +1,6 @@
 // Construction, copies, destruction and variable declaration of the wood.
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -64,7 +65,9 @@ void Bddexpressionwood::size_arrays(long count, char const* who, long min_length
     }
     arrays_length *= 2;
   }
-  exp_table = new Bddexpression*[arrays_length];
+  // value-initialised: a failure between the allocations leaves arrays that
+  // release() can free
+  exp_table = new Bddexpression*[arrays_length]();
   down_var_dependances = take_fan_out_array(arrays_length);
   latedates = new long[arrays_length];
   for (long i = 0; i < arrays_length; ++i) {
@@ -109,7 +112,14 @@ Bddexpressionwood::Bddexpressionwood(Bddexpressionwood* source)
       latedates(nullptr),
       nb_level(0)
 {
-  copy_from(*source);
+  // A copy that fails part way frees what it had made: no destructor runs
+  // for an object whose constructor throws.
+  try {
+    copy_from(*source);
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 
 Bddexpressionwood::Bddexpressionwood(Bddexpressionwood const& source)
@@ -172,7 +182,8 @@ Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s)
   bddpp_manager* m = to->bdd_manager;
   bddpp_manager* from = s.wood != nullptr ? s.wood->bdd_manager : nullptr;
   if (m == nullptr || from != m || to->nb_bdd_vars < m->var_number) return new Bddexpression(to, s);
-  Bddexpression* e = new Bddexpression(to);
+  // held until whole: a failure below must not lose it
+  std::unique_ptr<Bddexpression> e(new Bddexpression(to));
   e->name = s.name;
   e->expdef = s.expdef;
   e->w = s.w;
@@ -186,7 +197,7 @@ Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s)
     e->bddexp = s.bddexp;
     if (has_node(e->bddexp)) e->var_dependances = m->set_of_index_depend_on(e->bddexp);
   }
-  return e;
+  return e.release();
 }
 
 }  // namespace

@@ -12,11 +12,6 @@
 #include "automaton/b_automaton.h"
 #include "tests/automaton/automaton_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define TRELLEX_LEAK_CHECKER 1
-#endif
-
 namespace {
 
 // Allocations left before the next one fails; negative: none fails.
@@ -62,22 +57,6 @@ namespace {
 
 using automaton_test::builder;
 
-// The copy of a wood that fails part way leaks what it had made (its
-// constructor does not undo itself): not what these tests look at, so the
-// leak checker is told to pass over what is allocated while failures are
-// made. A call that runs whole afterwards is checked as usual.
-class leaks_passed_over {
- public:
-#ifdef TRELLEX_LEAK_CHECKER
-  leaks_passed_over() { __lsan_disable(); }
-  ~leaks_passed_over() { __lsan_enable(); }
-#else
-  leaks_passed_over() {}
-#endif
-  leaks_passed_over(const leaks_passed_over&) = delete;
-  leaks_passed_over& operator=(const leaks_passed_over&) = delete;
-};
-
 // The input sensitivity works on a copy of the wood that shares the
 // manager, which it gets by setting the wood's shared-manager flag for a
 // while: an allocation failure anywhere in it must give the flag back, or
@@ -98,25 +77,22 @@ TEST(AllocationFailure, InputSensitivityGivesTheSharedManagerFlagBack)
   testing::internal::CaptureStderr();
   std::size_t whole = 0;
   long failures = 0;
-  {
-    // The wood keeps the arrays of a copy that is gone for the next copy:
-    // the first call too, whose arrays a failing copy may take and lose.
-    leaks_passed_over failing_copies;
-    whole = a->old_sensibilite_entrees(state).size();
-    for (long n = 0;; n++) {
-      bool failed = false;
-      allocations_left = n;
-      try {
-        a->old_sensibilite_entrees(state);
-      } catch (const std::bad_alloc&) {
-        failed = true;
-      }
-      allocations_left = -1;
-      ASSERT_EQ(wood->common_bdd_manager, 0) << "failure at allocation " << n;
-      ASSERT_EQ(wood->exp_number(), equations) << "failure at allocation " << n;
-      if (!failed) break;
-      failures++;
+  // The leak checker of the sanitizer build also sees that a copy of the
+  // wood that fails part way frees what it had made.
+  whole = a->old_sensibilite_entrees(state).size();
+  for (long n = 0;; n++) {
+    bool failed = false;
+    allocations_left = n;
+    try {
+      a->old_sensibilite_entrees(state);
+    } catch (const std::bad_alloc&) {
+      failed = true;
     }
+    allocations_left = -1;
+    ASSERT_EQ(wood->common_bdd_manager, 0) << "failure at allocation " << n;
+    ASSERT_EQ(wood->exp_number(), equations) << "failure at allocation " << n;
+    if (!failed) break;
+    failures++;
   }
   EXPECT_GT(failures, 10);
   EXPECT_EQ(a->old_sensibilite_entrees(state).size(), whole);
