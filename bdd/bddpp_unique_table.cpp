@@ -12,6 +12,7 @@
 
 #include "bdd/bddpp_flat_table.h"
 #include "bdd/bddpp_table_alloc.h"
+#include "util/slot_pool.h"
 
 bdd_node_key bdd_key_of(long var_id, int else_link_type, const bdd_node* t, const bdd_node* e)
 {
@@ -81,51 +82,12 @@ inline std::uint64_t node_hash(const bdd_node* n)
 #define TRELLEX_NODE_BLOCKS 1
 #endif
 
-struct node_blocks {
-  std::vector<void*> blocks;
-  void* free_list = nullptr;  // freed nodes, linked through their first word
-  char* next = nullptr;
-  char* end = nullptr;
-  std::size_t live = 0;
-
-  void* take()
-  {
-    ++live;
-    if (free_list != nullptr) {
-      void* p = free_list;
-      free_list = *static_cast<void**>(p);
-      return p;
-    }
-    if (next == end) {
-      // from 16 KiB up to 8 MiB: small managers stay small
-      std::size_t bytes = std::size_t(16) << 10 << std::min<std::size_t>(blocks.size(), 9);
-      std::size_t n = bytes / sizeof(bdd_node);
-      char* b = static_cast<char*>(bdd_table_alloc(n * sizeof(bdd_node)));
-      blocks.push_back(b);
-      next = b;
-      end = b + n * sizeof(bdd_node);
-    }
-    void* p = next;
-    next += sizeof(bdd_node);
-    return p;
-  }
-
-  void give(void* p)
-  {
-    *static_cast<void**>(p) = free_list;
-    free_list = p;
-    if (--live == 0) {
-      for (void* b : blocks) bdd_table_free(b);
-      blocks.clear();
-      free_list = nullptr;
-      next = end = nullptr;
-    }
-  }
-};
-
-node_blocks& blocks()
+// never destroyed: nodes may still be freed while statics are; blocks from
+// 16 KiB up to 8 MiB, so that small managers stay small
+slot_pool& blocks()
 {
-  static node_blocks* b = new node_blocks();
+  static slot_pool* b =
+      new slot_pool(sizeof(bdd_node), std::size_t(16) << 10, 9, bdd_table_alloc, bdd_table_free);
   return *b;
 }
 

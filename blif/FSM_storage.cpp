@@ -1,14 +1,14 @@
 #include "blif/FSM_storage.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+#include "util/slot_pool.h"
 
 // Under AddressSanitizer every node is its own allocation, so that misuse is
 // still caught.
@@ -36,63 +36,24 @@ bool from_blocks(std::size_t bytes)
 }
 const std::size_t kHugePage = std::size_t(2) << 20;
 
-struct node_blocks {
-  std::vector<void*> blocks;
-  void* free_list = nullptr;  // given-back nodes, linked through their first word
-  char* next = nullptr;
-  char* end = nullptr;
-  std::size_t live = 0;
-
-  void* take()
-  {
-    ++live;
-    if (free_list != nullptr) {
-      void* p = free_list;
-      free_list = *static_cast<void**>(p);
-      return p;
-    }
-    if (next == end) {
-      // from 8 KiB up to 8 MiB: small automata stay small
-      const std::size_t bytes = std::size_t(8) << 10 << std::min<std::size_t>(blocks.size(), 10);
-      char* b = static_cast<char*>(block_alloc(bytes));
-      blocks.push_back(b);
-      next = b;
-      end = b + bytes;
-    }
-    void* p = next;
-    next += kNodeBytes;
-    return p;
-  }
-
-  void give(void* p)
-  {
-    *static_cast<void**>(p) = free_list;
-    free_list = p;
-    if (--live == 0) {
-      for (void* b : blocks) std::free(b);
-      blocks.clear();
-      free_list = nullptr;
-      next = end = nullptr;
-    }
-  }
-
-  static void* block_alloc(std::size_t bytes)
-  {
-    void* p = nullptr;
-    const std::size_t align = bytes >= kHugePage ? kHugePage : kNodeBytes;
-    if (posix_memalign(&p, align, bytes) != 0) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // only a hint: without huge pages the blocks work the same
-    if (bytes >= kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-    return p;
-  }
-};
-
-// never destroyed: nodes may still be given back while statics are
-node_blocks& blocks()
+void* block_alloc(std::size_t bytes)
 {
-  static node_blocks* b = new node_blocks();
+  void* p = nullptr;
+  const std::size_t align = bytes >= kHugePage ? kHugePage : kNodeBytes;
+  if (posix_memalign(&p, align, bytes) != 0) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // only a hint: without huge pages the blocks work the same
+  if (bytes >= kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+// never destroyed: nodes may still be given back while statics are; blocks
+// from 8 KiB up to 8 MiB, so that small automata stay small
+slot_pool& blocks()
+{
+  static slot_pool* b = new slot_pool(kNodeBytes, std::size_t(8) << 10, 10, block_alloc,
+                                      [](void* block) { std::free(block); });
   return *b;
 }
 
