@@ -7,10 +7,8 @@
 // its readers in the earliest order. The state variables come first in the
 // order, so the functions under one state are reached by following the
 // state's literals down from the top, without building anything. The
-// classes are then found by one recursive walk over the inputs of all those
-// functions together: each part of the walk gives the conditions of the
-// value vectors below it, and a condition is made from its two halves by a
-// single node.
+// classes are then the partition of the inputs by the distinct nodes of
+// those functions (bdd/bddpp_partition.h), given keys and a fixed order.
 //
 //   explore_classes classes(automaton);
 //   if (!classes.ready()) ...   // a combinational cycle: no composition

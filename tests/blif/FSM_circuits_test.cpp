@@ -20,22 +20,15 @@
 #include "blif/FSM.h"
 #include "blif/class_blif_parser.h"
 #include "blif/explore.h"
+#include "tests/blif/read_circuit.h"
 
 namespace {
 
+// The reader's builders freed (what the reader says is not shown).
 b_automaton* parse_circuit(const std::string& file)
 {
-  std::fstream blif(file, std::ios::in);
-  std::fstream log("/dev/null", std::ios::out);
-  class_blif_parser parser;
-  parser.lexer = new blifFlexLexer(&blif, &log);
-  parser.preparse(file.c_str());
-  parser.lexer->yyrestart(&blif);
-  testing::internal::CaptureStderr();
-  int status = parser.parse(log, 0);
-  testing::internal::GetCapturedStderr();
-  delete parser.lexer;
-  return status == 0 ? parser.automaton : nullptr;
+  std::string messages;
+  return trellex_test::read_circuit(file, &messages);
 }
 
 std::string walk(BTree<FSM_dec_node>& tree)
