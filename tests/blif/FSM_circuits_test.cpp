@@ -24,7 +24,6 @@
 
 namespace {
 
-// The reader's builders freed (what the reader says is not shown).
 b_automaton* parse_circuit(const std::string& file)
 {
   std::string messages;
