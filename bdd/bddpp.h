@@ -24,6 +24,7 @@ class bdd_node_map;
 class bddpp_computed;
 class bddpp_support_store;
 class bddpp_cube_memo;
+class bdd_partition;
 
 // ---------------------------------------------------------------------------
 // The support of a node: the set of variable ids its function depends on,
@@ -520,6 +521,9 @@ class bddpp_manager {
   bddpp_computed* computed;
   bddpp_support_store* supports;
   bddpp_cube_memo* cube_memo;
+  // The partitions of this manager (bdd/bddpp_partition.h), which keep
+  // sub-results under node addresses: Bdd_gc makes them forget.
+  std::vector<bdd_partition*> partitions;
 
  private:
   // The recursion of conjunction (absorbing -1, the constant 0) and of

@@ -1,6 +1,6 @@
-// Internal to bdd/: hashing of keys and a small table keyed by node address
-// for the walks of one call. It stays in its inline slots while small, so
-// the many short walks of an exploration allocate nothing.
+// Internal to bdd/: a small table keyed by node address for the walks of
+// one call. It stays in its inline slots while small, so the many short
+// walks of an exploration allocate nothing.
 #ifndef TRELLEX_BDD_BDDPP_FLAT_TABLE_H
 #define TRELLEX_BDD_BDDPP_FLAT_TABLE_H
 
@@ -8,18 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-struct bdd_node;
+#include "bdd/bdd_hash.h"
 
-// Finaliser of a 64-bit key: every input bit reaches every output bit.
-inline std::uint64_t bdd_mix64(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
+struct bdd_node;
 
 // Open addressing with linear probing, at most half full.
 template <class Value, std::size_t InlineCount>
@@ -67,7 +58,7 @@ class node_flat_map {
   {
     std::uint64_t h = reinterpret_cast<std::uintptr_t>(n);
     h ^= h >> 29;
-    h *= 0x9e3779b97f4a7c15ULL;
+    h *= bdd_hash_multiplier;
     return static_cast<std::size_t>(h >> 32) & (size - 1);
   }
   void grow()

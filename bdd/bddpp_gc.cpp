@@ -10,6 +10,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_partition.h"
 #include "bdd/bddpp_support_store.h"
 #include "bdd/bddpp_unique_table.h"
 
@@ -65,6 +66,7 @@ void bddpp_manager::Bdd_gc()
   // that take those addresses.
   computed->clear();
   *cube_memo = bddpp_cube_memo();
+  for (bdd_partition* p : partitions) p->forget();
 
   // A freed parent no longer holds its children.
   for (bdd_node* n : dead) {

@@ -5,6 +5,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bdd/bddpp_partition.h"
 #include "bdd/bddpp_support_store.h"
 #include "bdd/bddpp_unique_table.h"
 #include "util/diagnostics.h"
@@ -92,6 +93,8 @@ bddpp_manager::bddpp_manager(bddpp_manager* other)
 
 bddpp_manager::~bddpp_manager()
 {
+  // a partition that outlives its manager must not unregister from it
+  for (bdd_partition* p : partitions) p->m = nullptr;
   delete[] var_names;
   delete[] var_nodes;
   delete[] index_of_id;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bdd/bdd_hash.h"
+
 namespace {
 
 // The cubes kept at most: beyond, the store starts again from nothing, so
@@ -10,7 +12,7 @@ const std::size_t kMaxCubes = std::size_t(1) << 20;
 
 std::size_t hash_of(std::uintptr_t key)
 {
-  std::uint64_t k = static_cast<std::uint64_t>(key) * 0x9e3779b97f4a7c15ULL;
+  std::uint64_t k = static_cast<std::uint64_t>(key) * bdd_hash_multiplier;
   k ^= k >> 29;
   return static_cast<std::size_t>(k);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bdd/bdd_hash.h"
+
 namespace {
 
 // The codes and text bytes kept at most: beyond, the store starts again
@@ -14,7 +16,7 @@ std::size_t hash_of(std::uintptr_t key, int kind)
 {
   std::uint64_t k =
       (static_cast<std::uint64_t>(key) ^ static_cast<std::uint64_t>(kind + 1) << 56) *
-      0x9e3779b97f4a7c15ULL;
+      bdd_hash_multiplier;
   k ^= k >> 29;
   return static_cast<std::size_t>(k);
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bdd/bdd_hash.h"
 #include "blif/FSM.h"
 
 namespace {
@@ -112,7 +113,7 @@ class order_diagram {
     };
     static std::size_t hash(std::uint64_t a, std::uint32_t b)
     {
-      std::uint64_t k = a ^ (static_cast<std::uint64_t>(b) * 0x9e3779b97f4a7c15ULL);
+      std::uint64_t k = a ^ (static_cast<std::uint64_t>(b) * bdd_hash_multiplier);
       k ^= k >> 33;
       k *= 0xff51afd7ed558ccdULL;
       k ^= k >> 33;
@@ -161,7 +162,7 @@ class order_diagram {
   {
     std::uint64_t k = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(h)) << 32) |
                       static_cast<std::uint32_t>(lo);
-    k ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(l)) * 0x9e3779b97f4a7c15ULL;
+    k ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(l)) * bdd_hash_multiplier;
     k ^= k >> 31;
     k *= 0xbf58476d1ce4e5b9ULL;
     k ^= k >> 29;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "automaton/b_automaton.h"
+#include "bdd/bdd_hash.h"
 #include "blif/explore_classes.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/list_templates.h"
@@ -252,15 +253,8 @@ class bits_memo {
   static std::uint64_t hash_of(const std::uint64_t* key, std::size_t words)
   {
     // every bit of every word reaches the low bits, which pick the slot
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (std::size_t i = 0; i < words; i++) {
-      h ^= key[i];
-      h ^= h >> 33;
-      h *= 0xff51afd7ed558ccdULL;
-      h ^= h >> 33;
-      h *= 0xc4ceb9fe1a85ec53ULL;
-      h ^= h >> 33;
-    }
+    std::uint64_t h = bdd_hash_multiplier;
+    for (std::size_t i = 0; i < words; i++) h = bdd_mix64(h ^ key[i]);
     return h;
   }
 
@@ -440,7 +434,6 @@ void explore_coarse(exploration& result, std::ostream& progress, exploration_set
     if (classes.kept_size() > kForgetFrom) classes.forget_results();
     if (m->Bdd_nodes_number() > collect_at) {
       found = state_classes();
-      classes.forget();
       m->Bdd_gc();
       ++result.collections;
       collect_at = std::max(result.collect_from, 2 * m->Bdd_nodes_number());

@@ -7,10 +7,8 @@
 // its readers in the earliest order. The state variables come first in the
 // order, so the functions under one state are reached by following the
 // state's literals down from the top, without building anything. The
-// classes are then found by one recursive walk over the inputs of all those
-// functions together: each part of the walk gives the conditions of the
-// value vectors below it, and a condition is made from its two halves by a
-// single node.
+// classes are then the partition of the inputs by the distinct nodes of
+// those functions (bdd/bddpp_partition.h), given keys and a fixed order.
 //
 //   explore_classes classes(automaton);
 //   if (!classes.ready()) ...   // a combinational cycle: no composition
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "bdd/bddpp.h"
+#include "bdd/bddpp_partition.h"
 
 class b_automaton;
 
@@ -68,55 +67,21 @@ class explore_classes {
   // successor's value).
   const std::vector<long>& output_indices() const { return outputs; }
 
-  // Forgets the sub-results kept between states (raw nodes): call it before
-  // a collection of the manager, and it bounds the memory they take.
-  void forget();
-  // Forgets the sub-results but keeps the nodes made lately, which stay
-  // valid as long as no collection runs: bounds the memory only.
-  void forget_results();
+  // Forgets the sub-results kept between states but keeps the nodes made
+  // lately: bounds the memory. (A collection of the manager makes the
+  // partition forget everything that names a node.)
+  void forget_results() { partition.forget_results(); }
   // entries of the kept sub-results and of their keys
-  std::size_t kept_size() const { return results.size() + keys.size() + leaf_bits.size(); }
+  std::size_t kept_size() const { return partition.kept_size(); }
 
  private:
-  typedef std::uintptr_t edge;  // node address | 1 for a complemented edge
-
-  struct result {
-    std::uint32_t leaf;  // value vector, by number
-    edge condition;
-  };
-  struct memo_slot {
-    std::uint64_t hash = 0;
-    std::size_t key_at = 0;  // k words in keys; unused while result_count is 0
-    std::size_t result_at = 0;
-    std::uint32_t k = 0;
-    std::uint32_t result_count = 0;
-  };
-
-  // A node made by the merges: the same few are made again from state to
-  // state, and a lookup in the unique table reads several scattered nodes.
-  struct made_node {
-    edge then_edge = 0;
-    edge else_edge = 0;
-    edge node = 0;
-    long x = -1;
-  };
-
   bool compose_network(b_automaton& automaton);
-  // (x ? t : e) for the edges of two conditions below x
-  edge make_node(long x, edge t, edge e);
-  std::size_t made_slot(long x, edge t, edge e) const;
-  edge restrict_to_state(const bdd& f, const int* state_values, bool complete, const bdd& cube);
-  // the classes of the tuple at stack[at .. at + k), whose hash is given: a
-  // range of results
-  void classify(std::size_t at, std::uint32_t k, std::uint64_t hash, std::size_t& first,
-                std::uint32_t& count);
-  static std::uint64_t tuple_hash(const edge* tuple, std::uint32_t k);
-  // the variable index that an edge's node tests; terminal_index for the
-  // terminal, above every variable
-  long index_of(edge w) const;
-  static constexpr long terminal_index = 0x7fffffffL;
-  memo_slot* find_slot(const edge* tuple, std::uint32_t k, std::uint64_t hash);
-  void grow_memo();
+  // The steps of of_state: the functions under the state, their distinct
+  // nodes, the key of each class, and the classes' fixed order.
+  void restrict_to_state(const int* state_values);
+  std::uint32_t find_distinct();
+  void make_keys(std::uint32_t count, std::uint32_t k, std::size_t words);
+  void sort_classes(std::uint32_t count, std::size_t words);
 
   bddpp_manager* m;
   int S;
@@ -124,28 +89,20 @@ class explore_classes {
   // the split functions: the successor's slots, then the outputs above S
   std::vector<bdd> functions;
   std::vector<long> outputs;
+  bdd_partition partition;
 
-  std::vector<edge> keys;       // tuples of the memo, back to back
-  std::vector<result> results;  // class lists of the memo, back to back
-  std::vector<memo_slot> memo;  // open addressing, size a power of two
-  std::size_t memo_used = 0;
-  std::vector<std::size_t> leaf_at;     // leaf number -> its values in leaf_bits
-  std::vector<std::uint64_t> leaf_bits;  // the tuples' values at the leaves, a bit each
-  std::vector<edge> stack;             // tuples of the walk in progress
-  std::vector<long> stack_index;       // the variable each entry of stack tests
-  std::vector<made_node> made;         // open addressing, size a power of two
-  // a merge's value vectors and the conditions of their two halves
-  struct pair {
-    std::uint32_t leaf;
-    edge t;
-    edge e;
+  // A function under the state: its node and link, without a handle (a
+  // handle's count moves on every state, for every function). The nodes
+  // stay: those under a complete state lie below the functions, the others
+  // are held in `held` until the classes are made.
+  struct restricted_function {
+    bdd_node* node;
+    int link;
   };
-  std::vector<pair> merged;
-  std::size_t made_used = 0;
-
   // scratch of of_state, kept from state to state
-  std::vector<edge> restricted;
-  std::vector<edge> distinct;
+  std::vector<restricted_function> restricted;
+  std::vector<bdd> held;
+  std::vector<const bdd_node*> distinct;
   std::vector<std::uint32_t> position;
   std::vector<std::uint64_t> class_keys;
   std::vector<std::uint64_t> base_key;     // words
