@@ -114,9 +114,10 @@ void hold_ending_signals(bool hold)
 
 output_write_error::output_write_error(int e) : std::runtime_error(std::strerror(e)), error(e) {}
 
-fd_output_buffer::fd_output_buffer(int fd, std::size_t size) : fd_(fd), buffer_(size > 0 ? size : 1)
+fd_output_buffer::fd_output_buffer(int fd, std::size_t size)
+    : fd_(fd), buffer_(new char[size > 0 ? size : 1]), size_(size > 0 ? size : 1)
 {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + size_);
 }
 
 bool fd_output_buffer::write_all(const char* p, std::size_t n)
@@ -139,7 +140,7 @@ bool fd_output_buffer::flush_out()
   if (error_ != 0) return false;
   const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
   const bool ok = n == 0 || write_all(pbase(), n);
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + size_);
   return ok;
 }
 
@@ -162,7 +163,7 @@ std::streamsize fd_output_buffer::xsputn(const char* s, std::streamsize n)
   const std::size_t count = static_cast<std::size_t>(n);
   if (count > static_cast<std::size_t>(epptr() - pptr())) {
     drain();
-    if (count >= buffer_.size()) {
+    if (count >= size_) {
       if (!write_all(s, count)) throw output_write_error(error_);
       return n;
     }

@@ -53,7 +53,9 @@ class fd_output_buffer : public std::streambuf {
 
  private:
   int fd_;
-  std::vector<char> buffer_;
+  // not value-initialised: a small output touches only its first pages
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
   int error_ = 0;
 
   bool write_all(const char* p, std::size_t n);
