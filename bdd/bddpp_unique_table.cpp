@@ -12,6 +12,7 @@
 
 #include "bdd/bddpp_flat_table.h"
 #include "bdd/bddpp_table_alloc.h"
+#include "util/sanitizer.h"
 #include "util/slot_pool.h"
 
 bdd_node_key bdd_key_of(long var_id, int else_link_type, const bdd_node* t, const bdd_node* e)
@@ -71,15 +72,8 @@ inline std::uint64_t node_hash(const bdd_node* n)
 // nodes among short-lived allocations. Freed nodes are reused; the blocks
 // are released when the last node anywhere is gone. Under AddressSanitizer
 // every node is its own allocation, so that misuse is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELLEX_NODE_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELLEX_NODE_BLOCKS 0
-#endif
-#endif
 #ifndef TRELLEX_NODE_BLOCKS
-#define TRELLEX_NODE_BLOCKS 1
+#define TRELLEX_NODE_BLOCKS (TRELLEX_ADDRESS_SANITIZER ? 0 : 1)
 #endif
 
 // never destroyed: nodes may still be freed while statics are; blocks from

@@ -8,19 +8,13 @@
 #include <sys/mman.h>
 #endif
 
+#include "util/sanitizer.h"
 #include "util/slot_pool.h"
 
 // Under AddressSanitizer every node is its own allocation, so that misuse is
 // still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELLEX_FSM_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELLEX_FSM_BLOCKS 0
-#endif
-#endif
 #ifndef TRELLEX_FSM_BLOCKS
-#define TRELLEX_FSM_BLOCKS 1
+#define TRELLEX_FSM_BLOCKS (TRELLEX_ADDRESS_SANITIZER ? 0 : 1)
 #endif
 
 namespace {

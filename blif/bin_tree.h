@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/diagnostics.h"
+#include "util/sanitizer.h"
 
 // Decision trees are made and dropped by the million, one node at a time:
 // their nodes are carved from blocks and reused through a free list. Once no
@@ -16,15 +17,8 @@
 // back, so that the next tree starts without a new allocation. Under
 // AddressSanitizer every node is its own allocation, so that misuse is
 // still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELLEX_TREE_NODE_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELLEX_TREE_NODE_BLOCKS 0
-#endif
-#endif
 #ifndef TRELLEX_TREE_NODE_BLOCKS
-#define TRELLEX_TREE_NODE_BLOCKS 1
+#define TRELLEX_TREE_NODE_BLOCKS (TRELLEX_ADDRESS_SANITIZER ? 0 : 1)
 #endif
 
 template <std::size_t Size>

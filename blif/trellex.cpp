@@ -27,6 +27,7 @@
 #include "blif/output_file.h"
 #include "forms/formspp.h"
 #include "util/diagnostics.h"
+#include "util/sanitizer.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ int main(int argc, char** argv)
   std::ios::sync_with_stdio(false);
   std::cerr.unsetf(std::ios_base::unitbuf);
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !TRELLEX_ADDRESS_SANITIZER
   // Before the thread is made, so that its stack is sized under the ceiling.
   // (AddressSanitizer reserves terabytes of address space: no ceiling there.)
   set_memory_ceiling();

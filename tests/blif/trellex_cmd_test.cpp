@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/sanitizer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -936,17 +938,7 @@ TEST(TrellexCommand, SuccessfulRunReplacesALinkNotWhatItPointsTo)
 }
 
 // The sanitizers reserve far more address space than any small limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
+constexpr bool kUnderSanitizer = TRELLEX_ADDRESS_SANITIZER != 0;
 
 // The command's memory ceiling keeps a lower limit of the user's (ulimit -v):
 // past it, the run ends with its message, not with the kernel's kill.

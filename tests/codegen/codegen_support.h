@@ -20,6 +20,7 @@
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 #include "tests/expression/expression_support.h"
+#include "util/sanitizer.h"
 
 namespace codegen_test {
 
@@ -283,17 +284,7 @@ inline program_result build_and_run(const std::string& folder,
 
 // True in the sanitizer build, where the consumer checks run on fewer of the
 // public circuits: the tools take the same time in both builds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
+constexpr bool kUnderSanitizer = TRELLEX_ADDRESS_SANITIZER != 0;
 
 // The first line where a program's output leaves the expected text.
 inline void expect_same_lines(const std::string& expected, const std::string& got)
