@@ -1,6 +1,11 @@
 // The BDD engine: handles (bdd), nodes (bdd_node) and the manager
 // (bddpp_manager) that owns variables, the unique table and every node.
-// This is the only header of bdd/ that other folders include.
+// Other folders include this header, and besides it only the engine's
+// public additions that stand in headers of their own: bdd_hash.h (hashing
+// of node keys), bddpp_named_sop.h (covers with the caller's names) and
+// bddpp_partition.h (the input-class partition), and exp_bdd_parser.h
+// for the reader of expression text. g_longlong.h comes through this one;
+// the other headers of bdd/ are the engine's internals.
 #ifndef TRELLEX_BDD_BDDPP_H
 #define TRELLEX_BDD_BDDPP_H
 

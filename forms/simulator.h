@@ -95,6 +95,8 @@ class OFD_simulator_output {
  private:
   // Names and lamps of the current page.
   void refill();
+  template <class Panel>
+  friend void simulator_turn_page(Panel& p, int step);
 
   bool own_window;
 };

@@ -136,21 +136,19 @@ int OFD_bdd_simulator_output::bdd_true(bdd f)
 void OFD_bdd_simulator_output::next_page()
 {
   simulator_turn_page(*this, 1);
-  refill();
 }
 
 void OFD_bdd_simulator_output::previous_page()
 {
   simulator_turn_page(*this, -1);
-  refill();
 }
 
 void OFD_bdd_simulator_output_callback_plus(Fl_Widget*, void* data)
 {
-  static_cast<OFD_bdd_simulator_output*>(data)->next_page();
+  simulator_page_button<OFD_bdd_simulator_output>(data, 1);
 }
 
 void OFD_bdd_simulator_output_callback_moins(Fl_Widget*, void* data)
 {
-  static_cast<OFD_bdd_simulator_output*>(data)->previous_page();
+  simulator_page_button<OFD_bdd_simulator_output>(data, -1);
 }

@@ -103,6 +103,8 @@ class OFD_bdd_simulator_output {
   std::vector<int> literal_table();
   int value_of(int output, const std::vector<int>& table);
   void refill();
+  template <class Panel>
+  friend void simulator_turn_page(Panel& p, int step);
 
   bool own_window;
 };

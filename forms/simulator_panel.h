@@ -109,12 +109,26 @@ void simulator_close_outputs(Panel& p, bool own)
   delete[] p.lamps;
 }
 
-// One page forward (step > 0) or back, where there is one.
+// One page forward (step > 0) or back, where there is one, then the names
+// and lamps of that page (the panel's refill, which befriends this).
 template <class Panel>
 void simulator_turn_page(Panel& p, int step)
 {
   if (step > 0 && p.page < (p.outputs_count - 1) / p.rows) ++p.page;
   if (step < 0 && p.page > 0) --p.page;
+  p.refill();
+}
+
+// What the + and - buttons of an output panel call: data is the panel,
+// which turns one page forward (step > 0) or back.
+template <class Panel>
+void simulator_page_button(void* data, int step)
+{
+  Panel* p = static_cast<Panel*>(data);
+  if (step > 0)
+    p->next_page();
+  else
+    p->previous_page();
 }
 
 // The names and lamps of the current page; value_of(k) is output k's value.
