@@ -580,7 +580,10 @@ struct seen_step {
 
 std::vector<seen_step> explored(b_automaton* a, const strings& signals)
 {
+  // The input sensitivity traces every state on standard error.
+  testing::internal::CaptureStderr();
   automaton_test::exploration x = automaton_test::explore(a);
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(x.fault, "");
   bddpp_manager* m = a->manager_associe();
   auto latch = [&](int state) {
