@@ -134,15 +134,19 @@ int* b_automaton::useless_clean()
   std::cout << "useless_clean report:"
             << "\n";
   long useless = 0;
-  long latches = 0;
   for (long i = 0; i < n; i++) {
     if (marks[i] != 0) continue;
     std::cout << " variable: " << m->Name_var_by_index(i) << "\n";
     wood->absolute_forget_expression_by_bddid(i);
     diag_line("en particulier ici ...");
     useless++;
-    if (i >= nb_state_vars_ && i < 2L * nb_state_vars_) latches++;
   }
+  // A latch is useless when its next value is, and counts once. Its next
+  // value is found by name: with a latch fed by an input or by another latch
+  // the slots [S, 2S) hold other signals, an input among them.
+  long latches = 0;
+  for (long q = 0; q < n; q++)
+    if (next_of[q] >= 0 && marks[next_of[q]] == 0) latches++;
   std::cout << "\n"
             << useless - latches << " useless variables identified ... cancelling"
             << "\n"

@@ -110,6 +110,7 @@ class composition_builder {
 
   bool input_wired(int i, int j) const;
   bool output_wired(int i, int j) const;
+  bool read_by_name(const std::string& name) const;
   std::string inner(int i, const std::string& name) const { return names_[i] + "_" + name; }
   void translate_indices_of(int i);
   void define(const bdd& v, const bdd& f, int component);
@@ -129,6 +130,12 @@ bool composition_builder::output_wired(int i, int j) const
   for (int k = 0; k < nc_; k++)
     if (connectors_[k].source_autom == i && connectors_[k].source_output == j) return true;
   return false;
+}
+
+// Whether some component reads the name through an unwired input.
+bool composition_builder::read_by_name(const std::string& name) const
+{
+  return std::find(ins_.begin(), ins_.end(), name) != ins_.end();
 }
 
 // The composed names: registers and locals under the instance name, unwired
@@ -228,7 +235,10 @@ void composition_builder::translate_indices()
 // input that feeds it, and that an unwired output that is a latch output
 // follows the latch's next value, the value that the exploration shows for
 // it on each transition. (The composed functions read the first name; a wire
-// carries the latch's output as the circuit's wire does.)
+// carries the latch's output as the circuit's wire does.) That output read
+// by another component under its name is such a wire: it carries the
+// latch's output, as a connector would, or its reader would see the latch
+// one cycle early.
 void composition_builder::translate_indices_of(int i)
 {
   b_automaton* a = automata_[i];
@@ -247,7 +257,8 @@ void composition_builder::translate_indices_of(int i)
       t[from] = static_cast<int>(to);
       first[from] = r;
     } else if (to >= 0 && to != t[from]) {
-      if (r == output_role && first[from] == state_role && next_value[from] >= 0)
+      if (r == output_role && first[from] == state_role && next_value[from] >= 0 &&
+          !read_by_name(composed))
         aliases_.push_back({to, next_value[from], i});
       else if (r != input_role)
         aliases_.push_back({to, t[from], i});

@@ -131,6 +131,7 @@ struct transition {
   int pre;
   int post;
   bdd condition;
+  std::vector<int> after;  // the literal vector the step left, by index
 };
 
 struct exploration {
@@ -166,7 +167,7 @@ inline exploration explore(b_automaton* a)
       size_t post = 0;
       while (post < x.states.size() && !(x.states[post] == successor)) post++;
       if (post == x.states.size()) x.states.push_back(successor);
-      x.transitions.push_back({static_cast<int>(visit + 1), static_cast<int>(post + 1), c});
+      x.transitions.push_back({static_cast<int>(visit + 1), static_cast<int>(post + 1), c, next});
     }
   }
   return x;

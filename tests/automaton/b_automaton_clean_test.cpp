@@ -102,6 +102,23 @@ TEST(UselessClean, ReportsAndForgetsWhatNoOutputReads)
        "en particulier ici ...\nen particulier ici ...\nen particulier ici ...\n"
        "en particulier ici ...\n",
        {}},
+      // The latch q is fed straight by the input a, r by q: both slots of
+      // the next values hold other signals. Neither latch reaches y = b;
+      // each counts once, and a, an input, is the one useless variable.
+      {"latches fed by an input and by a latch",
+       [] {
+         builder b({"q", "r"}, {"a", "q"}, {"a", "b"}, {"y"}, {});
+         b.eq("y", b.v("b"));
+         return b.build({0, 0});
+       },
+       // q r a b y
+       {0, 0, 0, 1, 1},
+       "useless_clean report:\n variable: q\n variable: r\n variable: a\n\n"
+       "1 useless variables identified ... cancelling\n"
+       "2 useless latches identified ... cancelling\n",
+       "b_automaton::useless_clean() A CONTROLER ...\n0\n"
+       "en particulier ici ...\nen particulier ici ...\nen particulier ici ...\n",
+       {"y"}},
       // Two outputs, the second reached through a chain of locals.
       {"chain behind the second output",
        [] {

@@ -551,4 +551,130 @@ TEST(Composition, GroupsSharingAVariableKeepOneSignal)
   }
 }
 
+
+// ---- A latch output read by another component under its name --------------------------
+
+// toggle: the latch q takes t XOR q and is an output.
+b_automaton* toggle()
+{
+  builder b({"q"}, {"d"}, {"t"}, {"q"}, {});
+  b.eq("d", b.XOR(b.v("t"), b.v("q")));
+  return b.build({0});
+}
+
+// One explored transition of a composition whose component 0 is the toggle.
+struct seen_step {
+  int pre, post;
+  std::string condition;
+  int before, after;                  // the toggle's latch, state variable 0
+  std::map<std::string, int> values;  // what the step gave the named signals
+
+  std::string text() const
+  {
+    std::string t = std::to_string(pre) + " -> " + std::to_string(post) + " if " + condition +
+                    ", q " + std::to_string(before) + std::to_string(after);
+    for (const auto& v : values) t += ", " + v.first + " " + std::to_string(v.second);
+    return t;
+  }
+};
+
+std::vector<seen_step> explored(b_automaton* a, const strings& signals)
+{
+  // The input sensitivity traces every state on standard error.
+  testing::internal::CaptureStderr();
+  automaton_test::exploration x = automaton_test::explore(a);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(x.fault, "");
+  bddpp_manager* m = a->manager_associe();
+  auto latch = [&](int state) {
+    std::vector<int> v(m->var_number + 1, 2);
+    m->Bdd_to_literals(x.states[state - 1], v.data());
+    return v[0];
+  };
+  std::vector<seen_step> steps;
+  for (const automaton_test::transition& t : x.transitions) {
+    seen_step s{t.pre,        t.post, m->Print_sop_to_String("+", ".", "!", "", t.condition, 2),
+                latch(t.pre), latch(t.post), {}};
+    for (const std::string& name : signals) s.values[name] = t.after[a->ident_associe(name)];
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+strings texts(const std::vector<seen_step>& steps)
+{
+  strings t;
+  for (const seen_step& s : steps) t.push_back(s.text());
+  return t;
+}
+
+// The toggle's q read by another component: shared by name, it is the wire
+// that the explicit connector and the merge make, and carries the latch's
+// value before the step, so there is no loop through the latch. Read by
+// nobody, the output q shows the latch after the step, as the circuit's
+// exploration does.
+TEST(Composition, LatchOutputReadUnderItsNameIsAWire)
+{
+  struct row {
+    const char* name;
+    std::function<b_automaton*()> other;
+    bool reads_q;                              // whether other reads q by name
+    std::vector<b_automaton_connector> wires;  // the same wiring made explicit
+    strings signals;                           // compared in every composition
+    strings expected;                          // the transitions of each of them
+  };
+  const row rows[] = {
+      // fb feeds q back as the toggle's t: q stays 0.
+      {"fb: t = q",
+       [] { return passing("q", "t", false); },
+       true,
+       {b_automaton_connector(0, 0, 1, 0)},
+       {},
+       {"1 -> 1 if 1, q 00"}},
+      // z is q before the step: 1 on the transitions from q = 1.
+      {"reader: z = q",
+       [] { return passing("q", "z", false); },
+       true,
+       {b_automaton_connector(0, 0, 1, 0)},
+       {"z"},
+       {"1 -> 2 if t, q 01, z 0", "1 -> 1 if !t, q 00, z 0", "2 -> 2 if !t, q 11, z 1",
+        "2 -> 1 if t, q 10, z 1"}},
+      {"nobody reads q: z = p",
+       [] { return passing("p", "z", false); },
+       false,
+       {},
+       {"z"},
+       {"1 -> 2 if t.p, q 01, z 1", "1 -> 2 if t.!p, q 01, z 0", "1 -> 1 if !t.p, q 00, z 1",
+        "1 -> 1 if !t.!p, q 00, z 0", "2 -> 2 if !t.p, q 11, z 1", "2 -> 2 if !t.!p, q 11, z 0",
+        "2 -> 1 if t.p, q 10, z 1", "2 -> 1 if t.!p, q 10, z 0"}},
+  };
+  for (const row& r : rows) {
+    std::unique_ptr<b_automaton> t(toggle());
+    std::unique_ptr<b_automaton> other(r.other());
+    std::unique_ptr<b_automaton> merged(merge(t.get(), other.get()));
+    std::unique_ptr<b_automaton> by_name(compose({t.get(), other.get()}, {"u", "f"}));
+    std::unique_ptr<b_automaton> observed(observateur_equivalence(t.get(), other.get()));
+
+    const strings reference = texts(explored(merged.get(), r.signals));
+    EXPECT_EQ(reference, r.expected) << r.name;
+    EXPECT_EQ(texts(explored(observed.get(), r.signals)), reference) << r.name;
+    if (!r.wires.empty()) {
+      std::unique_ptr<b_automaton> wired(compose({t.get(), other.get()}, {"u", "f"}, r.wires));
+      EXPECT_EQ(texts(explored(wired.get(), r.signals)), reference) << r.name;
+    }
+    // Shared by name, q is also an output of the composition: it shows
+    // the latch before the step when it is a wire, after it otherwise.
+    strings with_q = r.signals;
+    with_q.push_back("q");
+    const std::vector<seen_step> steps = explored(by_name.get(), with_q);
+    strings without_q;
+    for (seen_step s : steps) {
+      EXPECT_EQ(s.values["q"], r.reads_q ? s.before : s.after) << r.name << ": " << s.text();
+      s.values.erase("q");
+      without_q.push_back(s.text());
+    }
+    EXPECT_EQ(without_q, reference) << r.name;
+  }
+}
+
 }  // namespace
