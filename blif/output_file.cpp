@@ -212,7 +212,8 @@ std::string folder_of(const std::string& name)
 std::string temporary_name_for(const std::string& name)
 {
   const std::string suffix = "." + std::to_string(getpid()) + ".tmp";
-  const std::size_t start = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t own = name.size() - start;
   const long limit = pathconf(folder_of(name).c_str(), _PC_NAME_MAX);
   const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;

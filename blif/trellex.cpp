@@ -154,8 +154,8 @@ class run_files {
 // The circuit's text, read once and whole (the preparse and the scanner both
 // read it): what is not a readable regular file is refused unread. The .log
 // is made on the way, even for a missing input, but never when it is the
-// input under a second name: as an output, it replaces a link or another's
-// file instead of writing through it.
+// input under a second name: as an output, it replaces a link instead of
+// writing through it.
 std::string read_input(run_files& files)
 {
   std::string text;

@@ -1104,11 +1104,26 @@ TEST(TrellexCommand, ImmutableEarlierOutputStopsTheWholeSet)
 // A shared folder (sticky bit) in which the earlier .oc is another user's:
 // the run, as an ordinary user, may create its files there but not replace
 // that one.
+// Whether that user may run the command where it was built.
+bool user_can_run_trellex(uid_t user, gid_t group)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) _exit(1);
+    _exit(access(TRELLEX_BINARY, X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
 {
   const struct passwd* nobody = getpwnam("nobody");
   if (geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
     GTEST_SKIP() << "making a file of another user takes root and a user 'nobody'";
+  if (!user_can_run_trellex(nobody->pw_uid, nobody->pw_gid))
+    GTEST_SKIP() << "the user 'nobody' cannot reach the command where it was built";
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "t");
   std::ofstream(dir.path() / "t.oc") << "earlier oc";
