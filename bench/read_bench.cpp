@@ -8,6 +8,11 @@
 // Heap use is counted by the operator new of heap_counter.cpp, so the peak
 // of each run is its own, whatever ran before it in the process.
 //
+// BM_oc5_inputs writes the OC5 text of an automaton of one state and n
+// inputs that nothing tests, up to 100,000: each input is one signal, one
+// variable and one action of the text, so the time per input should stay
+// flat.
+//
 // BM_scan_long_name runs the scanner alone on a file whose one name is 1, 2,
 // 4 or 8 MB long: one token must cost time linear in its length, so the time
 // per byte should stay flat.
@@ -16,12 +21,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <utility>
 
 #include "automaton/b_automaton.h"
+#include "bdd/bddpp.h"
 #include "bench/heap_counter.h"
 #include "blif/class_blif_parser.h"
 #include "blif/FSM.h"
@@ -166,6 +173,31 @@ void BM_command_gates(benchmark::State& s)
   run(s, "gates", phase::command);
 }
 
+void BM_oc5_inputs(benchmark::State& state)
+{
+  const long n = state.range(0);
+  bddpp_manager manager;
+  std::list<FSM_input> inputs;
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "i" + std::to_string(k);
+    manager.New_var_last(name);
+    inputs.emplace_back(FSM_type_pure, name);
+  }
+  const bdd z = manager.New_var_last("z");
+  {
+    // one state that loops under 1 and sets z
+    const FSM fsm(&manager, "bench", 1, 0, inputs, {"z"},
+                  std::list<FSM_transition>{FSM_transition(&manager, 1, 1, manager.Bdd_one(), z)});
+    null_buffer sink;
+    std::ostream oc5(&sink);
+    for (auto _ : state) fsm.OC5_put(oc5);
+  }
+  state.counters["inputs"] = static_cast<double>(n);
+  state.counters["time_per_input"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 void BM_scan_long_name(benchmark::State& state)
 {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
@@ -190,6 +222,14 @@ void BM_scan_long_name(benchmark::State& state)
 }
 
 }  // namespace
+
+BENCHMARK(BM_oc5_inputs)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_scan_long_name)
     ->Arg(1 << 20)

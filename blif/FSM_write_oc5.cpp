@@ -1,6 +1,5 @@
 // OC5 automaton format of the explicit automaton.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,7 +9,6 @@
 #include "blif/FSM.h"
 #include "util/Stringpp.h"
 #include "util/diagnostics.h"
-#include "util/list_templates.h"
 
 namespace {
 
@@ -164,7 +162,9 @@ void FSM::OC5_put(std::ostream& os) const
   const long table_size = manager->var_number;
   std::vector<long> signal_table(table_size > 0 ? table_size : 1, -1);
   std::vector<std::string> action_texts(n > 0 ? n : 1);
-  std::list<std::string> variables;
+  // by OC5 variable number: read back by position, once per input
+  std::vector<std::string> variables;
+  variables.reserve(static_cast<std::size_t>(inputs_number > 0 ? inputs_number : 0));
 
   auto set_signal = [&](const std::string& signal_name, long signal) {
     long index = manager->Index_var_by_name(signal_name);
@@ -220,8 +220,7 @@ void FSM::OC5_put(std::ostream& os) const
 
   const int variables_count = static_cast<int>(variables.size());
   os << "variables: " << variables_count << '\n';
-  for (int m = 0; m < variables_count; ++m)
-    os << m << ": $0 " << read_number(variables, m + 1) << '\n';
+  for (int m = 0; m < variables_count; ++m) os << m << ": $0 " << variables[m] << '\n';
   os << "end:"
      << "\n\n";
 

@@ -119,7 +119,8 @@ int class_blif_parser::preparse(char const* file_name)
   std::string text, reason;
   bool missing = false;
   if (!read_blif_source(name, text, reason, missing)) {
-    diag_line("ERROR in class_blif_parser::preparse(): cannot read file " + name + ": " + reason);
+    diag_line("ERROR in class_blif_parser::preparse(): cannot read file " + diag_printable(name) +
+              ": " + reason);
     return 0;
   }
   std::istringstream in(text);

@@ -65,7 +65,7 @@ int class_blif_parser::parse(std::fstream& log, int debug)
 
 std::string class_blif_parser::where(int line) const
 {
-  const std::string name = file_name.empty() ? std::string("<blif>") : file_name;
+  const std::string name = file_name.empty() ? std::string("<blif>") : diag_printable(file_name);
   return line > 0 ? name + ":" + std::to_string(line) + ": " : name + ": ";
 }
 

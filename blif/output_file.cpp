@@ -1,17 +1,25 @@
 #include "blif/output_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <utility>
+
+#include "util/diagnostics.h"
 
 // ---- temporaries not yet published, for the exit hook and the signal handlers
 
@@ -66,15 +74,22 @@ extern "C" void remove_pending_at_exit()
   remove_pending();
 }
 
-// The handler is installed with SA_RESETHAND: the signal, raised again once
-// the temporaries are gone, ends the process as it would have without it,
-// with the same status for whoever waits for it.
-extern "C" void remove_pending_and_reraise(int signal_number)
+// The signal goes back to its default action only once the temporaries are
+// gone: one that comes again meanwhile waits (the handler's mask holds every
+// ending signal), and then ends the process with nothing left behind. The
+// process ends with the same status as without the handler; process 1 of a
+// PID namespace is not ended by a signal it raises at its default action,
+// and ends itself as the shell would report it.
+extern "C" void remove_pending_and_end(int signal_number)
 {
-  const int saved = errno;
   remove_pending();
+  signal(signal_number, SIG_DFL);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
   raise(signal_number);
-  errno = saved;
+  _exit(128 + signal_number);
 }
 
 const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
@@ -95,9 +110,10 @@ void output_files_guard()
     if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = remove_pending_and_reraise;
+    action.sa_handler = remove_pending_and_end;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = 0;
     sigaction(s, &action, nullptr);
   }
 }
@@ -178,6 +194,74 @@ int fd_output_buffer::sync()
   return error_ == 0 ? 0 : -1;
 }
 
+// ---- names and folders
+
+namespace {
+
+// The folder that holds name, as a path that can be opened.
+std::string folder_of(const std::string& name)
+{
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+}
+
+// "<name>.<pid>.tmp", in the same folder. Where that passes the folder's
+// limit on the length of one name, the end of the file's own name gives way
+// to a hash of it: a name that fits has a temporary that fits, and the
+// outputs of one run, which differ only at their ends, keep distinct ones.
+std::string temporary_name_for(const std::string& name)
+{
+  const std::string suffix = "." + std::to_string(getpid()) + ".tmp";
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t own = name.size() - start;
+  const long limit = pathconf(folder_of(name).c_str(), _PC_NAME_MAX);
+  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  if (own + suffix.size() <= longest) return name + suffix;
+  char hash[24];
+  std::snprintf(hash, sizeof hash, ".%016llx",
+                static_cast<unsigned long long>(std::hash<std::string>()(name.substr(start))));
+  const std::size_t added = std::strlen(hash) + suffix.size();
+  const std::size_t kept = longest > added ? std::min(own, longest - added) : 0;
+  return name.substr(0, start + kept) + hash + suffix;
+}
+
+// Whether the file or folder at path is marked immutable or append-only:
+// then no entry of it, or it, can be replaced, by root neither.
+bool marked_unchangeable(const std::string& path, int flags)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  if (fd < 0) return false;
+  int attributes = 0;
+  const bool marked = ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0 &&
+                      (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  ::close(fd);
+  return marked;
+}
+
+// Why a rename onto name would be refused, as far as it can be told before
+// trying; 0 when it would not. A folder cannot be replaced by a file; in a
+// folder with the sticky bit (a shared one, such as /tmp) only the owner of
+// a file or of the folder may replace it; a marked folder or file refuses
+// everyone.
+int replace_refusal(const std::string& name)
+{
+  const std::string folder = folder_of(name);
+  if (marked_unchangeable(folder, O_DIRECTORY)) return EPERM;
+  struct stat entry;
+  if (lstat(name.c_str(), &entry) != 0) return 0;  // nothing to replace
+  if (S_ISDIR(entry.st_mode)) return EISDIR;
+  struct stat holder;
+  const uid_t user = geteuid();
+  if (user != 0 && stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&
+      entry.st_uid != user && holder.st_uid != user)
+    return EPERM;
+  if (S_ISREG(entry.st_mode) && marked_unchangeable(name, O_NOFOLLOW)) return EPERM;
+  return 0;
+}
+
+}  // namespace
+
 // ---- one output
 
 output_file::output_file(std::string name) : name_(std::move(name)) {}
@@ -190,20 +274,19 @@ output_file::~output_file()
 bool output_file::open(const std::string& input_name, std::string& reason)
 {
   discard();
-  struct stat entry;
-  if (lstat(name_.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
-    reason = std::strerror(EISDIR);
+  if (const int refusal = replace_refusal(name_)) {
+    reason = std::strerror(refusal);
     return false;
   }
   // A link (or a second name) of the input would be replaced without harm,
   // but it says that the user took one file for the other.
-  struct stat input;
+  struct stat input, entry;
   if (stat(input_name.c_str(), &input) == 0 && stat(name_.c_str(), &entry) == 0 &&
       entry.st_dev == input.st_dev && entry.st_ino == input.st_ino) {
-    reason = "it is the input file " + input_name;
+    reason = "it is the input file " + diag_printable(input_name);
     return false;
   }
-  temporary_ = name_ + "." + std::to_string(getpid()) + ".tmp";
+  temporary_ = temporary_name_for(name_);
   slot_ = note_pending(temporary_);
   if (slot_ < 0) {
     temporary_.clear();
@@ -271,6 +354,26 @@ bool output_file::publish(std::string& reason)
     reason = std::strerror(EBADF);
     return false;
   }
+  return rename_onto_name(reason);
+}
+
+bool output_file::open_in_place(const std::string& input_name, std::string& reason)
+{
+  if (!open(input_name, reason)) return false;
+  if (rename_onto_name(reason)) return true;
+  discard();
+  return false;
+}
+
+bool output_file::replaceable(std::string& reason) const
+{
+  const int refusal = replace_refusal(name_);
+  if (refusal != 0) reason = std::strerror(refusal);
+  return refusal == 0;
+}
+
+bool output_file::rename_onto_name(std::string& reason)
+{
   if (rename(temporary_.c_str(), name_.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;
@@ -309,6 +412,10 @@ output_file* output_files::open(const std::string& input_name, std::string& reas
 
 output_file* output_files::publish(std::string& reason)
 {
+  // The earlier files may have changed during the run: all are checked
+  // before the first is replaced, so that none is when one cannot be.
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->replaceable(reason)) return f.get();
   for (const std::unique_ptr<output_file>& f : files_)
     if (!f->publish(reason)) return f.get();
   return nullptr;

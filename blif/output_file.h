@@ -1,13 +1,15 @@
 // Output files that are whole or absent.
 //
 // An output is written under a temporary name beside its final one
-// ("<name>.<pid>.tmp", so in the same folder) and renamed onto its name only
-// when the caller says the whole run has succeeded. Until then a failure of
-// any kind takes the temporary away and leaves the file that stood under the
+// ("<name>.<pid>.tmp", so in the same folder; for a name near the length
+// limit, its end gives way to a hash) and renamed onto its name only when
+// the caller says the whole run has succeeded. Until then a failure of any
+// kind takes the temporary away and leaves the file that stood under the
 // final name untouched: a write error, an exit from anywhere (the fatal
 // errors deep in the library included, through an atexit hook), and the
 // signals that end a run from outside (hang-up, interrupt, quit, broken pipe,
-// terminate). The rename replaces a link instead of writing through it.
+// terminate), one or several. The rename replaces a link instead of writing
+// through it.
 //
 // Typical use (the command):
 //   output_file doc("t.doc");
@@ -83,10 +85,19 @@ class output_file {
   const std::string& name() const { return name_; }
   const std::string& temporary_name() const { return temporary_; }
 
-  // Refuses a final name that is a folder (the rename could not replace it)
-  // or the same file as input_name, then creates the temporary. False with
-  // the reason when either fails.
+  // Refuses a final name that the rename could not replace (replaceable)
+  // or that is the same file as input_name, then creates the temporary.
+  // False with the reason when either fails.
   bool open(const std::string& input_name, std::string& reason);
+  // As open, then renames the temporary onto the final name at once: the
+  // output is written in place from then on, and kept however the run ends
+  // (the .log). False with the reason, and nothing left, when either fails.
+  bool open_in_place(const std::string& input_name, std::string& reason);
+  // False with the reason when a rename onto the final name would be
+  // refused, as far as can be told before trying: a folder stands there, or
+  // an earlier file of another owner in a folder with the sticky bit, or a
+  // file or folder marked immutable or append-only.
+  bool replaceable(std::string& reason) const;
   // Valid between open and close; throws output_write_error on a refused write.
   std::ostream& stream();
   // Writes out what is buffered and closes the temporary.
@@ -108,6 +119,7 @@ class output_file {
   std::ostream* stream_ = nullptr;
 
   void release_stream();
+  bool rename_onto_name(std::string& reason);
 };
 
 // The outputs of one run, in the order of writing. Each is opened before
@@ -125,8 +137,9 @@ class output_files {
   // Opens each in turn; the first that fails, with its reason, or null
   // when all are open.
   output_file* open(const std::string& input_name, std::string& reason);
-  // Renames each closed output onto its name in turn; the first that
-  // fails, with its reason, or null when all are renamed.
+  // Renames each closed output onto its name in turn, once every one is
+  // seen to be replaceable; the first that fails, with its reason, or null
+  // when all are renamed.
   output_file* publish(std::string& reason);
   // Discards each output that is not published.
   void discard();

@@ -2,15 +2,13 @@
 //   trellex <filename> [-vormel] [-oc] [-doc]   |   trellex -v   |   trellex -h
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -43,17 +41,18 @@ void release_memory_reserve()
   memory_reserve = nullptr;
 }
 
-// Static, so that every exit, the library's fatal ones included, closes (and
-// so flushes) the .log.
-std::fstream& log_file()
+// The .log of the run, once opened. Static, so that every exit, the
+// library's fatal ones included, writes out what it holds (close_log).
+std::unique_ptr<output_file>& log_file()
 {
-  static std::fstream log;
+  static std::unique_ptr<output_file> log;
   return log;
 }
 
-void flush_log()
+void close_log()
 {
-  if (log_file().is_open()) log_file().flush();
+  std::string reason;
+  if (log_file()) log_file()->close(reason);
 }
 
 // What the command line asks for.
@@ -114,9 +113,10 @@ run_request parse_options(int argc, char** argv)
   return request;
 }
 
-// The files of one run: the .blif, the .log (written in place and always
-// kept) and the requested outputs, whole or absent. Every end of a run that
-// got past the options goes through finish or abandon.
+// The files of one run: the .blif, the .log (replacing the earlier one at
+// once, then written in place and always kept) and the requested outputs,
+// whole or absent. Every end of a run that got past the options goes
+// through finish or abandon.
 class run_files {
  public:
   explicit run_files(const run_request& request)
@@ -131,7 +131,7 @@ class run_files {
   // Closes the .log and ends the program with status.
   [[noreturn]] void finish(int status)
   {
-    log_file().close();
+    close_log();
     diag_fatal(status);
   }
 
@@ -153,8 +153,9 @@ class run_files {
 
 // The circuit's text, read once and whole (the preparse and the scanner both
 // read it): what is not a readable regular file is refused unread. The .log
-// is opened on the way, even for a missing input, but never when it is the
-// input under a second name.
+// is made on the way, even for a missing input, but never when it is the
+// input under a second name: as an output, it replaces a link instead of
+// writing through it.
 std::string read_input(run_files& files)
 {
   std::string text;
@@ -165,29 +166,28 @@ std::string read_input(run_files& files)
     readable = read_blif_source(files.blif_name, text, reason, missing);
   } catch (const std::bad_alloc&) {
     release_memory_reserve();
-    diag_line("out of memory while reading " + files.blif_name);
+    diag_line("out of memory while reading " + diag_printable(files.blif_name));
     files.abandon();
   }
-  struct stat input_entry, log_entry;
-  if (readable && stat(files.blif_name.c_str(), &input_entry) == 0 &&
-      stat(files.log_name.c_str(), &log_entry) == 0 && input_entry.st_dev == log_entry.st_dev &&
-      input_entry.st_ino == log_entry.st_ino) {
-    fl_show_Smessages("cannot open output file " + files.log_name + ": it is the input file " +
-                      files.blif_name);
-    files.abandon();
-  }
-  log_file().open(files.log_name, std::ios::out);
-  const int log_errno = errno;
+  log_file() = std::make_unique<output_file>(files.log_name);
+  std::string log_reason;
+  // Made and renamed with no signal in between: the earlier .log or the new.
+  hold_ending_signals(true);
+  const bool log_open = log_file()->open_in_place(files.blif_name, log_reason);
+  hold_ending_signals(false);
   if (!readable) {
-    fl_show_Smessages(missing ? "file " + files.blif_name + " not found"
-                              : "cannot read " + files.blif_name + ": " + reason);
+    fl_show_Smessages(missing ? "file " + diag_printable(files.blif_name) + " not found"
+                              : "cannot read " + diag_printable(files.blif_name) + ": " + reason);
     files.abandon();
   }
-  if (!log_file().is_open()) {
-    fl_show_Smessages("cannot open output file " + files.log_name + ": " +
-                      std::strerror(log_errno));
+  if (!log_open) {
+    fl_show_Smessages("cannot open output file " + diag_printable(files.log_name) + ": " +
+                      log_reason);
     files.abandon();
   }
+  // The scanner's copy goes on whatever the disk says: a lost .log does not
+  // stop the run.
+  log_file()->stream().exceptions(std::ios::goodbit);
   return text;
 }
 
@@ -200,7 +200,7 @@ class circuit_reader {
   b_automaton* read(std::string& text, const std::string& blif_name)
   {
     scanned_.str(text);
-    parser_.lexer = new blifFlexLexer(&scanned_, &log_file());
+    parser_.lexer = new blifFlexLexer(&scanned_, &log_file()->stream());
     {
       std::istringstream words(text);
       parser_.preparse(words, blif_name);
@@ -208,17 +208,21 @@ class circuit_reader {
     text.clear();
     text.shrink_to_fit();
     parser_.lexer->yyrestart(&scanned_);
-    const int parsed = parser_.parse(log_file(), 0);
-    // Whole before the long part of the run, which a signal may cut short.
-    log_file().flush();
+    const int parsed = parser_.parse(no_traces_, 0);
+    // Whole before the long part of the run, which a signal may cut short;
+    // the scanner is through with it.
+    close_log();
     if (parsed == 0) return parser_.automaton;
-    fl_show_Smessages("parsing error in file " + blif_name);
+    fl_show_Smessages("parsing error in file " + diag_printable(blif_name));
     return nullptr;
   }
 
  private:
   class_blif_parser parser_;
   std::istringstream scanned_;
+  // The grammar writes its traces there, at debug level 1 only: the command
+  // asks for none.
+  std::fstream no_traces_;
 };
 
 // A combinational loop has no evaluation order: its signals are named and
@@ -244,7 +248,7 @@ void open_outputs(run_files& files)
 {
   std::string reason;
   if (output_file* failed = files.outputs.open(files.blif_name, reason)) {
-    diag_line("ERROR: cannot open output file " + failed->name() + ": " + reason);
+    diag_line("ERROR: cannot open output file " + diag_printable(failed->name()) + ": " + reason);
     files.abandon();
   }
 }
@@ -270,7 +274,7 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
     } catch (const output_write_error& e) {
       reason = e.what();
     }
-    diag_line("ERROR: cannot write output file " + file->name() + ": " + reason);
+    diag_line("ERROR: cannot write output file " + diag_printable(file->name()) + ": " + reason);
     files.abandon();
   };
   write(files.doc, [&fsm](std::ostream& os) { os << fsm << std::endl; });
@@ -287,7 +291,8 @@ bool publish_outputs(run_files& files)
   std::string reason;
   output_file* failed = files.outputs.publish(reason);
   if (failed != nullptr) {
-    diag_line("ERROR: cannot replace output file " + failed->name() + ": " + reason);
+    diag_line("ERROR: cannot replace output file " + diag_printable(failed->name()) + ": " +
+              reason);
     files.outputs.discard();
   }
   hold_ending_signals(false);
@@ -299,7 +304,7 @@ bool publish_outputs(run_files& files)
   memory_reserve = new char[1 << 20];
   // Made before its exit hook is registered, so that the hook runs first.
   log_file();
-  std::atexit(flush_log);
+  std::atexit(close_log);
   const run_request request = parse_options(argc, argv);
 
   // From here on, whatever ends the run takes its unfinished outputs away.
@@ -325,7 +330,7 @@ bool publish_outputs(run_files& files)
     release_memory_reserve();
     std::cout << std::endl;
     diag_line(exploring ? "out of memory after " + std::to_string(run.states.size()) + " states"
-                        : "out of memory while reading " + files.blif_name);
+                        : "out of memory while reading " + diag_printable(files.blif_name));
     files.abandon();
   }
   files.finish(0);

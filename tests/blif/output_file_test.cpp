@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/blif/blif_scratch.h"
+#include "tests/blif/immutable_mark.h"
 #include "util/diagnostics.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +174,101 @@ TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
   ASSERT_TRUE(second.close(reason) && second.publish(reason)) << reason;
   EXPECT_EQ(read_file(dir + "/t.oc"), "second");
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+}
+
+// A name that fits has a temporary that fits: near the length limit of one
+// name, the temporaries of a run's outputs stay in the folder, stay
+// distinct, and their final names come out whole.
+TEST_F(OutputFile, LongNamesHaveTemporariesThatFit)
+{
+  for (std::size_t base_length : {200u, 245u, 251u}) {
+    const std::string base = dir + "/" + std::string(base_length, 'b');
+    output_files outputs;
+    std::vector<output_file*> files;
+    for (const char* ext : {".doc", ".oc", ".vor"}) files.push_back(&outputs.add(base + ext));
+    std::string reason;
+    ASSERT_EQ(outputs.open(input, reason), nullptr) << base_length << ": " << reason;
+    std::vector<std::string> temporaries;
+    for (output_file* f : files) {
+      const fs::path temporary = f->temporary_name();
+      EXPECT_EQ(temporary.parent_path(), fs::path(dir)) << base_length;
+      EXPECT_LE(temporary.filename().string().size(), std::size_t(NAME_MAX)) << temporary;
+      temporaries.push_back(temporary);
+      f->stream() << f->name();
+      ASSERT_TRUE(f->close(reason)) << reason;
+    }
+    // the usual form wherever it fits
+    if (base_length == 200) {
+      EXPECT_EQ(temporaries[0], base + ".doc." + std::to_string(getpid()) + ".tmp");
+    }
+    std::sort(temporaries.begin(), temporaries.end());
+    EXPECT_EQ(std::unique(temporaries.begin(), temporaries.end()), temporaries.end())
+        << base_length;
+    ASSERT_EQ(outputs.publish(reason), nullptr) << reason;
+    for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
+    EXPECT_EQ(entries().size(), 4u) << base_length;
+    for (output_file* f : files) fs::remove(f->name());
+  }
+}
+
+// The .log: it replaces a link at once, instead of writing through it, and
+// stays, as far as it is written, whatever follows.
+TEST_F(OutputFile, OpenInPlaceReplacesALinkAndStays)
+{
+  std::ofstream(dir + "/other") << "keep";
+  fs::create_symlink("other", dir + "/t.log");
+  {
+    output_file log(dir + "/t.log");
+    std::string reason;
+    ASSERT_TRUE(log.open_in_place(input, reason)) << reason;
+    EXPECT_FALSE(fs::is_symlink(dir + "/t.log"));
+    EXPECT_EQ(read_file(dir + "/t.log"), "");
+    log.stream() << "echo";
+    ASSERT_TRUE(log.close(reason)) << reason;
+    log.discard();
+  }
+  EXPECT_EQ(read_file(dir + "/t.log"), "echo");
+  EXPECT_EQ(read_file(dir + "/other"), "keep");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"other", "t.blif", "t.log"}));
+  // nor is the input taken for its .log
+  fs::remove(dir + "/t.log");
+  fs::create_symlink("t.blif", dir + "/t.log");
+  output_file log(dir + "/t.log");
+  std::string reason;
+  EXPECT_FALSE(log.open_in_place(input, reason));
+  EXPECT_EQ(reason, "it is the input file " + input);
+  EXPECT_EQ(read_file(input), ".model m\n.end\n");
+}
+
+// An earlier file that cannot be replaced (the immutable mark refuses root
+// too): it is refused when the outputs are opened and, when it becomes so
+// during the run, before the first rename, so that none of the set is
+// published.
+TEST_F(OutputFile, UnreplaceableEarlierFileStopsTheWholeSet)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.oc") << "earlier oc";
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << "new";
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  immutable_mark mark(dir + "/t.oc");
+  if (!mark.set()) GTEST_SKIP() << "this process cannot mark a file immutable here";
+  EXPECT_EQ(outputs.publish(reason), files[1]);
+  EXPECT_EQ(reason, "Operation not permitted");
+  outputs.discard();
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier oc");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc"}));
+
+  output_file again(dir + "/t.oc");
+  EXPECT_FALSE(again.open(input, reason));
+  EXPECT_EQ(reason, "Operation not permitted");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc"}));
 }
 
 TEST_F(OutputFile, FolderThatCannotBeWrittenGivesTheSystemsReason)

@@ -3,6 +3,9 @@
 // circuits. Each case runs the built binary in a fresh folder without a
 // display, so the message texts come on standard error.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/blif/immutable_mark.h"
 #include "util/sanitizer.h"
 
 namespace fs = std::filesystem;
@@ -71,14 +76,68 @@ class scratch_dir {
   fs::path path_;
 };
 
-// Limits of the command's process; 0 leaves a limit as it is.
+// Limits and setting of the command's process; 0 (false) leaves each as it is.
 struct run_limits {
   rlim_t address_space = 0;
   rlim_t file_size = 0;
+  uid_t user = 0;  // run as this user, of this group
+  gid_t group = 0;
+  bool pid_namespace = false;  // as process 1 of a new PID namespace
 };
 
+// In the child: the folder, the streams, the environment and the limits of
+// the command, then the command itself.
+[[noreturn]] void exec_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
+                               const run_limits& limits, const fs::path& out_file,
+                               const fs::path& err_file)
+{
+  if (chdir(dir.path().c_str()) != 0) _exit(127);
+  int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out < 0 || err < 0) _exit(127);
+  dup2(out, 1);
+  dup2(err, 2);
+  unsetenv("DISPLAY");
+  if (limits.address_space != 0) {
+    const struct rlimit limit = {limits.address_space, limits.address_space};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  }
+  if (limits.file_size != 0) {
+    const struct rlimit limit = {limits.file_size, limits.file_size};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  if (limits.user != 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(limits.group) != 0 || setuid(limits.user) != 0))
+    _exit(127);
+  std::vector<char*> argv;
+  std::string binary = TRELLEX_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
+  _exit(127);
+}
+
+// Enters a new PID namespace (in a new user namespace where only that is
+// allowed); 0, or the errno of the refusal.
+int enter_pid_namespace()
+{
+  if (unshare(CLONE_NEWPID) == 0) return 0;
+  const int refusal = errno;
+  const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+  if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) return refusal;
+  auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+  put("/proc/self/setgroups", "deny");
+  put("/proc/self/uid_map", uid + " " + uid + " 1");
+  put("/proc/self/gid_map", gid + " " + gid + " 1");
+  return 0;
+}
+
 // A command started in dir with DISPLAY removed from the environment, its
-// standard output and error going to files of its own.
+// standard output and error going to files of its own. In a PID namespace
+// of its own, a process between this one and the command waits for it and
+// ends as it does.
 class started_trellex {
  public:
   started_trellex(const scratch_dir& dir, const std::vector<std::string>& args,
@@ -88,43 +147,51 @@ class started_trellex {
     const std::string tag = std::to_string(getpid()) + "_" + std::to_string(count++);
     out_file_ = fs::temp_directory_path() / ("trellex_out_" + tag);
     err_file_ = fs::temp_directory_path() / ("trellex_err_" + tag);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(dir.path().c_str()) != 0) _exit(127);
-      int out = open(out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0) _exit(127);
-      dup2(out, 1);
-      dup2(err, 2);
-      unsetenv("DISPLAY");
-      if (limits.address_space != 0) {
-        const struct rlimit limit = {limits.address_space, limits.address_space};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-      }
-      if (limits.file_size != 0) {
-        const struct rlimit limit = {limits.file_size, limits.file_size};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-      }
-      std::vector<char*> argv;
-      std::string binary = TRELLEX_BINARY;
-      argv.push_back(binary.data());
-      std::vector<std::string> copies = args;
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
+    if (!limits.pid_namespace) {
+      pid_ = waited_pid_ = fork();
+      if (pid_ == 0) exec_trellex(dir, args, limits, out_file_, err_file_);
+      return;
+    }
+    int report[2];
+    if (pipe(report) != 0) return;
+    waited_pid_ = fork();
+    if (waited_pid_ == 0) {
+      close(report[0]);
+      const int refusal = enter_pid_namespace();
+      const pid_t command = refusal != 0 ? -refusal : fork();
+      if (command == 0) exec_trellex(dir, args, limits, out_file_, err_file_);
+      if (write(report[1], &command, sizeof command) != sizeof command || command < 0) _exit(127);
+      int status = 0;
+      if (waitpid(command, &status, 0) != command) _exit(127);
+      if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+      signal(WTERMSIG(status), SIG_DFL);
+      raise(WTERMSIG(status));
       _exit(127);
     }
+    close(report[1]);
+    pid_t command = -1;
+    if (read(report[0], &command, sizeof command) != sizeof command) command = -EIO;
+    close(report[0]);
+    if (command < 0) {
+      refusal_ = -command;
+      waitpid(waited_pid_, &wstatus_, 0);
+      waited_ = true;
+      return;
+    }
+    pid_ = command;
   }
+  // The command's process, -1 when it could not be started (refusal()).
   pid_t pid() const { return pid_; }
+  int refusal() const { return refusal_; }
   // True once the command has ended (it is then waited for).
   bool ended()
   {
-    if (!waited_ && waitpid(pid_, &wstatus_, WNOHANG) == pid_) waited_ = true;
+    if (!waited_ && waitpid(waited_pid_, &wstatus_, WNOHANG) == waited_pid_) waited_ = true;
     return waited_;
   }
   run_result wait()
   {
-    if (!waited_) waitpid(pid_, &wstatus_, 0);
+    if (!waited_) waitpid(waited_pid_, &wstatus_, 0);
     waited_ = true;
     run_result r;
     r.status = WIFEXITED(wstatus_) ? WEXITSTATUS(wstatus_) : -1;
@@ -138,6 +205,8 @@ class started_trellex {
 
  private:
   pid_t pid_ = -1;
+  pid_t waited_pid_ = -1;
+  int refusal_ = 0;
   int wstatus_ = 0;
   bool waited_ = false;
   fs::path out_file_;
@@ -262,6 +331,7 @@ struct missing_case {
   const char* label;
   std::string base;
   std::string log;
+  std::string shown = {};  // the base as the message shows it, when not as typed
 };
 
 void PrintTo(const missing_case& c, std::ostream* os)
@@ -278,7 +348,7 @@ TEST_P(MissingBlif, FailsAfterCreatingAnEmptyLog)
   dir.put(kExamples / "parity.blif", "parity");
   run_result r = run_trellex(dir, {c.base, "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "file " + c.base + ".blif not found\n");
+  EXPECT_EQ(r.err, "file " + (c.shown.empty() ? c.base : c.shown) + ".blif not found\n");
   EXPECT_EQ(r.out, "");
   std::vector<std::string> expected{c.log, "parity.blif"};
   std::sort(expected.begin(), expected.end());
@@ -292,7 +362,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The extension is always appended, even to a name that has it.
                       missing_case{"ExtensionGivenTwice", "parity.blif", "parity.blif.log"},
                       // A first argument that is neither -h nor -v is a base name.
-                      missing_case{"OptionAsBaseName", "-doc", "-doc.log"}),
+                      missing_case{"OptionAsBaseName", "-doc", "-doc.log"},
+                      // No byte of a name reaches the terminal as a control
+                      // sequence (here one that retitles the window).
+                      missing_case{"ControlBytesInTheName", "x\x1b]2;T\x07y", "x\x1b]2;T\x07y.log",
+                                   "x\\x1b]2;T\\x07y"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TrellexCommand, ParseFailureIsReportedAsAFailure)
@@ -763,6 +837,32 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        {"t.blif", "t.doc", "t.log"},
                        {{"t.blif", kSmallCircuit}}},
+        // The .log replaces a link, even on a run that fails at once:
+        // what the link points to stays as it was.
+        bad_input_case{"LogIsALinkAndTheBlifIsMissing",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "other") << "keep";
+                         fs::create_symlink("other", d / "t.log");
+                       },
+                       {"t", "-oc"},
+                       1,
+                       {"file t.blif not found"},
+                       false,
+                       {"other", "t.log"},
+                       {{"other", "keep"}, {"t.log", ""}}},
+        // The reader names the file with its bytes escaped too.
+        bad_input_case{"ControlByteInTheNameOfAFaultyFile",
+                       [](const fs::path& d) {
+                         std::ofstream(d / "e\x1b.blif")
+                             << ".model m\n.inputs a b\n.outputs z\n.names a b z\n1,0 1\n.end\n";
+                       },
+                       {"e\x1b"},
+                       1,
+                       {kPreparsed, kParsed,
+                        "e\\x1b.blif:5: 1 character that starts no token, on this line (\",\"); "
+                        "the .log holds them all"},
+                       false,
+                       {"e\x1b.blif", "e\x1b.log"}},
         bad_input_case{"LogIsALinkToTheInput",
                        [](const fs::path& d) {
                          std::ofstream(d / "t.blif") << kSmallCircuit;
@@ -860,11 +960,17 @@ TEST(TrellexCommand, UndrivenLatchInputIsTheConstantZero)
             std::string::npos);
 }
 
-// A name of the folder that ends in ".tmp": the temporary of an output.
-bool has_temporary(const scratch_dir& dir)
+// Whether the run has opened the output of that name (its temporary is
+// there), waiting for it as long as the run goes on.
+bool output_opened(const scratch_dir& dir, started_trellex& run, const std::string& name)
 {
-  for (const std::string& name : dir.entries())
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+  for (int k = 0; k < 60000 && !run.ended(); ++k) {
+    for (const std::string& entry : dir.entries())
+      if (entry.compare(0, name.size() + 1, name + ".") == 0 && entry.size() > 4 &&
+          entry.compare(entry.size() - 4, 4, ".tmp") == 0)
+        return true;
+    usleep(1000);
+  }
   return false;
 }
 
@@ -881,12 +987,7 @@ TEST_P(EndingSignal, LeavesNoOutputAndTheEarlierOnes)
   std::ofstream(dir.path() / "t.blif") << counter_circuit(20);
   std::ofstream(dir.path() / "t.oc") << "earlier";
   started_trellex run(dir, {"t", "-doc", "-oc"});
-  bool opened = false;
-  for (int k = 0; k < 60000 && !opened && !run.ended(); ++k) {
-    opened = has_temporary(dir);
-    if (!opened) usleep(1000);
-  }
-  ASSERT_TRUE(opened) << "the outputs were never opened";
+  ASSERT_TRUE(output_opened(dir, run, "t.oc")) << "the outputs were never opened";
   kill(run.pid(), signal_number);
   run_result r = run.wait();
   EXPECT_EQ(r.signal, signal_number) << r.status << r.err;
@@ -901,6 +1002,159 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGIN
                                               : info.param == SIGINT ? "SIGINT"
                                                                      : "SIGHUP");
                          });
+
+// Two ending signals in a row, as `timeout` sends them (to the command, then
+// to its group) or as two sources do: the second, whenever it comes, never
+// cuts the removal of the temporaries short. Fifty runs each, the signals
+// landing at various points of the run.
+struct two_signals {
+  const char* label;
+  int first;
+  int second;
+};
+
+void PrintTo(const two_signals& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class TwoEndingSignals : public ::testing::TestWithParam<two_signals> {};
+
+TEST_P(TwoEndingSignals, LeaveNoTemporary)
+{
+  const two_signals& c = GetParam();
+  for (int k = 0; k < 50; ++k) {
+    scratch_dir dir;
+    std::ofstream(dir.path() / "t.blif") << counter_circuit(20);
+    std::ofstream(dir.path() / "t.oc") << "earlier";
+    started_trellex run(dir, {"t", "-doc", "-oc", "-vormel"});
+    ASSERT_TRUE(output_opened(dir, run, "t.vor")) << "run " << k;
+    usleep(static_cast<useconds_t>(k % 5) * 1000);
+    kill(run.pid(), c.first);
+    kill(run.pid(), c.second);
+    run_result r = run.wait();
+    EXPECT_TRUE(r.signal == c.first || r.signal == c.second)
+        << "run " << k << ": status " << r.status << ", signal " << r.signal;
+    ASSERT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"})) << "run " << k;
+    ASSERT_EQ(read_file(dir.path() / "t.oc"), "earlier") << "run " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TwoEndingSignals,
+                         ::testing::Values(two_signals{"TermTwice", SIGTERM, SIGTERM},
+                                           two_signals{"TermThenInt", SIGTERM, SIGINT},
+                                           two_signals{"IntThenTerm", SIGINT, SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// As the first process of a PID namespace (of a container), which a signal
+// at its default action does not end: the run still ends at once, with the
+// status a shell gives to that signal, and leaves nothing behind.
+TEST(TrellexCommand, FirstProcessOfAPidNamespaceEndsOnSigterm)
+{
+  scratch_dir dir;
+  std::ofstream(dir.path() / "t.blif") << counter_circuit(20);
+  std::ofstream(dir.path() / "t.oc") << "earlier";
+  run_limits limits;
+  limits.pid_namespace = true;
+  started_trellex run(dir, {"t", "-doc", "-oc"}, limits);
+  if (run.pid() < 0)
+    GTEST_SKIP() << "this process may not make a PID namespace: " << std::strerror(run.refusal());
+  ASSERT_TRUE(output_opened(dir, run, "t.oc")) << "the outputs were never opened";
+  kill(run.pid(), SIGTERM);
+  bool ended = false;
+  for (int k = 0; k < 20000 && !(ended = run.ended()); ++k) usleep(1000);
+  // from outside its namespace, SIGKILL ends it
+  if (!ended) kill(run.pid(), SIGKILL);
+  run_result r = run.wait();
+  EXPECT_TRUE(ended) << "the run went on after SIGTERM";
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.signal << r.err;
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), "earlier");
+}
+
+// An earlier output that the run may not replace stops it before the
+// exploration, so that the set is published whole or not at all: none of
+// the earlier files changes, and nothing else is left.
+void expect_refused_before_exploring(const scratch_dir& dir, run_limits limits)
+{
+  run_result r = run_trellex(dir, {"t", "-doc", "-oc", "-vormel"}, limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ERROR: cannot open output file t.oc: Operation not permitted\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "") << "no exploration runs";
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), "earlier oc");
+}
+
+// The immutable mark refuses the replace to root as well.
+TEST(TrellexCommand, ImmutableEarlierOutputStopsTheWholeSet)
+{
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "t");
+  std::ofstream(dir.path() / "t.doc") << "earlier doc";
+  std::ofstream(dir.path() / "t.oc") << "earlier oc";
+  immutable_mark mark((dir.path() / "t.oc").string());
+  if (!mark.set()) GTEST_SKIP() << "this process cannot mark a file immutable here";
+  expect_refused_before_exploring(dir, {});
+  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier doc");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
+}
+
+// A shared folder (sticky bit) in which the earlier .oc is another user's:
+// the run, as an ordinary user, may create its files there but not replace
+// that one.
+// Whether that user may run the command where it was built.
+bool user_can_run_trellex(uid_t user, gid_t group)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) _exit(1);
+    _exit(access(TRELLEX_BINARY, X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
+{
+  const struct passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
+    GTEST_SKIP() << "making a file of another user takes root and a user 'nobody'";
+  if (!user_can_run_trellex(nobody->pw_uid, nobody->pw_gid))
+    GTEST_SKIP() << "the user 'nobody' cannot reach the command where it was built";
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "t");
+  std::ofstream(dir.path() / "t.oc") << "earlier oc";
+  fs::permissions(dir.path() / "t.blif", fs::perms(0644));
+  fs::permissions(dir.path(), fs::perms(01777));
+  run_limits limits;
+  limits.user = nobody->pw_uid;
+  limits.group = nobody->pw_gid;
+  expect_refused_before_exploring(dir, limits);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+}
+
+// A base of 250 bytes: its .blif has the longest name a folder allows here,
+// and its temporaries fit as well.
+TEST(TrellexCommand, LongestBaseNameThatFits)
+{
+  const std::string base(250, 'b');
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", base);
+  run_result r = run_trellex(dir, {base, "-doc", "-oc", "-vormel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{base + ".blif", base + ".doc", base + ".log",
+                                                     base + ".oc", base + ".vor"}));
+  for (const char* ext : {".doc", ".oc", ".vor"}) {
+    std::string expected = read_file(kGolden / (std::string("parity") + ext));
+    for (std::size_t at = 0; (at = expected.find("parity", at)) != std::string::npos;
+         at += base.size())
+      expected.replace(at, 6, base);
+    EXPECT_EQ(read_file(dir.path() / (base + ext)), expected) << ext;
+  }
+}
 
 // Two runs of one base at once, one of which fails: the other's files are
 // whole, whichever ends first.
