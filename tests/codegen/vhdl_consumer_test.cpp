@@ -29,7 +29,7 @@ using namespace codegen_test;
 
 // Numbered woods first, then one per set of names (kNamedWoods).
 const unsigned kNumberedWoods = 6;
-const int kCycles = 12;
+const int kCycles = 200;
 
 struct vhdl_type {
   const char* name;     // as in the test names

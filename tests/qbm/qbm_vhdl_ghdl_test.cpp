@@ -212,6 +212,9 @@ struct vcd {
 
 const long long kNs = 1000000;
 
+// Clock cycles of every run, from reset.
+const int kCycles = 200;
+
 std::string simulate(const QBM& q, const bench& b, const std::string& dir)
 {
   std::ostringstream dut;
@@ -402,7 +405,7 @@ TEST_P(QbmVhdlGhdl, AutomatonEntityFollowsTheTables)
   for (int std_logic_flag : {1, 0}) {
     SCOPED_TRACE(std_logic_flag ? "std_logic" : "bit");
     std::unique_ptr<QBM> q = GetParam().make();
-    const checks c = run_and_check(*q, false, std_logic_flag, 7, 40);
+    const checks c = run_and_check(*q, false, std_logic_flag, 7, kCycles);
     EXPECT_GT(c.forced, 0);
     if (GetParam().complete) {
       EXPECT_EQ(0, c.free);
@@ -415,7 +418,7 @@ TEST_P(QbmVhdlGhdl, GrafcetEntityFollowsTheTables)
   for (int std_logic_flag : {1, 0}) {
     SCOPED_TRACE(std_logic_flag ? "std_logic" : "bit");
     std::unique_ptr<QBM> q = GetParam().make();
-    const checks c = run_and_check(*q, true, std_logic_flag, 11, 40);
+    const checks c = run_and_check(*q, true, std_logic_flag, 11, kCycles);
     EXPECT_GT(c.forced, 0);
     if (GetParam().complete) {
       EXPECT_EQ(0, c.free);
