@@ -14,43 +14,58 @@
 #include "codegen/vhdl_names.h"
 #include "expression/Bddexpressionwood.h"
 
+namespace {
+
+// The names that the entity declares for itself.
+std::vector<std::string> own_names(std::string const& N)
+{
+  return {vhdl_identifier(N),
+          vhdl_identifier(N + "_a"),
+          vhdl_identifier(N + "_node"),
+          vhdl_identifier("array_" + N + "_node"),
+          "reset",
+          "clk"};
+}
+
+}  // namespace
+
+vhdl_spelling codegen::vhdl_automaton_spelling(b_automaton const& a, std::string const& module)
+{
+  return vhdl_spelling(codegen::automaton_names(a).all(), own_names(module));
+}
+
 void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string const& N) const
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
   const std::string T = std_logic_flag != 0 ? "std_logic" : "bit";
   const codegen::automaton_names names(*this);
-  const std::string entity = vhdl_identifier(N), node_signal = vhdl_identifier(N + "_node"),
-                    node_type = vhdl_identifier("array_" + N + "_node");
+  const std::vector<std::string> own = own_names(N);
+  const std::string &entity = own[0], &architecture = own[1], &node_signal = own[2],
+                    &node_type = own[3];
+  vhdl_spelling spell(names.all(), own);
 
   // An output port cannot be read, and it shows its value only from the
   // falling edge on: an output that the logic reads has its value in a
   // signal of its own, copied to the port on the falling edge. A latch
   // output that is also an output is its port, of mode buffer.
-  std::set<std::string> taken = {vhdl_key(N),
-                                 vhdl_key(N + "_node"),
-                                 vhdl_key("array_" + N + "_node"),
-                                 vhdl_key(N + "_a"),
-                                 "reset",
-                                 "clk"};
-  for (std::string const& v : names.all()) taken.insert(vhdl_key(v));
   std::map<std::string, std::string> value_signal;
   for (int k = 0; k < O; k++) {
     const std::string& y = outputs[k];
     if (!names.is_register(y) && names.is_read(y) && value_signal.count(y) == 0)
-      value_signal[y] =
-          vhdl_identifier(codegen::fresh_name(y + "_value", taken, vhdl_key));
+      value_signal[y] = spell.fresh(y + "_value");
   }
-  const codegen::vhdl_naming naming = [&value_signal](std::string const& v) {
+  const codegen::vhdl_naming naming = [&value_signal, &spell](std::string const& v) {
     auto found = value_signal.find(v);
-    return found != value_signal.end() ? found->second : vhdl_identifier(v);
+    return found != value_signal.end() ? found->second : spell(v);
   };
+  const codegen::vhdl_naming port = [&spell](std::string const& v) { return spell(v); };
 
   os << "-- VHDL generation from " << N << std::endl << std::endl;
   if (std_logic_flag != 0)
     os << "LIBRARY ieee;" << std::endl << "USE ieee.std_logic_1164.all;" << std::endl;
   os << "entity " << entity << " is" << std::endl;
   os << "  port(";
-  for (int i = 0; i < I; i++) os << vhdl_identifier(inputs[i]) << ", ";
+  for (int i = 0; i < I; i++) os << spell(inputs[i]) << ", ";
   // Without outputs the clock closes the port list: no ";" before ")".
   os << " reset, clk: in " << T << (O > 0 ? ";" : "") << std::endl;
   if (O == 0) {
@@ -60,7 +75,7 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
     os << "       ";
     for (int k = 0; k < O; k++) {
       const bool buffer = names.is_register(outputs[k]);
-      os << vhdl_identifier(outputs[k]);
+      os << spell(outputs[k]);
       if (k + 1 < O && names.is_register(outputs[k + 1]) == buffer) {
         os << ", ";
         continue;
@@ -71,7 +86,7 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
   }
   os << "end " << entity << ";" << std::endl << std::endl;
 
-  os << "architecture " << vhdl_identifier(N + "_a") << " of " << entity << " is" << std::endl;
+  os << "architecture " << architecture << " of " << entity << " is" << std::endl;
   os << "TYPE " << node_type << " IS ARRAY (" << codegen::node_table_size(*this) << " downto 0) OF "
      << T << " ;" << std::endl;
   // In ascending variable index: the registers, the next values and the
@@ -100,8 +115,7 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
       if (!names.is_register(outputs[k]) && value_signal.count(outputs[k]) == 0)
         registered.push_back(outputs[k]);
     for (int k = 0; k < O; k++)
-      if (value_signal.count(outputs[k]) != 0)
-        resets.push_back(vhdl_identifier(outputs[k]) + " <= '0'");
+      if (value_signal.count(outputs[k]) != 0) resets.push_back(spell(outputs[k]) + " <= '0'");
     for (int i = 0; i < S; i++) {
       resets.push_back("  " + naming(state_vars[i]) +
                        " <= " + (valeurs_initiales[i] == 1 ? "'1'" : "'0'"));
@@ -109,8 +123,9 @@ void b_automaton::VHDL_put(std::ostream& os, int std_logic_flag, std::string con
     }
     for (int k = 0; k < O; k++)
       if (value_signal.count(outputs[k]) != 0)
-        updates.push_back("  " + vhdl_identifier(outputs[k]) + " <= " + value_signal[outputs[k]]);
-    codegen::vhdl_process(os, *wood, node_signal, sampled, registered, resets, updates, naming);
+        updates.push_back("  " + spell(outputs[k]) + " <= " + value_signal[outputs[k]]);
+    codegen::vhdl_process(os, *wood, node_signal, sampled, registered, resets, updates, port,
+                          naming);
   }
-  os << "end " << vhdl_identifier(N + "_a") << ";" << std::endl << std::endl;
+  os << "end " << architecture << ";" << std::endl << std::endl;
 }

@@ -2,6 +2,7 @@
 // the rising edge, registers on the falling edge) followed by the node signal
 // assignments of its equations; a wood as SystemC signal assignments.
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "codegen/codegen_common.h"
@@ -41,37 +42,49 @@ void vhdl_equation(std::ostream& os, Bddexpression const& e, std::string const& 
 void Bddexpression::put_vhdl(std::ostream& os, std::string const& node_prefix,
                              std::list<std::string> const& registered_outputs) const
 {
-  vhdl_equation(os, *this, node_prefix, registered_outputs, vhdl_identifier);
+  if (!codegen::has_members(*this)) return;
+  // Spelt as the whole wood's text spells it.
+  const vhdl_spelling spell = codegen::vhdl_wood_spelling(*wood, node_prefix);
+  vhdl_equation(os, *this, node_prefix, registered_outputs,
+                [&spell](std::string const& v) { return spell(v); });
+}
+
+vhdl_spelling codegen::vhdl_wood_spelling(Bddexpressionwood const& w,
+                                          std::string const& node_prefix)
+{
+  std::set<std::string> variables;
+  bddpp_manager* m = w.bdd_manager;
+  for (long i = 0; m != nullptr && i < m->var_number; i++)
+    variables.insert(m->Name_var_by_index(i));
+  return vhdl_spelling(variables, {"reset", "clk", node_prefix});
 }
 
 void codegen::vhdl_process(std::ostream& os, Bddexpressionwood const& w,
                            std::string const& node_prefix, std::list<std::string> const& inputs,
                            std::list<std::string> const& registered_outputs,
                            std::list<std::string> const& reset_lines,
-                           std::list<std::string> const& update_lines, vhdl_naming const& naming)
+                           std::list<std::string> const& update_lines, vhdl_naming const& ports,
+                           vhdl_naming const& naming)
 {
   if (!codegen::begin_node_table(w)) return;
   bddpp_manager* m = w.bdd_manager;
-  // Ports are written under their own names; naming gives the names that
-  // the logic reads and writes.
   os << "process (reset,clk)\n"
      << "begin\n"
      << "  if (reset = '0') then \n";
-  for (std::string const& o : registered_outputs)
-    os << "    " << vhdl_identifier(o) << " <= '0';\n";
+  for (std::string const& o : registered_outputs) os << "    " << ports(o) << " <= '0';\n";
   for (std::string const& l : reset_lines) os << "    " << l << ";\n";
   for (std::string const& x : inputs) m->Print_node_for_eval_VHDL_reset_input(node_prefix, os, x);
   os << "  elsif ( clk'event and clk='1') then \n";
   // Sampling marks each input's variable node: no node statement assigns it.
-  for (std::string const& x : inputs) vhdl_input_sampling(*m, vhdl_identifier, node_prefix, os, x);
+  for (std::string const& x : inputs) vhdl_input_sampling(*m, ports, node_prefix, os, x);
   os << "  elsif ( clk'event and clk='0') then \n";
   for (long i = 0; i < w.nb_bdd_vars; i++) {
     Bddexpression const* e = w.exp_table[i];
     if (e == nullptr) continue;
     const std::string name = m->Name_var_by_index(i);
     if (codegen::name_in(registered_outputs, name))
-      os << codegen::blanks(6) << vhdl_identifier(name)
-         << " <= " << e->bddexp.vhdl_node_name(node_prefix) << ";\n";
+      os << codegen::blanks(6) << ports(name) << " <= " << e->bddexp.vhdl_node_name(node_prefix)
+         << ";\n";
   }
   for (std::string const& u : update_lines) os << "    " << u << ";\n";
   os << "   end if;\n"
@@ -90,8 +103,10 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
                                  std::list<std::string> const& reset_lines,
                                  std::list<std::string> const& update_lines) const
 {
+  const vhdl_spelling spell = codegen::vhdl_wood_spelling(*this, node_prefix);
+  const codegen::vhdl_naming naming = [&spell](std::string const& v) { return spell(v); };
   codegen::vhdl_process(os, *this, node_prefix, inputs, registered_outputs, reset_lines,
-                        update_lines, vhdl_identifier);
+                        update_lines, naming, naming);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "util/vhdl_identifier.h"
 
 class Bddexpressionwood;
+class b_automaton;
 
 namespace codegen {
 
@@ -30,13 +31,22 @@ void vhdl_input_sampling(bddpp_manager& m, vhdl_naming const& naming,
                          std::string const& node_prefix, std::ostream& os, std::string const& name);
 
 // The wood's clocked process and node signals as Bddexpressionwood::Put_vhdl
-// writes them, with naming for the variables that the logic reads and
-// writes (the ports keep their VHDL spellings).
+// writes them: ports names the inputs and the registered outputs, naming
+// the variables that the logic reads and writes.
 void vhdl_process(std::ostream& os, Bddexpressionwood const& w, std::string const& node_prefix,
                   std::list<std::string> const& inputs,
                   std::list<std::string> const& registered_outputs,
                   std::list<std::string> const& reset_lines,
-                  std::list<std::string> const& update_lines, vhdl_naming const& naming);
+                  std::list<std::string> const& update_lines, vhdl_naming const& ports,
+                  vhdl_naming const& naming);
+
+// How the VHDL texts spell the circuit's names (util/vhdl_identifier.h),
+// for the texts themselves and for those who declare or instantiate them:
+// the wood's process and equations, beside the ports reset and clk and the
+// node table named node_prefix, spell every variable of the wood's manager
+// so; the automaton entity of module every name of the automaton.
+vhdl_spelling vhdl_wood_spelling(Bddexpressionwood const& w, std::string const& node_prefix);
+vhdl_spelling vhdl_automaton_spelling(b_automaton const& a, std::string const& module);
 
 }  // namespace codegen
 

@@ -144,6 +144,17 @@ const std::set<std::string>& reserved_words()
   return words;
 }
 
+// "\" name "\", a "\" in the name doubled.
+std::string extended_identifier(std::string const& name)
+{
+  std::string extended = "\\";
+  for (char c : name) {
+    if (c == '\\') extended += '\\';
+    extended += c;
+  }
+  return extended + "\\";
+}
+
 }  // namespace
 
 bool vhdl_basic_identifier(std::string const& name)
@@ -159,16 +170,59 @@ bool vhdl_basic_identifier(std::string const& name)
 
 std::string vhdl_identifier(std::string const& name)
 {
-  if (vhdl_basic_identifier(name)) return name;
-  std::string extended = "\\";
-  for (char c : name) {
-    if (c == '\\') extended += '\\';
-    extended += c;
-  }
-  return extended + "\\";
+  return vhdl_basic_identifier(name) ? name : extended_identifier(name);
+}
+
+std::string vhdl_spelling_key(std::string const& spelling)
+{
+  return !spelling.empty() && spelling[0] == '\\' ? spelling : lower(spelling);
 }
 
 std::string vhdl_key(std::string const& name)
 {
-  return vhdl_basic_identifier(name) ? lower(name) : vhdl_identifier(name);
+  return vhdl_spelling_key(vhdl_identifier(name));
+}
+
+vhdl_spelling::vhdl_spelling(std::set<std::string> const& circuit,
+                             std::vector<std::string> const& own)
+{
+  for (std::string const& o : own) taken_.insert(vhdl_spelling_key(o));
+  // In byte order, so that of names equal but for case the first stays basic.
+  std::set<std::string> basic_keys;
+  std::vector<std::string> on_own;
+  for (std::string const& name : circuit) {
+    const std::string key = lower(name);
+    if (vhdl_basic_identifier(name) && taken_.count(key) == 0 && basic_keys.insert(key).second) {
+      spelling_[name] = name;
+      continue;
+    }
+    const std::string extended = extended_identifier(name);
+    if (taken_.count(extended) != 0)
+      on_own.push_back(name);
+    else
+      spelling_[name] = extended;
+  }
+  for (auto const& named : spelling_) taken_.insert(vhdl_spelling_key(named.second));
+  for (std::string const& name : on_own) {
+    std::string spelling;
+    for (int k = 1; spelling.empty() || taken_.count(spelling) != 0; k++)
+      spelling = extended_identifier(name + "_" + std::to_string(k));
+    taken_.insert(spelling);
+    spelling_[name] = spelling;
+  }
+}
+
+std::string vhdl_spelling::operator()(std::string const& name) const
+{
+  auto found = spelling_.find(name);
+  return found != spelling_.end() ? found->second : vhdl_identifier(name);
+}
+
+std::string vhdl_spelling::fresh(std::string const& base)
+{
+  std::string spelling = vhdl_identifier(base);
+  for (int k = 1; taken_.count(vhdl_spelling_key(spelling)) != 0; k++)
+    spelling = vhdl_identifier(base + "_" + std::to_string(k));
+  taken_.insert(vhdl_spelling_key(spelling));
+  return spelling;
 }

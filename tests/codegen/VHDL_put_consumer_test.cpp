@@ -58,12 +58,13 @@ std::string design(std::vector<traced_circuit>& all, int flag)
   os << "begin\n";
   for (size_t n = 0; n < all.size(); n++) {
     b_automaton& a = *all[n].automaton;
+    const vhdl_spelling port = codegen::vhdl_automaton_spelling(a, all[n].module);
     os << "  d" << n << ": entity work." << vhdl_identifier(all[n].module)
        << " port map (reset => reset, clk => clk";
     for (int i = 0; i < a.nb_inputs(); i++)
-      os << ", " << vhdl_identifier(a.nom_input(i)) << " => s" << n << "_i" << i;
+      os << ", " << port(a.nom_input(i)) << " => s" << n << "_i" << i;
     for (int k = 0; k < a.nb_outputs(); k++)
-      os << ", " << vhdl_identifier(a.nom_output(k)) << " => s" << n << "_o" << k;
+      os << ", " << port(a.nom_output(k)) << " => s" << n << "_o" << k;
     os << ");\n";
   }
   os << "  stimulus: process\n    variable l : line;\n  begin\n"
@@ -85,15 +86,24 @@ std::string design(std::vector<traced_circuit>& all, int flag)
   return os.str();
 }
 
-// The registers to dump: one path per register, in register order. ghdl
-// writes a basic identifier in lower case.
+// The names of a circuit's registers in ghdl's paths and VCD dump, where a
+// basic identifier is in lower case; in register order.
+std::vector<std::string> register_keys(traced_circuit& c)
+{
+  const vhdl_spelling spell = codegen::vhdl_automaton_spelling(*c.automaton, c.module);
+  std::vector<std::string> keys;
+  for (int i = 0; i < c.automaton->nb_state_vars(); i++)
+    keys.push_back(vhdl_spelling_key(spell(c.automaton->nom_state_var(i))));
+  return keys;
+}
+
+// The registers to dump: one path per register, in register order.
 std::string wave_options(std::vector<traced_circuit>& all)
 {
   std::string text = "$ version 1.1\n";
   for (size_t n = 0; n < all.size(); n++)
-    for (int i = 0; i < all[n].automaton->nb_state_vars(); i++)
-      text += "/tb/d" + std::to_string(n) + "/" +
-              vhdl_key(all[n].automaton->nom_state_var(i)) + "\n";
+    for (const std::string& r : register_keys(all[n]))
+      text += "/tb/d" + std::to_string(n) + "/" + r + "\n";
   return text;
 }
 
@@ -147,11 +157,11 @@ std::string traces(std::vector<traced_circuit>& all, const std::string& output)
   std::string text;
   for (size_t n = 0; n < all.size(); n++) {
     text += "circuit " + all[n].module + "\n";
-    b_automaton& a = *all[n].automaton;
+    const std::vector<std::string> registers = register_keys(all[n]);
     for (size_t k = 0; k < lines[n].size() && k < at[n].size(); k++) {
       std::string regs;
-      for (int i = 0; i < a.nb_state_vars(); i++) {
-        auto found = at[n][k].find(vhdl_key(a.nom_state_var(i)));
+      for (const std::string& r : registers) {
+        auto found = at[n][k].find(r);
         regs += std::string(" ") + (found == at[n][k].end() ? '?' : found->second);
       }
       text += lines[n][k] + "|" + regs + "\n";
@@ -164,7 +174,8 @@ class VhdlPutConsumer : public ::testing::TestWithParam<int> {};
 
 TEST_P(VhdlPutConsumer, GhdlRunsTheEntitiesLikeTheAutomata)
 {
-  const std::vector<std::string> names = all_circuits();
+  std::vector<std::string> names = all_circuits();
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto all = traced_circuits(names, kCycles, 99);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   // and no output: the port list ends with the clock

@@ -277,4 +277,26 @@ TEST(VhdlNames, BasicOrExtended)
   }
 }
 
+// An equation written alone spells its names as the wood's process does:
+// reset and the node prefix n are the process's own, a comes after A.
+TEST(VhdlNames, AnEquationAloneSpellsAsItsWood)
+{
+  wood_fixture f({"reset", "A", "a", "n"});
+  Bddexpression* e = f.eq("a", f.AND(f.v("reset"), f.v("n")));
+  f.w->compute_dates();
+  const std::string equation =
+      "      n(5) <= \\n\\;\n"
+      "      n(1) <= '1';\n"
+      "      n(6) <= (\\reset\\ and n(5)) or (not \\reset\\ and not n(1));\n"
+      "      \\a\\ <= n(6);";
+  std::ostringstream alone, process;
+  f.m->Bdd_global_clear_marks();
+  e->put_vhdl(alone, "n", {});
+  EXPECT_EQ(alone.str(), equation);
+  f.w->Put_vhdl(process, "n", {"reset"}, {}, {}, {});
+  EXPECT_NE(process.str().find("      n(2) <= \\reset\\;\n"), std::string::npos) << process.str();
+  EXPECT_NE(process.str().find(equation.substr(equation.find("      n(1)"))), std::string::npos)
+      << process.str();
+}
+
 }  // namespace

@@ -214,6 +214,15 @@ inline std::vector<std::string> shape_circuits()
   return {"output_read", "output_latch", "latch_from_input", "latch_chain", "vhdl_names"};
 }
 
+// Five small circuits of tests/data/names whose names clash with a target
+// language or with a writer's own names: inputs clk and reset, keywords,
+// names equal but for case, "@", an output named like the model. Each is
+// written under its model's name, which is its file's.
+inline std::vector<std::string> name_circuits()
+{
+  return {"clk_reset", "keywords", "case", "at", "model_name"};
+}
+
 // Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9
 // of its 11 outputs) and s1196 (an output that is a latch output), and the
 // MCNC lion, dk15, tav and train4 (names such as _10_). The sanitizer build
@@ -233,14 +242,16 @@ inline std::vector<std::string> all_circuits()
   return names;
 }
 
-// The BLIF file of a circuit of examples/, tests/data/shapes or
-// tests/data/circuits, by its name.
+// The BLIF file of a circuit of examples/, tests/data/shapes,
+// tests/data/names or tests/data/circuits, by its name.
 inline std::string circuit_path(const std::string& name)
 {
   for (const std::string& e : example_circuits())
     if (e == name) return example_path(name);
   for (const std::string& s : shape_circuits())
     if (s == name) return std::string(TRELLEX_SOURCE_DIR) + "/tests/data/shapes/" + name + ".blif";
+  for (const std::string& n : name_circuits())
+    if (n == name) return std::string(TRELLEX_SOURCE_DIR) + "/tests/data/names/" + name + ".blif";
   return std::string(TRELLEX_CIRCUITS_DIR) + "/" + name + ".blif";
 }
 

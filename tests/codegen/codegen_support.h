@@ -130,20 +130,33 @@ struct shared_wood : wood_fixture {
   }
 };
 
-// A wood of random small functions: inputs i0.., locals l0.. over the inputs
-// and the locals before them, outputs o0.. over inputs and locals. Every
-// shape the writers tell apart comes up: constants, plain and negated
-// variables, complemented roots, nodes shared between equations.
+// The names i0.., l0.. or o0.. of n variables.
+inline std::vector<std::string> numbered(const char* letter, int n)
+{
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back(letter + std::to_string(i));
+  return names;
+}
+
+// A wood of random small functions: inputs (i0.. unless named), locals (l0..)
+// over the inputs and the locals before them, outputs (o0..) over inputs and
+// locals. Every shape the writers tell apart comes up: constants, plain and
+// negated variables, complemented roots, nodes shared between equations.
 struct random_wood {
   wood_fixture f;
   std::vector<std::string> inputs, locals, outputs;
 
-  random_wood(unsigned seed, int n_inputs, int n_locals, int n_outputs) : f({})
+  random_wood(unsigned seed, int n_inputs, int n_locals, int n_outputs)
+      : random_wood(seed, numbered("i", n_inputs), numbered("l", n_locals),
+                    numbered("o", n_outputs))
+  {
+  }
+
+  random_wood(unsigned seed, std::vector<std::string> in, std::vector<std::string> loc,
+              std::vector<std::string> out)
+      : f({}), inputs(std::move(in)), locals(std::move(loc)), outputs(std::move(out))
   {
     std::mt19937 rng(seed);
-    for (int i = 0; i < n_inputs; i++) inputs.push_back("i" + std::to_string(i));
-    for (int i = 0; i < n_locals; i++) locals.push_back("l" + std::to_string(i));
-    for (int i = 0; i < n_outputs; i++) outputs.push_back("o" + std::to_string(i));
     for (auto* group : {&inputs, &locals, &outputs})
       for (const std::string& n : *group) f.w->New_var_last(n);
     std::vector<std::string> readable = inputs;

@@ -4,26 +4,32 @@
 // inputs, and after every edge the registers and the outputs must be those
 // that the BDDs give.
 //
-// Each wood has inputs i0..i4, locals l0..l2 and outputs o0..o4, read as an
-// automaton: i0 and i1 are registers whose next values are o0 and o1, o2 is a
-// registered output, o3 and o4 are combinational outputs, i2..i4 the inputs
-// that the process samples.
+// Each wood has five inputs, three locals and five outputs, read as an
+// automaton: inputs 0 and 1 are registers whose next values are outputs 0
+// and 1, output 2 is a registered output, outputs 3 and 4 are combinational
+// outputs, inputs 2 to 4 the inputs that the process samples. They are
+// named i0..i4, l0..l2 and o0..o4, or with the names of tests/data/names
+// (clk, reset, keywords, names equal but for case, "@") and one named like
+// the node table: the entities declare them as the wood's text spells them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "codegen/vhdl_names.h"
 #include "tests/codegen/codegen_support.h"
 
 namespace {
 
 using namespace codegen_test;
 
-const unsigned kWoods = 6;
-const int kCycles = 12;
+// Numbered woods first, then one per set of names (kNamedWoods).
+const unsigned kNumberedWoods = 6;
+const int kCycles = 200;
 
 struct vhdl_type {
   const char* name;     // as in the test names
@@ -41,17 +47,44 @@ void PrintTo(const vhdl_type& t, std::ostream* os)
   *os << t.name;
 }
 
+// The variables' names of a wood: five inputs, three locals, five outputs.
+struct wood_names {
+  std::vector<std::string> inputs, locals, outputs;
+};
+
+const wood_names kNamedWoods[] = {
+    {{"q", "n", "clk", "reset", "d"}, {"l0", "l1", "l2"}, {"qn", "nn", "y", "o3", "o4"}},
+    {{"static", "for", "int", "class", "new"},
+     {"delete", "l1", "l2"},
+     {"n", "m", "return", "o3", "o4"}},
+    {{"Y", "X", "A", "a", "B"}, {"t", "T", "l2"}, {"y", "x", "Z", "z", "b"}},
+    {{"q@1", "@r", "a@b", "@c", "d"}, {"n@", "@l", "l2"}, {"q@n", "r@", "y@", "@o", "o@4"}},
+    {{"r", "s", "a", "b", "c"}, {"node", "Node", "l2"}, {"rn", "sn", "y", "o3", "o4"}},
+};
+
+const unsigned kWoods = kNumberedWoods + static_cast<unsigned>(std::size(kNamedWoods));
+
 std::string dut(unsigned seed, random_wood& rw, const vhdl_type& t)
 {
+  const vhdl_spelling spell = codegen::vhdl_wood_spelling(*rw.f.w, "node");
+  const std::vector<std::string>& in = rw.inputs;
+  const std::vector<std::string>& out = rw.outputs;
+  const std::vector<std::string>& loc = rw.locals;
   std::ostringstream os;
-  os << t.library << "entity dut" << seed << " is\n  port (reset, clk, i2, i3, i4 : in " << t.type
-     << ";\n        i0, i1, o2, o3, o4 : out " << t.type << ");\nend entity;\n\n"
+  os << t.library << "entity dut" << seed << " is\n  port (reset, clk, " << spell(in[2]) << ", "
+     << spell(in[3]) << ", " << spell(in[4]) << " : in " << t.type << ";\n        " << spell(in[0])
+     << ", " << spell(in[1]) << ", " << spell(out[2]) << ", " << spell(out[3]) << ", "
+     << spell(out[4]) << " : out " << t.type << ");\nend entity;\n\n"
      << "architecture a of dut" << seed << " is\n"
      << "  type node_array is array (0 to " << rw.f.m->Bdd_total_size() << ") of " << t.type
-     << ";\n  signal node : node_array;\n  signal o0, o1, l0, l1, l2 : " << t.type << ";\n"
+     << ";\n  signal node : node_array;\n  signal " << spell(out[0]) << ", " << spell(out[1])
+     << ", " << spell(loc[0]) << ", " << spell(loc[1]) << ", " << spell(loc[2]) << " : " << t.type
+     << ";\n"
      << "begin\n";
-  rw.f.w->Put_vhdl(os, "node", {"i2", "i3", "i4"}, {"o2"}, {"  i0 <= '0'", "  i1 <= '0'"},
-                   {"  i0 <= o0", "  i1 <= o1"});
+  rw.f.w->Put_vhdl(
+      os, "node", {in[2], in[3], in[4]}, {out[2]},
+      {"  " + spell(in[0]) + " <= '0'", "  " + spell(in[1]) + " <= '0'"},
+      {"  " + spell(in[0]) + " <= " + spell(out[0]), "  " + spell(in[1]) + " <= " + spell(out[1])});
   os << "end architecture;\n\n";
   return os.str();
 }
@@ -68,7 +101,12 @@ std::string testbench(const vhdl_type& t, std::string& expected, std::string& al
   std::ostringstream design, want;
   std::vector<random_wood*> woods;
   for (unsigned seed = 1; seed <= kWoods; seed++) {
-    woods.push_back(new random_wood(seed, 5, 3, 5));
+    if (seed <= kNumberedWoods) {
+      woods.push_back(new random_wood(seed, 5, 3, 5));
+    } else {
+      const wood_names& n = kNamedWoods[seed - kNumberedWoods - 1];
+      woods.push_back(new random_wood(seed, n.inputs, n.locals, n.outputs));
+    }
     const std::string text = dut(seed, *woods.back(), t);
     all_text += text;
     design << text;
@@ -79,11 +117,17 @@ std::string testbench(const vhdl_type& t, std::string& expected, std::string& al
     design << "  signal s" << seed << "_0, s" << seed << "_1, o" << seed << "_2, o" << seed
            << "_3, o" << seed << "_4 : " << t.type << ";\n";
   design << "begin\n";
-  for (unsigned seed = 1; seed <= kWoods; seed++)
+  for (unsigned seed = 1; seed <= kWoods; seed++) {
+    const random_wood& w = *woods[seed - 1];
+    const vhdl_spelling spell = codegen::vhdl_wood_spelling(*w.f.w, "node");
     design << "  d" << seed << ": entity work.dut" << seed
-           << " port map (reset => reset, clk => clk, i2 => i2, i3 => i3, i4 => i4, i0 => s" << seed
-           << "_0, i1 => s" << seed << "_1, o2 => o" << seed << "_2, o3 => o" << seed
-           << "_3, o4 => o" << seed << "_4);\n";
+           << " port map (reset => reset, clk => clk, " << spell(w.inputs[2]) << " => i2, "
+           << spell(w.inputs[3]) << " => i3, " << spell(w.inputs[4]) << " => i4, "
+           << spell(w.inputs[0]) << " => s" << seed << "_0, " << spell(w.inputs[1]) << " => s"
+           << seed << "_1, " << spell(w.outputs[2]) << " => o" << seed << "_2, "
+           << spell(w.outputs[3]) << " => o" << seed << "_3, " << spell(w.outputs[4]) << " => o"
+           << seed << "_4);\n";
+  }
   design << "  stimulus: process\n    variable l : line;\n  begin\n"
          << "    reset <= '0'; clk <= '0'; i2 <= '0'; i3 <= '0'; i4 <= '0';\n"
          << "    wait for 10 ns;\n    reset <= '1';\n    wait for 10 ns;\n";

@@ -6,10 +6,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "util/vhdl_identifier.h"
 #include "qbm/QBM.h"
+#include "qbm/qbm_vhdl_names.h"
 #include "qbm_support.h"
+#include "util/vhdl_identifier.h"
 
 namespace {
 
@@ -66,21 +67,16 @@ void write_file(const std::string& path, const std::string& text)
   out << text;
 }
 
-std::string lower(std::string s)
-{
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // ---- the automata ---------------------------------------------------------------------
 
-// Every state and every input point has a step to a random state, so every
-// state variable is forced on every cycle; actions by step, by the next
-// value of a state variable and by the next state, under input conditions.
-std::unique_ptr<QBM> complete_qbm(unsigned seed, int S, int I, int A)
+// Every state and every input point of q has a step to a random state, so
+// every state variable is forced on every cycle; actions by step, by the
+// next value of a state variable and by the next state, under input
+// conditions.
+std::unique_ptr<QBM> complete(unsigned seed, std::unique_ptr<QBM> q)
 {
   std::mt19937 rng(seed);
-  std::unique_ptr<QBM> q = numbered_qbm(S, A, I, {0}, "c" + std::to_string(seed));
+  const int S = q->state_variables_number, I = q->inputs_number, A = q->actions_number;
   bddpp_manager* m = q->manager;
   auto input_point = [&](int p) {
     bdd f = m->Bdd_one();
@@ -110,6 +106,26 @@ std::unique_ptr<QBM> complete_qbm(unsigned seed, int S, int I, int A)
   return q;
 }
 
+std::unique_ptr<QBM> complete_qbm(unsigned seed, int S, int I, int A)
+{
+  return complete(seed, numbered_qbm(S, A, I, {0}, "c" + std::to_string(seed)));
+}
+
+// The names of tests/data/names in a QBM (inputs, actions, state variables,
+// X<v> being the signal of v), and what only the QBM entities have: inputs
+// named like the prefixed reset and clock ports (clk_reset_reset), like
+// another input's prefixed port (model_name_a) or like another input's
+// next signal (newnext), and names equal but for case that are both
+// extended (RESET and reset in the grafcet entity).
+std::unique_ptr<QBM> named_qbm(const std::string& name, const std::vector<std::string>& inputs,
+                               const std::list<std::string>& actions,
+                               const std::list<std::string>& states)
+{
+  std::list<FSM_input> in;
+  for (const std::string& i : inputs) in.push_back(FSM_input(FSM_type_pure, i));
+  return std::unique_ptr<QBM>(new QBM(name, {0}, in, actions, states));
+}
+
 // ---- testbench, simulation, trace ------------------------------------------------------
 
 struct bench {
@@ -121,38 +137,34 @@ struct bench {
 
 // Reset low for 10 ns, high from then on; cycle k starts at 20 + 10k ns
 // with its inputs, its rising edge 2 ns later, its falling edge 6 ns later.
+// The testbench's signals are i<k> for input k, a<k> for action k, rst and
+// ck; the entity's ports are mapped by the names it declares.
 std::string testbench(const QBM& q, const bench& b)
 {
   const std::string T = b.std_logic_flag ? "std_logic" : "bit";
-  const std::string P = b.grafcet ? "" : q.name + "_";
+  const qbm_vhdl_names n(q, b.grafcet);
   std::ostringstream os;
   if (b.std_logic_flag) os << "library ieee;\nuse ieee.std_logic_1164.all;\n";
   os << "entity tb is\nend tb;\narchitecture t of tb is\n";
   for (int i = 0; i < q.inputs_number; i++)
-    os << "  signal " << P << q.inputs[i].name << " : " << T << " := '" << b.reset_inputs[i]
-       << "';\n";
-  os << "  signal " << P << "reset, " << P << "clk : " << T << " := '0';\n";
-  for (int a = 0; a < q.actions_number; a++)
-    os << "  signal " << P << q.actions[a] << " : " << T << ";\n";
-  os << "begin\n  dut: entity work." << q.name << " port map (";
-  for (int i = 0; i < q.inputs_number; i++)
-    os << P << q.inputs[i].name << " => " << P << q.inputs[i].name << ", ";
-  os << P << "reset => " << P << "reset, " << P << "clk => " << P << "clk";
-  for (int a = 0; a < q.actions_number; a++)
-    os << ", " << P << q.actions[a] << " => " << P << q.actions[a];
-  os << ");\n  process\n  begin\n    wait for 10 ns;\n    " << P
-     << "reset <= '1';\n    wait for 10 ns;\n";
+    os << "  signal i" << i << " : " << T << " := '" << b.reset_inputs[i] << "';\n";
+  os << "  signal rst, ck : " << T << " := '0';\n";
+  for (int a = 0; a < q.actions_number; a++) os << "  signal a" << a << " : " << T << ";\n";
+  os << "begin\n  dut: entity work." << n.entity << " port map (";
+  for (int i = 0; i < q.inputs_number; i++) os << n.port(q.inputs[i].name) << " => i" << i << ", ";
+  os << n.reset << " => rst, " << n.clk << " => ck";
+  for (int a = 0; a < q.actions_number; a++) os << ", " << n.port(q.actions[a]) << " => a" << a;
+  os << ");\n  process\n  begin\n    wait for 10 ns;\n    rst <= '1';\n    wait for 10 ns;\n";
   for (const std::vector<int>& u : b.cycle_inputs) {
-    for (int i = 0; i < q.inputs_number; i++)
-      os << "    " << P << q.inputs[i].name << " <= '" << u[i] << "';\n";
-    os << "    wait for 2 ns; " << P << "clk <= '1'; wait for 4 ns; " << P
-       << "clk <= '0'; wait for 4 ns;\n";
+    for (int i = 0; i < q.inputs_number; i++) os << "    i" << i << " <= '" << u[i] << "';\n";
+    os << "    wait for 2 ns; ck <= '1'; wait for 4 ns; ck <= '0'; wait for 4 ns;\n";
   }
   os << "    wait;\n  end process;\nend t;\n";
   return os.str();
 }
 
-// Value changes of a VCD file, by hierarchical signal name (lower case).
+// Value changes of a VCD file, by hierarchical signal name, each part by its
+// key (a basic identifier in lower case, an extended one as written).
 struct vcd {
   std::map<std::string, std::vector<std::pair<long long, char>>> changes;
 
@@ -176,8 +188,8 @@ struct vcd {
         std::string type, size, id, name;
         words >> type >> size >> id >> name;
         std::string full;
-        for (const std::string& s : scope) full += s + ".";
-        name_of_id[id] = lower(full + name);
+        for (const std::string& s : scope) full += vhdl_spelling_key(s) + ".";
+        name_of_id[id] = full + vhdl_spelling_key(name);
       } else if (!w.empty() && w[0] == '#') {
         now = std::stoll(w.substr(1));
       } else if (!w.empty() && w[0] != '$' && name_of_id.count(w.substr(1)) != 0) {
@@ -189,7 +201,7 @@ struct vcd {
   // The value at time t (fs): 0, 1, or -1 for anything else or no value.
   int at(const std::string& name, long long t) const
   {
-    auto it = changes.find(lower(name));
+    auto it = changes.find(name);
     if (it == changes.end()) return -1;
     char value = '?';
     for (const auto& c : it->second)
@@ -199,6 +211,9 @@ struct vcd {
 };
 
 const long long kNs = 1000000;
+
+// Clock cycles of every run, from reset.
+const int kCycles = 200;
 
 std::string simulate(const QBM& q, const bench& b, const std::string& dir)
 {
@@ -223,18 +238,29 @@ struct checks {
   int free = 0;
 };
 
+// Where the trace holds register v and action a.
+std::string register_path(const qbm_vhdl_names& n, const QBM& q, int v)
+{
+  return "tb.dut." + vhdl_spelling_key(n.signal("X" + q.state_variables[v]));
+}
+
+std::string action_path(int a)
+{
+  return "tb.a" + std::to_string(a);
+}
+
 // Registers at time t against force1/force0 from the state before, actions
 // against the emissions, all evaluated over (state before, state after, inputs).
 void check_step(const QBM& q, const vcd& trace, long long t, const std::vector<int>& before,
-                const std::vector<int>& inputs, const std::string& action_prefix,
-                const std::string& what, checks& c, std::vector<int>& after)
+                const std::vector<int>& inputs, const qbm_vhdl_names& n, const std::string& what,
+                checks& c, std::vector<int>& after)
 {
   bddpp_manager* m = q.manager;
   const int S = q.state_variables_number;
   after.assign(static_cast<size_t>(S), 0);
   std::vector<int> values(static_cast<size_t>(m->var_number) + 1, 2);
   for (int v = 0; v < S; v++) {
-    after[v] = trace.at("tb.dut.X" + q.state_variables[v], t);
+    after[v] = trace.at(register_path(n, q, v), t);
     ASSERT_NE(-1, after[v]) << what << ": register " << v << " is no bit";
     values[v] = before[v];
     values[S + v] = after[v];
@@ -252,8 +278,7 @@ void check_step(const QBM& q, const vcd& trace, long long t, const std::vector<i
     }
   }
   for (int a = 0; a < q.actions_number; a++)
-    EXPECT_EQ(m->Bdd_eval_for_literal(q.emissions[a], values.data()),
-              trace.at("tb." + action_prefix + q.actions[a], t))
+    EXPECT_EQ(m->Bdd_eval_for_literal(q.emissions[a], values.data()), trace.at(action_path(a), t))
         << what << ": action " << a;
 }
 
@@ -274,7 +299,7 @@ checks run_and_check(const QBM& q, bool grafcet, int std_logic_flag, unsigned se
     return c;
   }
   const vcd trace(simulate(q, b, dir));
-  const std::string action_prefix = grafcet ? "" : q.name + "_";
+  const qbm_vhdl_names n(q, grafcet);
   const int S = q.state_variables_number;
 
   // Reset: actions 0; the registers hold the initial state, or in the
@@ -283,14 +308,13 @@ checks run_and_check(const QBM& q, bool grafcet, int std_logic_flag, unsigned se
   for (int v = 0; v < S; v++) initial[v] = q.variable_initialy_true(v);
   const long long reset_sample = 9 * kNs;
   for (int a = 0; a < q.actions_number; a++)
-    EXPECT_EQ(0, trace.at("tb." + action_prefix + q.actions[a], reset_sample))
-        << "reset: action " << a;
+    EXPECT_EQ(0, trace.at(action_path(a), reset_sample)) << "reset: action " << a;
   if (grafcet) {
     bddpp_manager* m = q.manager;
     std::vector<int> values(static_cast<size_t>(m->var_number) + 1, 2);
     state.assign(static_cast<size_t>(S), 0);
     for (int v = 0; v < S; v++) {
-      state[v] = trace.at("tb.dut.X" + q.state_variables[v], reset_sample);
+      state[v] = trace.at(register_path(n, q, v), reset_sample);
       EXPECT_NE(-1, state[v]) << "reset: register " << v << " is no bit";
       values[v] = initial[v];
     }
@@ -305,15 +329,15 @@ checks run_and_check(const QBM& q, bool grafcet, int std_logic_flag, unsigned se
   } else {
     state = initial;
     for (int v = 0; v < S; v++)
-      EXPECT_EQ(initial[v], trace.at("tb.dut.X" + q.state_variables[v], reset_sample))
+      EXPECT_EQ(initial[v], trace.at(register_path(n, q, v), reset_sample))
           << "reset: register " << v;
   }
 
   for (int k = 0; k < cycles; k++) {
     const long long sample = (20 + 10 * static_cast<long long>(k) + 9) * kNs;
     std::vector<int> after;
-    check_step(q, trace, sample, state, b.cycle_inputs[k], action_prefix,
-               "cycle " + std::to_string(k), c, after);
+    check_step(q, trace, sample, state, b.cycle_inputs[k], n, "cycle " + std::to_string(k), c,
+               after);
     if (::testing::Test::HasFatalFailure()) return c;
     state = after;
   }
@@ -338,6 +362,34 @@ const ghdl_case kCases[] = {
     {"complete_2", [] { return complete_qbm(2, 3, 2, 3); }, true},
     {"complete_3", [] { return complete_qbm(3, 1, 1, 1); }, true},
     {"complete_4", [] { return complete_qbm(4, 3, 3, 2); }, true},
+    {"clk_reset",
+     [] {
+       return complete(5,
+                       named_qbm("clk_reset", {"clk", "reset", "RESET", "d"}, {"q", "y"}, {"q"}));
+     },
+     true},
+    {"keywords",
+     [] {
+       return complete(6, named_qbm("keywords", {"int", "class", "new", "newnext"},
+                                    {"return", "static"}, {"static", "for"}));
+     },
+     true},
+    {"case",
+     [] {
+       return complete(7, named_qbm("case", {"A", "a"}, {"Y", "y"}, {"Y", "y"}));
+     },
+     true},
+    {"at",
+     [] {
+       return complete(8, named_qbm("at", {"a@b", "@c"}, {"y@"}, {"q@1", "n@"}));
+     },
+     true},
+    {"model_name",
+     [] {
+       return complete(
+           9, named_qbm("model_name", {"a", "b", "model_name_a"}, {"model_name", "z"}, {"r"}));
+     },
+     true},
 };
 
 class QbmVhdlGhdl : public ::testing::TestWithParam<ghdl_case> {
@@ -353,7 +405,7 @@ TEST_P(QbmVhdlGhdl, AutomatonEntityFollowsTheTables)
   for (int std_logic_flag : {1, 0}) {
     SCOPED_TRACE(std_logic_flag ? "std_logic" : "bit");
     std::unique_ptr<QBM> q = GetParam().make();
-    const checks c = run_and_check(*q, false, std_logic_flag, 7, 40);
+    const checks c = run_and_check(*q, false, std_logic_flag, 7, kCycles);
     EXPECT_GT(c.forced, 0);
     if (GetParam().complete) {
       EXPECT_EQ(0, c.free);
@@ -366,7 +418,7 @@ TEST_P(QbmVhdlGhdl, GrafcetEntityFollowsTheTables)
   for (int std_logic_flag : {1, 0}) {
     SCOPED_TRACE(std_logic_flag ? "std_logic" : "bit");
     std::unique_ptr<QBM> q = GetParam().make();
-    const checks c = run_and_check(*q, true, std_logic_flag, 11, 40);
+    const checks c = run_and_check(*q, true, std_logic_flag, 11, kCycles);
     EXPECT_GT(c.forced, 0);
     if (GetParam().complete) {
       EXPECT_EQ(0, c.free);
