@@ -40,21 +40,32 @@ c_naming framed(std::shared_ptr<const c_identifiers> ids, std::string const& var
 const std::string kThree = "   ";
 const std::string kTwo = "  ";
 
-void c_equation(std::ostream& os, Bddexpression const& e, std::string const& node_prefix,
-                std::list<std::string> const& pointer_outputs, c_naming const& naming)
+// target "= " and the value of e's right member: the variable itself, or
+// the root's cell ("= !" when complemented) after the node statements.
+void assignment(std::ostream& os, Bddexpression const& e, std::string const& target,
+                std::string const& node_prefix, c_naming const& naming,
+                std::string const& false_value, std::string const& terminal_lead,
+                std::string const& lead)
 {
-  if (!codegen::has_members(e)) return;
   bddpp_manager* m = codegen::manager_of(e);
-  const std::string x = codegen::defined_name(e);
-  // Outputs are assigned through their pointer parameter.
-  const std::string target = (codegen::name_in(pointer_outputs, x) ? "  *" : kThree) + naming(x);
   if (m->Bdd_is_var(e.bddexp)) {
     os << target << "= " << naming(m->Name_var_by_bdd(e.bddexp)) << ";";
     return;
   }
-  codegen::c_node_statements(*m, naming, "0", kThree, kTwo, node_prefix, os, e.bddexp.node_ptr);
+  codegen::c_node_statements(*m, naming, false_value, terminal_lead, lead, node_prefix, os,
+                             e.bddexp.node_ptr);
   os << target << (e.bddexp.link == -1 ? "= !" : "= ")
      << codegen::cell_name(node_prefix, e.bddexp.node_ptr->global_id) << ";";
+}
+
+void c_equation(std::ostream& os, Bddexpression const& e, std::string const& node_prefix,
+                std::list<std::string> const& pointer_outputs, c_naming const& naming)
+{
+  if (!codegen::has_members(e)) return;
+  const std::string x = codegen::defined_name(e);
+  // Outputs are assigned through their pointer parameter.
+  const std::string target = (codegen::name_in(pointer_outputs, x) ? "  *" : kThree) + naming(x);
+  assignment(os, e, target, node_prefix, naming, "0", kThree, kTwo);
 }
 
 }  // namespace
@@ -125,16 +136,9 @@ void csharp_equation(std::ostream& os, Bddexpression const& e, std::string const
                      int indent, c_naming const& naming)
 {
   if (!codegen::has_members(e)) return;
-  bddpp_manager* m = codegen::manager_of(e);
   const std::string lead = csharp_lead(indent);
-  const std::string target = lead + naming(codegen::defined_name(e));
-  if (m->Bdd_is_var(e.bddexp)) {
-    os << target << "= " << naming(m->Name_var_by_bdd(e.bddexp)) << ";";
-    return;
-  }
-  codegen::c_node_statements(*m, naming, "false", lead, lead, node_prefix, os, e.bddexp.node_ptr);
-  os << target << (e.bddexp.link == -1 ? "= !" : "= ")
-     << codegen::cell_name(node_prefix, e.bddexp.node_ptr->global_id) << ";";
+  assignment(os, e, lead + naming(codegen::defined_name(e)), node_prefix, naming, "false", lead,
+             lead);
 }
 
 }  // namespace
@@ -227,6 +231,11 @@ void ino_equation(std::ostream& os, Bddexpression const& e, std::string const& n
   if (!codegen::has_members(e)) return;
   bddpp_manager* m = codegen::manager_of(e);
   const std::string x = codegen::defined_name(e);
+  if (!codegen::name_in(actions, x)) {
+    assignment(os, e, kThree + naming(x), node_prefix, naming, "0", kThree, kTwo);
+    return;
+  }
+  // An action calls its functions under its condition.
   const bool plain_variable = m->Bdd_is_var(e.bddexp) != 0;
   if (!plain_variable)
     codegen::c_node_statements(*m, naming, "0", kThree, kTwo, node_prefix, os, e.bddexp.node_ptr);
@@ -234,11 +243,6 @@ void ino_equation(std::ostream& os, Bddexpression const& e, std::string const& n
                                 ? naming(m->Name_var_by_bdd(e.bddexp))
                                 : codegen::cell_name(node_prefix, e.bddexp.node_ptr->global_id);
   const char* negation = (!plain_variable && e.bddexp.link == -1) ? "!" : "";
-  if (!codegen::name_in(actions, x)) {
-    os << kThree << naming(x) << "= " << negation << value << ";";
-    return;
-  }
-  // An action calls its functions, whose names are never framed.
   codegen::ino_action_block(os, negation + value, function_naming(x),
                             two_sided[m->Index_var_by_bdd(e.bddvar)] == 1);
 }
