@@ -16,13 +16,13 @@ bool digit(char c)
   return c >= '0' && c <= '9';
 }
 
-// Only identifier characters, and no leading digit where nothing stands
-// before the name.
+// Only identifier characters, and something else than nothing or a
+// leading digit where nothing stands before the name.
 bool plain_characters(std::string const& name, bool bare)
 {
   for (char c : name)
     if (!identifier_char(c)) return false;
-  return !(bare && !name.empty() && digit(name[0]));
+  return !(bare && (name.empty() || digit(name[0])));
 }
 
 // The name's characters made identifier characters: "@" as "_at_", any

@@ -152,6 +152,7 @@ const spelling_case kCases[] = {
     {"leading_digit_bare", c_language::cpp, {{"1x", {kBare}}}, {}, "1x", "", "_1x"},
     {"leading_digit_behind_a_prefix", c_language::c, {{"1x", {{"X", ""}}}}, {}, "1x", "X", "X1x"},
     {"other_character", c_language::c, {{"a.b", {kBare}}}, {}, "a.b", "", "a_x2e_b"},
+    {"empty_bare", c_language::cpp, {{"", {kBare}}}, {}, "", "", "_"},
     {"name_without_forms", c_language::cpp, {{"a", {kBare}}}, {}, "int", "", "int"},
 };
 
