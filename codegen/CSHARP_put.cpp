@@ -48,8 +48,8 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& module) c
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
   const std::string N = c_module_prefix(module);
   const c_identifiers ids = codegen::csharp_automaton_identifiers(*this, module);
-  const codegen::c_naming prefixed = [&ids, &N](std::string const& v) {
-    return ids.identifier(v, N + "_");
+  const codegen::c_naming prefixed = [&ids, P = N + "_"](std::string const& v) {
+    return ids.identifier(v, P);
   };
   auto field = [&ids](std::string const& v) { return ids.identifier(v); };
 

@@ -28,8 +28,8 @@ void b_automaton::C_put(std::ostream& src, std::ostream& hdr, int, std::string c
   const codegen::automaton_names names(*this);
   const std::string N = c_module_prefix(module);
   const c_identifiers ids = codegen::c_automaton_identifiers(*this, module);
-  const codegen::c_naming prefixed = [&ids, &N](std::string const& v) {
-    return ids.identifier(v, N + "_");
+  const codegen::c_naming prefixed = [&ids, P = N + "_"](std::string const& v) {
+    return ids.identifier(v, P);
   };
   std::set<std::string> taken = ids.taken();
 

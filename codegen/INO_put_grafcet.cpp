@@ -44,8 +44,8 @@ void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& modu
   const codegen::automaton_names names(*this);
   const std::string N = c_module_prefix(module);
   const c_identifiers ids = codegen::ino_automaton_identifiers(*this, module, pulse_actions);
-  const codegen::c_naming prefixed = [&ids, &N](std::string const& v) {
-    return ids.identifier(v, N + "_");
+  const codegen::c_naming prefixed = [&ids, P = N + "_"](std::string const& v) {
+    return ids.identifier(v, P);
   };
   auto function_name = [&ids](std::string const& v) { return ids.spelling(v); };
   std::set<std::string> taken = ids.taken();
