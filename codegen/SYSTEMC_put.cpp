@@ -6,13 +6,31 @@
 
 #include "automaton/b_automaton.h"
 #include "codegen/automaton_names.h"
+#include "codegen/c_names.h"
 #include "expression/Bddexpressionwood.h"
 
+// Every name is a member or a variable of the process under its own name.
+// The module's own names: the module, its process, the reset and clock
+// ports, the port and signal types, and what the constructor's macros
+// read (the sensitivity members, SC_CURRENT_USER_MODULE, sc_core).
+c_identifiers codegen::systemc_automaton_identifiers(b_automaton const& a, std::string const& N)
+{
+  const std::string M = c_module_name(c_language::cpp, N);
+  c_forms forms;
+  for (std::string const& v : automaton_variables(a)) forms[v].insert(c_form{});
+  return c_identifiers(c_language::cpp, forms,
+                       {M, M + "_thread", "reset", "clk", "sc_in", "sc_out", "sc_signal", "sc_core",
+                        "sensitive", "sensitive_pos", "sensitive_neg", "SC_CURRENT_USER_MODULE"});
+}
+
 void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_method,
-                              std::string const& N) const
+                              std::string const& module) const
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
   const codegen::automaton_names names(*this);
+  const std::string N = c_module_name(c_language::cpp, module);
+  const c_identifiers ids = codegen::systemc_automaton_identifiers(*this, module);
+  const codegen::c_naming id = [&ids](std::string const& v) { return ids.identifier(v); };
 
   hdr << "#ifndef " << N << "_H" << std::endl;
   hdr << "#define " << N << "_H" << std::endl << std::endl;
@@ -20,23 +38,23 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
   hdr << "SC_MODULE(" << N << ")" << std::endl;
   hdr << "{" << std::endl;
   hdr << "    // Port Declaration" << std::endl;
-  for (int i = 0; i < I; i++) hdr << "    sc_in<bool> " << inputs[i] << ";" << std::endl;
+  for (int i = 0; i < I; i++) hdr << "    sc_in<bool> " << id(inputs[i]) << ";" << std::endl;
   hdr << "    sc_in<bool> reset;" << std::endl;
   hdr << "    sc_in<bool> clk;" << std::endl;
-  for (int k = 0; k < O; k++) hdr << "    sc_out<bool> " << outputs[k] << ";" << std::endl;
+  for (int k = 0; k < O; k++) hdr << "    sc_out<bool> " << id(outputs[k]) << ";" << std::endl;
   hdr << std::endl;
   hdr << "   // Data Members" << std::endl;
   // A latch output that is also an output has its port for register.
   for (int i = 0; i < S; i++)
     if (!names.is_output(state_vars[i]))
-      hdr << "    sc_signal<bool> " << state_vars[i] << ";" << std::endl;
-  for (int l = 0; l < L; l++) hdr << "    sc_signal<bool> " << locals[l] << ";" << std::endl;
+      hdr << "    sc_signal<bool> " << id(state_vars[i]) << ";" << std::endl;
+  for (int l = 0; l < L; l++) hdr << "    sc_signal<bool> " << id(locals[l]) << ";" << std::endl;
   hdr << std::endl;
   hdr << "    // Constructor" << std::endl;
   hdr << "    SC_CTOR(" << N << ")" << std::endl;
   hdr << "    {" << std::endl;
   hdr << "      SC_METHOD(" << N << "_thread);" << std::endl;
-  for (int i = 0; i < I; i++) hdr << "      sensitive(" << inputs[i] << ");" << std::endl;
+  for (int i = 0; i < I; i++) hdr << "      sensitive(" << id(inputs[i]) << ");" << std::endl;
   hdr << "      sensitive(reset);" << std::endl;
   hdr << "      sensitive << clk.pos();" << std::endl;
   hdr << "    }" << std::endl << std::endl;
@@ -45,17 +63,18 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
   hdr << "};" << std::endl << std::endl;
   hdr << "#endif" << std::endl;
 
+  // The header file keeps the module name it was given.
   body << "#include <systemc.h>" << std::endl;
-  body << "#include \"" << N << ".h\"" << std::endl << std::endl;
+  body << "#include \"" << module << ".h\"" << std::endl << std::endl;
   body << "// Processes" << std::endl;
   body << "void " << N << "::" << N << "_thread()" << std::endl;
   body << "{" << std::endl;
   body << "  // state and output computation" << std::endl;
   body << "  if (reset == !false){" << std::endl;
-  for (int k = 0; k < O; k++) body << "    " << outputs[k] << " = false;" << std::endl;
+  for (int k = 0; k < O; k++) body << "    " << id(outputs[k]) << " = false;" << std::endl;
   body << std::endl;
   for (int i = 0; i < S; i++)
-    body << "    " << state_vars[i] << " = " << (valeurs_initiales[i] == 1 ? "!false" : "false")
+    body << "    " << id(state_vars[i]) << " = " << (valeurs_initiales[i] == 1 ? "!false" : "false")
          << ";" << std::endl;
   body << "  }" << std::endl;
   body << "  else if ( clk.event()){ " << std::endl;
@@ -64,13 +83,13 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
   // They stand for the locals, the next values and the outputs, and hide
   // the members of the same names.
   std::vector<std::string> step;
-  for (int l = 0; l < L; l++) step.push_back(locals[l]);
+  for (int l = 0; l < L; l++) step.push_back(id(locals[l]));
   for (int i = 0; i < S; i++)
     if (!names.is_input(next_state_vars[i]) && !names.is_register(next_state_vars[i]))
-      step.push_back(next_state_vars[i]);
+      step.push_back(id(next_state_vars[i]));
   std::vector<std::string> output_values;
   for (int k = 0; k < O; k++)
-    if (!names.is_register(outputs[k])) output_values.push_back(outputs[k]);
+    if (!names.is_register(outputs[k])) output_values.push_back(id(outputs[k]));
   step.insert(step.end(), output_values.begin(), output_values.end());
   step = codegen::each_once(step);
   if (!step.empty()) {
@@ -80,11 +99,11 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
   }
   if (nb_equ_def() > 0) {
     body << " //internal definitions" << std::endl;
-    wood->Put_systemc(body, sop_method);
+    codegen::systemc_wood(body, *wood, sop_method, id);
     body << std::endl << std::flush;
   }
   for (int i = 0; i < S; i++)
-    body << "    " << state_vars[i] << " = " << next_state_vars[i] << ";" << std::endl;
+    body << "    " << id(state_vars[i]) << " = " << id(next_state_vars[i]) << ";" << std::endl;
   for (std::string const& y : codegen::each_once(output_values))
     body << "    this->" << y << " = " << y << ";" << std::endl;
   body << "  }" << std::endl;

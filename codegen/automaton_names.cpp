@@ -1,7 +1,6 @@
 #include "codegen/automaton_names.h"
 
 #include "bdd/bddpp.h"
-#include "codegen/automaton_text.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 
@@ -32,6 +31,14 @@ std::set<std::string> automaton_names::all() const
   return names;
 }
 
+std::set<std::string> automaton_variables(b_automaton const& a)
+{
+  std::set<std::string> names = automaton_names(a).all();
+  bddpp_manager* m = a.wood != nullptr ? a.wood->bdd_manager : nullptr;
+  for (long i = 0; m != nullptr && i < m->var_number; i++) names.insert(m->Name_var_by_index(i));
+  return names;
+}
+
 std::vector<std::string> each_once(std::vector<std::string> const& names)
 {
   std::set<std::string> seen;
@@ -55,22 +62,16 @@ std::string fresh_name(std::string const& base, std::set<std::string>& taken)
   return fresh_name(base, taken, [](std::string const& n) { return n; });
 }
 
-std::set<std::string> prefixed_names(automaton_names const& names, std::string const& module)
-{
-  std::set<std::string> identifiers;
-  for (std::string const& v : names.all()) identifiers.insert(prefixed(module, v));
-  return identifiers;
-}
-
 register_update staged_update(b_automaton const& a, automaton_names const& names,
-                              std::string const& module, std::set<std::string>& taken)
+                              std::function<std::string(std::string const&)> const& identifier,
+                              std::set<std::string>& taken)
 {
   register_update u;
   for (int i = 0; i < a.nb_state_vars_; i++) {
-    u.value.push_back(prefixed(module, a.next_state_vars[i]));
+    u.value.push_back(identifier(a.next_state_vars[i]));
     if (!names.is_register(a.next_state_vars[i]) || a.next_state_vars[i] == a.state_vars[i])
       continue;
-    const std::string copy = fresh_name(prefixed(module, a.state_vars[i]) + "next", taken);
+    const std::string copy = fresh_name(identifier(a.state_vars[i]) + "next", taken);
     u.copies.push_back("  " + copy + "= " + u.value.back() + ";");
     u.copy_names.push_back(copy);
     u.value.back() = copy;

@@ -38,6 +38,9 @@ struct automaton_names {
   std::set<std::string> all() const;
 };
 
+// Every name of the automaton and every variable of its manager, each once.
+std::set<std::string> automaton_variables(b_automaton const& a);
+
 // The names in their first order, each once.
 std::vector<std::string> each_once(std::vector<std::string> const& names);
 
@@ -48,20 +51,18 @@ std::string fresh_name(std::string const& base, std::set<std::string>& taken,
                        std::function<std::string(std::string const&)> const& key);
 std::string fresh_name(std::string const& base, std::set<std::string>& taken);
 
-// The generated identifiers N_v of every name of the automaton.
-std::set<std::string> prefixed_names(automaton_names const& names, std::string const& module);
-
 // The register update of the C code and the Arduino sketch, which read
 // every next value before they write a register, as a clock edge does: a
 // register fed by another register takes a copy of it first. value[i] is
 // what register i takes (N_n, or the copy), copies the statements that
 // take the copies ("  copy= N_n;"), copy_names the variables they need,
-// named apart from taken.
+// named apart from taken; identifier(v) is the text's name of v (N_v).
 struct register_update {
   std::vector<std::string> value, copies, copy_names;
 };
 register_update staged_update(b_automaton const& a, automaton_names const& names,
-                              std::string const& module, std::set<std::string>& taken);
+                              std::function<std::string(std::string const&)> const& identifier,
+                              std::set<std::string>& taken);
 
 }  // namespace codegen
 

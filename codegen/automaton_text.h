@@ -1,5 +1,5 @@
-// What the whole-automaton writers share: the manager's node table size,
-// names joined by a separator and the generated identifiers N_v.
+// What the whole-automaton writers share: the manager's node table size and
+// names joined by a separator.
 #ifndef TRELLEX_CODEGEN_AUTOMATON_TEXT_H
 #define TRELLEX_CODEGEN_AUTOMATON_TEXT_H
 
@@ -28,12 +28,6 @@ inline std::string joined(const std::string* names, int count, const char* sep)
     text += names[i];
   }
   return text;
-}
-
-// The generated identifier of variable v in module N: N, "_", v.
-inline std::string prefixed(std::string const& module, std::string const& v)
-{
-  return module + "_" + v;
 }
 
 }  // namespace codegen

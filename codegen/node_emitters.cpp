@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bdd/bddpp.h"
+#include "codegen/c_names.h"
 #include "codegen/codegen_common.h"
 #include "codegen/vhdl_names.h"
 
@@ -17,14 +18,14 @@ using codegen::variable_text;
 namespace {
 
 // The strings of the array-cell and arrayless forms. terminal_lead and
-// lead stand before the terminal's statement and before every other one.
+// lead stand before the terminal's statement and before every other one;
+// naming writes each variable.
 struct eval_form {
   std::string const& or_s;
   std::string const& and_s;
   std::string const& not_open;
   std::string const& not_close;
-  std::string const& var_prefix;
-  std::string const& var_suffix;
+  sop_naming const& naming;
   std::string const& false_value;
   std::string const& end;
   std::string const& terminal_lead;
@@ -46,10 +47,10 @@ void write_eval_statement(bddpp_manager& m, eval_form const& f, std::ostream& os
       os << f.terminal_lead << own << f.not_open << f.false_value << f.not_close;
       break;
     case node_kind::variable:
-      os << f.lead << own << variable_text(m, n, f.var_prefix, f.var_suffix);
+      os << f.lead << own << f.naming(m.Name_var_by_id(n->var_id));
       break;
     case node_kind::general: {
-      const std::string x = variable_text(m, n, f.var_prefix, f.var_suffix);
+      const std::string x = f.naming(m.Name_var_by_id(n->var_id));
       os << f.lead << own;
       if (n->then_node != nullptr) os << x << f.and_s << reference(f, n->then_node->global_id);
       if (n->then_node != nullptr && n->else_node != nullptr) os << f.or_s;
@@ -80,6 +81,18 @@ const std::string kTwo = "  ";
 // ---------------------------------------------------------------------------
 // Array-cell and arrayless forms
 
+namespace {
+
+// Each name between prefix and suffix.
+sop_naming affixed(std::string const& var_prefix, std::string const& var_suffix)
+{
+  return [&var_prefix, &var_suffix](std::string const& name) {
+    return var_prefix + name + var_suffix;
+  };
+}
+
+}  // namespace
+
 void bddpp_manager::Print_node_for_eval(std::string const& or_s, std::string const& and_s,
                                         std::string const& not_open, std::string const& not_close,
                                         std::string const& var_prefix,
@@ -88,8 +101,9 @@ void bddpp_manager::Print_node_for_eval(std::string const& or_s, std::string con
                                         std::string const& node_prefix, std::ostream& os,
                                         bdd_node* node)
 {
-  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
-              false_value, end,   kThree,   kTwo,      node_prefix, true};
+  const sop_naming naming = affixed(var_prefix, var_suffix);
+  eval_form f{or_s, and_s,  not_open, not_close,   naming, false_value,
+              end,  kThree, kTwo,     node_prefix, true};
   eval_pass(*this, f, os, node);
 }
 
@@ -101,9 +115,21 @@ void bddpp_manager::Print_node_for_eval(std::string const& or_s, std::string con
                                         std::string const& lead, std::string const& node_prefix,
                                         std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
-              false_value, end,   lead,     lead,      node_prefix, true};
+  const sop_naming naming = affixed(var_prefix, var_suffix);
+  eval_form f{or_s, and_s, not_open, not_close,   naming, false_value,
+              end,  lead,  lead,     node_prefix, true};
   eval_pass(*this, f, os, node);
+}
+
+void codegen::c_node_statements(bddpp_manager& m, c_naming const& naming,
+                                std::string const& false_value, std::string const& terminal_lead,
+                                std::string const& lead, std::string const& node_prefix,
+                                std::ostream& os, bdd_node* node)
+{
+  static const std::string or_s = " || ", and_s = " && ", not_open = "!", none, end = ";";
+  eval_form f{or_s, and_s,         not_open, none,        naming, false_value,
+              end,  terminal_lead, lead,     node_prefix, true};
+  eval_pass(m, f, os, node);
 }
 
 void bddpp_manager::Print_node_for_eval_arrayless(
@@ -112,8 +138,9 @@ void bddpp_manager::Print_node_for_eval_arrayless(
     std::string const& false_value, std::string const& end, std::string const& node_prefix,
     std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
-              false_value, end,   kThree,   kTwo,      node_prefix, false};
+  const sop_naming naming = affixed(var_prefix, var_suffix);
+  eval_form f{or_s, and_s,  not_open, not_close,   naming, false_value,
+              end,  kThree, kTwo,     node_prefix, false};
   eval_pass(*this, f, os, node);
 }
 
@@ -123,8 +150,9 @@ void bddpp_manager::Print_node_for_eval_arrayless(
     std::string const& false_value, std::string const& end, std::string const& lead,
     std::string const& node_prefix, std::ostream& os, bdd_node* node)
 {
-  eval_form f{or_s,        and_s, not_open, not_close, var_prefix,  var_suffix,
-              false_value, end,   lead,     lead,      node_prefix, false};
+  const sop_naming naming = affixed(var_prefix, var_suffix);
+  eval_form f{or_s, and_s, not_open, not_close,   naming, false_value,
+              end,  lead,  lead,     node_prefix, false};
   eval_pass(*this, f, os, node);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "codegen/c_names.h"
 #include "codegen/codegen_common.h"
 #include "codegen/vhdl_names.h"
 #include "expression/Bddexpression.h"
@@ -112,20 +113,39 @@ void Bddexpressionwood::Put_vhdl(std::ostream& os, std::string const& node_prefi
 // ---------------------------------------------------------------------------
 // SystemC
 
+namespace {
+
+void systemc_equation(std::ostream& os, Bddexpression const& e, int method,
+                      codegen::c_naming const& naming)
+{
+  if (!codegen::has_members(e)) return;
+  // An assignment: C++ would read "<=" as a comparison.
+  os << naming(codegen::defined_name(e)) << " = "
+     << named_sop_text(*codegen::manager_of(e), naming, " || ", " && ", "! ", e.bddexp, method)
+     << ";";
+}
+
+}  // namespace
+
 void Bddexpression::put_systemc(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
-  // An assignment: C++ would read "<=" as a comparison.
-  os << codegen::defined_name(*this) << " = ";
-  codegen::manager_of(*this)->Print_sop(" || ", " && ", "! ", "", os, bddexp, method);
-  os << ";";
+  systemc_equation(os, *this, method,
+                   codegen::manager_naming(codegen::manager_of(*this), c_language::cpp, {}));
+}
+
+void codegen::systemc_wood(std::ostream& os, Bddexpressionwood const& w, int method,
+                           c_naming const& naming)
+{
+  codegen::for_each_in_earliest_order(w, [&](Bddexpression& e, long) {
+    os << codegen::blanks(4);
+    systemc_equation(os, e, method, naming);
+    os << "\n";
+  });
 }
 
 void Bddexpressionwood::Put_systemc(std::ostream& os, int method) const
 {
-  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    os << codegen::blanks(4);
-    e.put_systemc(os, method);
-    os << "\n";
-  });
+  codegen::systemc_wood(os, *this, method,
+                        codegen::manager_naming(bdd_manager, c_language::cpp, {}));
 }

@@ -1,9 +1,12 @@
 // A QBM automaton as software: C source and header, and one C# class.
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "qbm/QBM.h"
+#include "qbm/qbm_c_names.h"
+#include "util/csharp_class.h"
 
 namespace {
 
@@ -12,23 +15,39 @@ bdd next_state_function(const QBM& q, int v, int method)
   return q.manager->Bdd_simplify3(q.force1[v], q.force0[v], method);
 }
 
-// f in C operators, every variable name behind the prefix.
-void put_expression(std::ostream& os, const QBM& q, const bdd& f, const std::string& prefix,
+// f in C operators, every variable written by naming.
+void put_expression(std::ostream& os, const QBM& q, const bdd& f, sop_naming const& naming,
                     int method)
 {
-  q.manager->Print_sop_pref_suff(" || ", " && ", "! ", "", os, f, prefix.c_str(), "", method);
+  os << named_sop_text(*q.manager, naming, " || ", " && ", "! ", f, method);
+}
+
+// The forms of every name: inputs and actions with their own, state
+// variables with theirs.
+c_forms qbm_forms(QBM const& q, std::set<c_form> const& input, std::set<c_form> const& action,
+                  std::set<c_form> const& state)
+{
+  c_forms forms;
+  for (int i = 0; i < q.inputs_number; i++)
+    forms[q.inputs[i].name].insert(input.begin(), input.end());
+  for (int a = 0; a < q.actions_number; a++)
+    forms[q.actions[a]].insert(action.begin(), action.end());
+  for (int v = 0; v < q.state_variables_number; v++)
+    forms[q.state_variables[v]].insert(state.begin(), state.end());
+  return forms;
 }
 
 // The parameter pieces shared by both C functions and both streams: the
 // inputs by value, then the actions through pointers.
-std::vector<std::string> c_parameter_pieces(const QBM& q)
+std::vector<std::string> c_parameter_pieces(const QBM& q, c_identifiers const& ids,
+                                            std::string const& p)
 {
-  const std::string p = q.name + "_";
   std::vector<std::string> pieces;
   for (int i = 0; i < q.inputs_number; i++)
-    pieces.push_back((i ? ", int " : "int ") + p + q.inputs[i].name);
+    pieces.push_back((i ? ", int " : "int ") + ids.identifier(q.inputs[i].name, p));
   for (int a = 0; a < q.actions_number; a++)
-    pieces.push_back((a == 0 && q.inputs_number == 0 ? "int *" : ", int *") + p + q.actions[a]);
+    pieces.push_back((a == 0 && q.inputs_number == 0 ? "int *" : ", int *") +
+                     ids.identifier(q.actions[a], p));
   return pieces;
 }
 
@@ -48,38 +67,10 @@ void put_prototype(std::ostream& source, std::ostream& header, const std::string
   if (!last) header << std::endl;
 }
 
-const std::string kRuler = "//" + std::string(84, '.');
-
-void put_banner(std::ostream& os, const char* title)
-{
-  os << kRuler << std::endl << title << std::endl << kRuler << std::endl << std::endl;
-}
-
-// The get and set property p of the field f. Output properties compare with
-// two blanks after "!=" and assign one blank further left.
-void put_property(std::ostream& os, const std::string& p, const std::string& f, bool output)
-{
-  os << " public bool " << p << std::endl;
-  os << " {" << std::endl;
-  os << std::endl;
-  os << "   get {" << std::endl;
-  os << "   return " << f << ";" << std::endl;
-  os << std::endl;
-  os << "      }" << std::endl;
-  os << std::endl;
-  os << "   set {" << std::endl;
-  os << (output ? "     if (value !=  " : "     if (value != ") << f << "){" << std::endl;
-  os << (output ? "       " : "        ") << f << " = value;" << std::endl;
-  os << std::endl;
-  os << "      }" << std::endl;
-  os << "    }" << std::endl;
-  os << "  }" << std::endl;
-  os << std::endl;
-}
-
 // C# has no conversion from int to bool: a constant is written as a
 // Boolean literal.
-void put_csharp_expression(std::ostream& os, const QBM& q, const bdd& f, int method)
+void put_csharp_expression(std::ostream& os, const QBM& q, const bdd& f, sop_naming const& naming,
+                           int method)
 {
   bddpp_manager* m = q.manager;
   if (m->Bdd_is_tautology(f, 1))
@@ -87,81 +78,120 @@ void put_csharp_expression(std::ostream& os, const QBM& q, const bdd& f, int met
   else if (m->Bdd_is_tautology(f, 0))
     os << "false";
   else
-    put_expression(os, q, f, " ", method);
+    put_expression(os, q, f, naming, method);
 }
 
+// The ruler of the banners: "//" and 84 dots.
+const int kDots = 84;
+
 }  // namespace
+
+c_identifiers qbm_c_identifiers(QBM const& q)
+{
+  const std::string p = c_module_prefix(q.name) + "_";
+  return c_identifiers(c_language::c,
+                       qbm_forms(q, {{p, ""}}, {{p, ""}}, {{p + "X", ""}, {p + "X", "next"}}),
+                       {p + "reset_automaton", p + "automaton"});
+}
+
+c_identifiers qbm_csharp_identifiers(QBM const& q)
+{
+  return c_identifiers(
+      c_language::csharp,
+      qbm_forms(q, {{"", ""}, {"P_", ""}}, {{"", ""}, {"GS_", ""}}, {{"X", ""}, {"X", "next"}}),
+      {c_module_prefix(q.name), "Reset_Automaton", "Reset_Inputs", "Reset_Outputs",
+       "Reset_Registers", "Automaton", "React", "Next", "value"});
+}
+
+sop_naming qbm_variable_naming(QBM const& q, c_identifiers const& ids, std::string const& prefix)
+{
+  std::map<std::string, std::string> text;
+  for (int i = 0; i < q.inputs_number; i++)
+    text[q.inputs[i].name] = ids.identifier(q.inputs[i].name, prefix);
+  for (int v = 0; v < q.state_variables_number; v++) {
+    const std::string& s = q.state_variables[v];
+    text["X" + s] = ids.identifier(s, prefix + "X");
+    text["X" + s + "next"] = ids.identifier(s, prefix + "X", "next");
+  }
+  return [text](std::string const& name) {
+    auto found = text.find(name);
+    return found != text.end() ? found->second : name;
+  };
+}
 
 void QBM::c_put(std::ostream& source, std::ostream& header, int method) const
 {
   const int S = state_variables_number;
-  const std::string p = name + "_";
-  const std::vector<std::string> parameters = c_parameter_pieces(*this);
+  const std::string p = c_module_prefix(name) + "_";
+  const c_identifiers ids = qbm_c_identifiers(*this);
+  const sop_naming naming = qbm_variable_naming(*this, ids, p);
+  const std::vector<std::string> parameters = c_parameter_pieces(*this, ids, p);
+  auto current = [&](int v) { return ids.identifier(state_variables[v], p + "X"); };
+  auto next = [&](int v) { return ids.identifier(state_variables[v], p + "X", "next"); };
 
   if (S > 0) {
-    source << "int " << p << "X" << state_variables[0];
-    for (int v = 1; v < S; v++)
-      source << "," << std::endl << "    " << p << "X" << state_variables[v];
-    for (int v = 0; v < S; v++)
-      source << "," << std::endl << "    " << p << "X" << state_variables[v] << "next";
+    source << "int " << current(0);
+    for (int v = 1; v < S; v++) source << "," << std::endl << "    " << current(v);
+    for (int v = 0; v < S; v++) source << "," << std::endl << "    " << next(v);
     source << ";" << std::endl << std::endl;
   }
 
   put_prototype(source, header, p + "reset_automaton", parameters, false);
   source << "{" << std::endl;
   for (int v = 0; v < S; v++)
-    source << "  " << p << "X" << state_variables[v] << "= "
-           << (variable_initialy_false(v) ? "0" : "!0") << ";" << std::endl;
+    source << "  " << current(v) << "= " << (variable_initialy_false(v) ? "0" : "!0") << ";"
+           << std::endl;
   source << "}" << std::endl << std::endl;
 
   put_prototype(source, header, p + "automaton", parameters, true);
   source << "{" << std::endl;
   for (int v = 0; v < S; v++) {
-    source << "  " << p << "X" << state_variables[v] << "next= ";
-    put_expression(source, *this, next_state_function(*this, v, method), p, method);
+    source << "  " << next(v) << "= ";
+    put_expression(source, *this, next_state_function(*this, v, method), naming, method);
     source << ";" << std::endl;
   }
   source << std::endl;
   for (int a = 0; a < actions_number; a++) {
-    source << "  *" << p << actions[a] << "= ";
-    put_expression(source, *this, emissions[a], p, method);
+    source << "  *" << ids.identifier(actions[a], p) << "= ";
+    put_expression(source, *this, emissions[a], naming, method);
     source << ";" << std::endl;
   }
   source << std::endl;
-  for (int v = 0; v < S; v++)
-    source << "  " << p << "X" << state_variables[v] << "= " << p << "X" << state_variables[v]
-           << "next;" << std::endl;
+  for (int v = 0; v < S; v++) source << "  " << current(v) << "= " << next(v) << ";" << std::endl;
   source << "}" << std::endl << std::endl;
 }
 
 void QBM::CSHARP_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
+  const c_identifiers ids = qbm_csharp_identifiers(*this);
+  const sop_naming variable = qbm_variable_naming(*this, ids, "");
+  // Every name of an expression has a blank before it.
+  const sop_naming naming = [&variable](std::string const& v) { return " " + variable(v); };
+  std::vector<std::string> input_fields, action_fields;
+  for (int i = 0; i < inputs_number; i++) input_fields.push_back(ids.identifier(inputs[i].name));
+  for (int a = 0; a < actions_number; a++) action_fields.push_back(ids.identifier(actions[a]));
+  auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
+  auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
 
-  put_banner(os, "// Libraries :");
-  os << " using System; " << std::endl;
-  put_banner(os, "// Class :");
-  os << " public class " << name << std::endl;
-  os << " {" << std::endl;
-  put_banner(os, "// private attributs:");
+  const std::string class_name = c_module_name(c_language::csharp, name);
+  csharp_class_head(os, kDots, class_name);
 
   os << "// private input variables :" << std::endl << std::endl;
   if (inputs_number > 0) {
-    for (int i = 0; i < inputs_number; i++)
-      os << "private bool " << inputs[i].name << ";" << std::endl;
+    for (std::string const& x : input_fields) os << "private bool " << x << ";" << std::endl;
     os << std::endl << std::endl << std::endl;
   } else {
     os << "// No inputs ..." << std::endl << std::endl << std::endl;
   }
   os << "// get & set methods for inputs from the FSM inputs :" << std::endl << std::endl;
   for (int i = 0; i < inputs_number; i++)
-    put_property(os, "P_" + inputs[i].name, inputs[i].name, false);
+    csharp_property(os, ids.identifier(inputs[i].name, "P_"), input_fields[i], false);
   os << std::endl << std::endl;
 
   os << "// private output variables :" << std::endl;
   if (actions_number > 0) {
-    for (int a = 0; a < actions_number; a++)
-      os << "private bool " << actions[a] << ";" << std::endl;
+    for (std::string const& a : action_fields) os << "private bool " << a << ";" << std::endl;
     os << std::endl << std::endl << std::endl;
   } else {
     os << "// No output ..." << std::endl << std::endl << std::endl;
@@ -169,75 +199,31 @@ void QBM::CSHARP_put(std::ostream& os, int method) const
 
   os << "// private registers variables :" << std::endl << std::endl;
   if (S > 0) {
-    os << "private bool X" << state_variables[0];
-    for (int v = 1; v < S; v++) os << "," << std::endl << "   X" << state_variables[v];
-    for (int v = 0; v < S; v++) os << "," << std::endl << "   X" << state_variables[v] << "next";
+    os << "private bool " << current(0);
+    for (int v = 1; v < S; v++) os << "," << std::endl << "   " << current(v);
+    for (int v = 0; v < S; v++) os << "," << std::endl << "   " << next(v);
     os << ";" << std::endl << std::endl;
   }
   os << std::endl << std::endl;
 
-  put_banner(os, "//The constructor :");
-  os << "public " << name << "()" << std::endl;
-  os << "{" << std::endl << std::endl;
-  os << "  Reset_Automaton();" << std::endl << std::endl;
-  os << "}" << std::endl << std::endl;
-
-  put_banner(os, "//The methods :");
-  os << "// get & set methods for outputs from the FSM inputs :" << std::endl << std::endl;
-  for (int a = 0; a < actions_number; a++) put_property(os, "GS_" + actions[a], actions[a], true);
+  csharp_constructor(os, kDots, class_name);
+  for (int a = 0; a < actions_number; a++)
+    csharp_property(os, ids.identifier(actions[a], "GS_"), action_fields[a], true);
   os << std::endl << std::endl;
 
-  os << "// Initialisation of the automaton:" << std::endl << std::endl;
-  os << " private void Reset_Automaton()" << std::endl;
-  os << " {" << std::endl << std::endl;
-  os << "  Reset_Inputs();" << std::endl;
-  os << "  Reset_Outputs();" << std::endl;
-  os << "  Reset_Registers();" << std::endl << std::endl;
-  os << " }" << std::endl << std::endl;
+  std::vector<csharp_register> registers;
+  for (int v = 0; v < S; v++) registers.push_back({current(v), !variable_initialy_false(v)});
+  csharp_methods(os, input_fields, action_fields, registers);
 
-  os << "// Initialisation methods of the automaton boolean inputs:" << std::endl << std::endl;
-  os << " private void Reset_Inputs()" << std::endl;
-  os << " {" << std::endl << std::endl;
-  for (int i = 0; i < inputs_number; i++)
-    os << "   " << inputs[i].name << " = false;" << std::endl << std::endl;
-  os << " }" << std::endl << std::endl;
-
-  os << "// Initialisation methods of the automaton boolean outputs:" << std::endl << std::endl;
-  os << " private void Reset_Outputs()" << std::endl;
-  os << " {" << std::endl << std::endl;
-  for (int a = 0; a < actions_number; a++)
-    os << "   " << actions[a] << " = false;" << std::endl << std::endl;
-  os << " }" << std::endl << std::endl;
-
-  os << "// Initialisation methods of the automaton boolean registers:" << std::endl << std::endl;
-  os << " private void Reset_Registers()" << std::endl;
-  os << " {" << std::endl << std::endl;
-  for (int v = 0; v < S; v++)
-    os << "  X" << state_variables[v] << " = " << (variable_initialy_false(v) ? "false" : "!false")
-       << ";" << std::endl
-       << std::endl;
-  os << " }" << std::endl << std::endl;
-
-  os << "// FSM Transition methods:" << std::endl << std::endl;
-  os << "public void Automaton()" << std::endl;
-  os << " {" << std::endl << std::endl;
-  os << "  React();" << std::endl;
-  os << "  Next();" << std::endl;
-  os << "  Reset_Inputs();" << std::endl << std::endl;
-  os << " }" << std::endl << std::endl;
-
-  os << "// Next state method computing:" << std::endl << std::endl;
-  os << "private void  React()" << std::endl;
-  os << " {" << std::endl << std::endl;
   for (int v = 0; v < S; v++) {
-    os << "  X" << state_variables[v] << "next = ";
-    put_csharp_expression(os, *this, next_state_function(*this, v, method), method);
+    os << "  " << next(v) << " = ";
+    put_csharp_expression(os, *this, next_state_function(*this, v, method), naming, method);
     os << ";" << std::endl;
   }
   os << std::endl << std::endl;
   for (int a = 0; a < actions_number; a++) {
-    os << "   " << actions[a] << " = ";
-    put_csharp_expression(os, *this, emissions[a], method);
+    os << "   " << action_fields[a] << " = ";
+    put_csharp_expression(os, *this, emissions[a], naming, method);
     os << ";" << std::endl << std::endl;
   }
   os << " }" << std::endl << std::endl;
@@ -246,8 +232,7 @@ void QBM::CSHARP_put(std::ostream& os, int method) const
   os << "private void Next()" << std::endl;
   os << " {" << std::endl << std::endl;
   for (int v = 0; v < S; v++)
-    os << "  X" << state_variables[v] << " = X" << state_variables[v] << "next;" << std::endl
-       << std::endl;
+    os << "  " << current(v) << " = " << next(v) << ";" << std::endl << std::endl;
   os << "   }" << std::endl << std::endl;
   os << "}" << std::endl;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/c_names.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -32,6 +33,10 @@ std::string driver(std::vector<traced_circuit>& all)
   for (traced_circuit& c : all) {
     b_automaton& a = *c.automaton;
     const int I = a.nb_inputs();
+    // The class, its properties and its registers under the text's names.
+    const c_identifiers ids = codegen::csharp_automaton_identifiers(a, c.module);
+    const std::string P = c_module_prefix(c.module) + "_";
+    const std::string type = c_module_name(c_language::csharp, c.module);
     os << "    {\n      Console.WriteLine(\"circuit " << c.module << "\");\n";
     os << "      bool[,] inputs = new bool[,] {\n";
     for (const auto& step : c.inputs) {
@@ -39,16 +44,16 @@ std::string driver(std::vector<traced_circuit>& all)
       for (int v : step) os << (v ? "true," : "false,");
       os << (I > 0 ? "" : "false") << "},\n";
     }
-    os << "      };\n      " << c.module << " m = new " << c.module << "();\n";
+    os << "      };\n      " << type << " m = new " << type << "();\n";
     os << "      for (int k = 0; k < " << c.inputs.size() << "; k++) {\n";
     for (int i = 0; i < I; i++)
-      os << "        m.P_" << a.nom_input(i) << " = inputs[k, " << i << "];\n";
+      os << "        m." << ids.identifier(a.nom_input(i), "P_") << " = inputs[k, " << i << "];\n";
     os << "        m.Automaton();\n        string line = \"\";\n";
     for (int k = 0; k < a.nb_outputs(); k++)
-      os << "        line += Bit(m.GS_" << a.nom_output(k) << ") + \" \";\n";
+      os << "        line += Bit(m." << ids.identifier(a.nom_output(k), "GS_") << ") + \" \";\n";
     os << "        line += \"|\";\n";
     for (int i = 0; i < a.nb_state_vars(); i++)
-      os << "        line += \" \" + Bit(Field(m, \"" << c.module << "_" << a.nom_state_var(i)
+      os << "        line += \" \" + Bit(Field(m, \"" << ids.identifier(a.nom_state_var(i), P)
          << "\"));\n";
     os << "        Console.WriteLine(line);\n      }\n    }\n";
   }
@@ -70,10 +75,12 @@ std::string run(std::vector<traced_circuit>& all)
 
 TEST(CsharpPutConsumer, CircuitsStepLikeTheAutomaton)
 {
-  const std::vector<std::string> names = all_circuits();
+  std::vector<std::string> names = all_circuits();
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto all = traced_circuits(names, kCycles, 13);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   for (auto& h : hand_circuits(kCycles, 13)) all.push_back(std::move(h));
+  all.push_back({"own", own_names_automaton(), input_sequence(kCycles, 7, 13)});
   expect_traces(all, run(all));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/c_names.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -19,12 +20,16 @@ using codegen_test::program_result;
 
 const int kCycles = 200;
 
+// The driver reaches the functions and the registers under the names the
+// text gives them.
 std::string driver(b_automaton& a, const std::string& N, const std::vector<std::vector<int>>& seq)
 {
   const int I = a.nb_inputs(), O = a.nb_outputs(), S = a.nb_state_vars();
+  const std::string P = c_module_prefix(N) + "_";
+  const c_identifiers ids = codegen::c_automaton_identifiers(a, N);
   std::ostringstream os;
   os << "#include <stdio.h>\n#include \"" << N << ".h\"\n\n";
-  for (int i = 0; i < S; i++) os << "extern int " << N << "_" << a.nom_state_var(i) << ";\n";
+  for (int i = 0; i < S; i++) os << "extern int " << ids.identifier(a.nom_state_var(i), P) << ";\n";
   os << c_input_table("in", seq, I);
   os << "\nint main(void)\n{\n  int k;\n";
   for (int o = 0; o < O; o++) os << "  int out" << o << " = 2;\n";
@@ -32,13 +37,13 @@ std::string driver(b_automaton& a, const std::string& N, const std::vector<std::
   for (int i = 0; i < I; i++) args << (i ? ", " : "") << "in[k][" << i << "]";
   for (int o = 0; o < O; o++) args << (I + o ? ", " : "") << "&out" << o;
   os << "  printf(\"circuit " << N << "\\n\");\n";
-  os << "  k = 0;\n  " << N << "_reset_automaton(" << args.str() << ");\n";
+  os << "  k = 0;\n  " << P << "reset_automaton(" << args.str() << ");\n";
   os << "  for (k = 0; k < " << seq.size() << "; k++) {\n";
-  os << "    " << N << "_automaton(" << args.str() << ");\n";
+  os << "    " << P << "automaton(" << args.str() << ");\n";
   for (int o = 0; o < O; o++) os << "    printf(\"%d \", out" << o << ");\n";
   os << "    printf(\"|\");\n";
   for (int i = 0; i < S; i++)
-    os << "    printf(\" %d\", " << N << "_" << a.nom_state_var(i) << " != 0);\n";
+    os << "    printf(\" %d\", " << ids.identifier(a.nom_state_var(i), P) << " != 0);\n";
   os << "    printf(\"\\n\");\n  }\n  return 0;\n}\n";
   return os.str();
 }
@@ -66,16 +71,19 @@ std::string run(std::vector<traced_circuit>& all)
 
 TEST(CPutConsumer, CircuitsStepLikeTheAutomaton)
 {
-  const std::vector<std::string> names = all_circuits();
+  std::vector<std::string> names = all_circuits();
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto all = traced_circuits(names, kCycles, 7);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   expect_traces(all, run(all));
 }
 
-// The hand automata, and constants.
+// The hand automata, one with the names the text declares for itself, and
+// constants.
 TEST(CPutConsumer, HandAutomataStepLikeTheAutomaton)
 {
   std::vector<traced_circuit> all = hand_circuits(kCycles, 11);
+  all.push_back({"own", own_names_automaton(), input_sequence(kCycles, 7, 11)});
   all.push_back({"constants",
                  make_automaton({"s"}, {"t"}, {"a"}, {"y", "z"}, {}, {1},
                                 [](builder& b) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/c_names.h"
 #include "codegen/codegen_common.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
@@ -21,23 +22,27 @@ using codegen_test::build_and_run;
 
 const int kCycles = 200;
 
-// The board: the input table, the recording actions and main(). An action
-// called twice in one step records 3. The board's own names begin with
-// "board_", which no circuit here uses.
+// The board: the input table, the recording actions and main(), each
+// function and register under the sketch's name. An action called twice in
+// one step records 3. The board's own names begin with "board_", which no
+// circuit here uses.
 std::string board(b_automaton& a, const std::string& N, const std::list<std::string>& pulses,
                   const std::vector<std::vector<int>>& seq)
 {
   const int I = a.nb_inputs(), O = a.nb_outputs(), S = a.nb_state_vars();
+  const c_identifiers ids = codegen::ino_automaton_identifiers(a, N, pulses);
+  const std::string P = c_module_prefix(N) + "_";
   std::ostringstream os;
   os << "#include <cstdio>\n\nvoid setup();\nvoid loop();\n";
-  for (int i = 0; i < S; i++) os << "extern int " << N << "_" << a.nom_state_var(i) << ";\n";
+  for (int i = 0; i < S; i++) os << "extern int " << ids.identifier(a.nom_state_var(i), P) << ";\n";
   os << c_input_table("board_in", seq, I);
   os << "static int board_k;\nstatic int board_out[" << (O > 0 ? O : 1) << "];\n\n";
   for (int i = 0; i < I; i++)
-    os << "int " << a.nom_input(i) << "(void) { return board_in[board_k][" << i << "]; }\n";
+    os << "int " << ids.spelling(a.nom_input(i)) << "(void) { return board_in[board_k][" << i
+       << "]; }\n";
   for (int o = 0; o < O; o++) {
-    const std::string y = a.nom_output(o);
-    if (codegen::name_in(pulses, y)) {
+    const std::string y = ids.spelling(a.nom_output(o));
+    if (codegen::name_in(pulses, a.nom_output(o))) {
       os << "void " << y << "(void) { board_out[" << o << "] = board_out[" << o
          << "] == 0 ? 1 : 3; }\n";
     } else {
@@ -56,7 +61,7 @@ std::string board(b_automaton& a, const std::string& N, const std::list<std::str
   for (int o = 0; o < O; o++) os << "    std::printf(\"%d \", board_out[" << o << "]);\n";
   os << "    std::printf(\"|\");\n";
   for (int i = 0; i < S; i++)
-    os << "    std::printf(\" %d\", " << N << "_" << a.nom_state_var(i) << " != 0);\n";
+    os << "    std::printf(\" %d\", " << ids.identifier(a.nom_state_var(i), P) << " != 0);\n";
   os << "    std::printf(\"\\n\");\n  }\n  return 0;\n}\n";
   return os.str();
 }
@@ -94,6 +99,7 @@ TEST(InoPutGrafcetConsumer, CircuitsStepLikeTheAutomaton)
 {
   std::vector<std::string> names = shape_circuits();
   for (const std::string& p : public_circuits()) names.push_back(p);
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto all = traced_circuits(names, kCycles, 5);
   std::vector<std::list<std::string>> pulses;
   for (auto& c : all) {
@@ -106,13 +112,15 @@ TEST(InoPutGrafcetConsumer, CircuitsStepLikeTheAutomaton)
 // The examples and the hand automata with chosen pulse actions (one that is
 // no output; on the small automaton a pulse on a complemented root, on the
 // other two a pulse on a register and one on an output that the logic
-// reads).
+// reads; on the one of the sketch's own names a pulse y_true beside the
+// function y_true of the output y).
 TEST(InoPutGrafcetConsumer, ChosenPulsesStepLikeTheAutomaton)
 {
   auto all = traced_circuits(example_circuits(), kCycles, 5);
   for (auto& h : hand_circuits(kCycles, 5)) all.push_back(std::move(h));
-  const std::vector<std::list<std::string>> pulses = {{},    {"odd"}, {"red", "no_such_output"},
-                                                      {"z"}, {"q"},   {"y"}};
+  all.push_back({"own", own_names_automaton(), input_sequence(kCycles, 7, 5)});
+  const std::vector<std::list<std::string>> pulses = {
+      {}, {"odd"}, {"red", "no_such_output"}, {"z"}, {"q"}, {"y"}, {"y_true"}};
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   expect_traces(all, run(all, pulses));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "codegen/c_names.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -20,8 +21,9 @@ using codegen_test::build_and_run;
 
 const int kCycles = 200;
 
-// sc_main over every circuit; the trace goes to trace.txt, the simulator's
-// own messages elsewhere.
+// sc_main over every circuit, each module, port and register under the
+// text's name; the trace goes to trace.txt, the simulator's own messages
+// elsewhere.
 std::string driver(std::vector<traced_circuit>& all)
 {
   std::ostringstream os, bind, set, record, dump;
@@ -30,26 +32,27 @@ std::string driver(std::vector<traced_circuit>& all)
   os << "\nint sc_main(int, char*[])\n{\n  sc_signal<bool> reset, clk;\n";
   for (size_t n = 0; n < all.size(); n++) {
     b_automaton& a = *all[n].automaton;
+    const c_identifiers ids = codegen::systemc_automaton_identifiers(a, all[n].module);
     const std::string u = "u" + std::to_string(n);
     os << c_input_table("in" + std::to_string(n), all[n].inputs, a.nb_inputs());
     os << "  std::string trace" << n << " = \"circuit " << all[n].module << "\\n\";\n";
-    bind << "  " << all[n].module << " " << u << "(\"" << u << "\");\n  " << u
-         << ".reset(reset);\n  " << u << ".clk(clk);\n";
+    bind << "  " << c_module_name(c_language::cpp, all[n].module) << " " << u << "(\"" << u
+         << "\");\n  " << u << ".reset(reset);\n  " << u << ".clk(clk);\n";
     for (int i = 0; i < a.nb_inputs(); i++) {
       const std::string s = "i" + std::to_string(n) + "_" + std::to_string(i);
       os << "  sc_signal<bool> " << s << ";\n";
-      bind << "  " << u << "." << a.nom_input(i) << "(" << s << ");\n";
+      bind << "  " << u << "." << ids.identifier(a.nom_input(i)) << "(" << s << ");\n";
       set << "    " << s << " = in" << n << "[k][" << i << "] != 0;\n";
     }
     for (int k = 0; k < a.nb_outputs(); k++) {
       const std::string s = "o" + std::to_string(n) + "_" + std::to_string(k);
       os << "  sc_signal<bool> " << s << ";\n";
-      bind << "  " << u << "." << a.nom_output(k) << "(" << s << ");\n";
+      bind << "  " << u << "." << ids.identifier(a.nom_output(k)) << "(" << s << ");\n";
       record << "    trace" << n << " += " << s << ".read() ? \"1 \" : \"0 \";\n";
     }
     record << "    trace" << n << " += \"|\";\n";
     for (int i = 0; i < a.nb_state_vars(); i++)
-      record << "    trace" << n << " += " << u << "." << a.nom_state_var(i)
+      record << "    trace" << n << " += " << u << "." << ids.identifier(a.nom_state_var(i))
              << ".read() ? \" 1\" : \" 0\";\n";
     record << "    trace" << n << " += \"\\n\";\n";
     dump << "  std::fputs(trace" << n << ".c_str(), out);\n";
@@ -84,10 +87,12 @@ std::string run(std::vector<traced_circuit>& all)
 
 TEST(SystemcPutConsumer, CircuitsSimulateLikeTheAutomaton)
 {
-  const std::vector<std::string> names = all_circuits();
+  std::vector<std::string> names = all_circuits();
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto all = traced_circuits(names, kCycles, 17);
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   for (auto& h : hand_circuits(kCycles, 17)) all.push_back(std::move(h));
+  all.push_back({"own", own_names_automaton(), input_sequence(kCycles, 7, 17)});
   expect_traces(all, run(all));
 }
 

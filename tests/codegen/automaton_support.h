@@ -112,6 +112,32 @@ inline std::unique_ptr<b_automaton> names_automaton()
   });
 }
 
+// Names that the C-like writers declare for themselves, module "own":
+// register s (initial value 1) with next-state variable n; inputs a, P_a
+// (the property of a in C#), value (the setters' parameter), setup (the
+// sketch's), sensitive and clk (the SystemC module's), React (a method of
+// the C# class); outputs y, y_true (a function of y in the sketch), GS_y
+// (the property of y) and automaton (own_automaton, the C step); locals
+// def_node (own_def_node, the node table) and own (the class and module):
+//   def_node = a and P_a      own = value xor setup
+//   n = def_node or s         y = own and sensitive
+//   y_true = not s            GS_y = clk or React     automaton = y and a
+inline std::unique_ptr<b_automaton> own_names_automaton()
+{
+  return make_automaton({"s"}, {"n"}, {"a", "P_a", "value", "setup", "sensitive", "clk", "React"},
+                        {"y", "y_true", "GS_y", "automaton"}, {"def_node", "own"}, {1},
+                        [](builder& b) {
+                          b.eq("def_node", b.AND(b.v("a"), b.v("P_a")));
+                          b.eq("own", b.OR(b.AND(b.v("value"), b.NOT(b.v("setup"))),
+                                           b.AND(b.NOT(b.v("value")), b.v("setup"))));
+                          b.eq("n", b.OR(b.v("def_node"), b.v("s")));
+                          b.eq("y", b.AND(b.v("own"), b.v("sensitive")));
+                          b.eq("y_true", b.NOT(b.v("s")));
+                          b.eq("GS_y", b.OR(b.v("clk"), b.v("React")));
+                          b.eq("automaton", b.AND(b.v("y"), b.v("a")));
+                        });
+}
+
 // The automaton without anything: no group, no equation.
 inline std::unique_ptr<b_automaton> empty_automaton()
 {
@@ -214,10 +240,11 @@ inline std::vector<std::string> shape_circuits()
   return {"output_read", "output_latch", "latch_from_input", "latch_chain", "vhdl_names"};
 }
 
-// Five small circuits of tests/data/names whose names clash with a target
-// language or with a writer's own names: inputs clk and reset, keywords,
-// names equal but for case, "@", an output named like the model. Each is
-// written under its model's name, which is its file's.
+// The circuits of tests/data/names, each named like its .model: names that
+// clash with the target languages or with the writers' own names (inputs
+// clk and reset; keywords; names that differ only in case; "@" inside and
+// at the start of names; an output named like the model, which the tests
+// take as module name).
 inline std::vector<std::string> name_circuits()
 {
   return {"clk_reset", "keywords", "case", "at", "model_name"};

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/c_names.h"
+#include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
 namespace {
@@ -248,5 +250,175 @@ TEST(CsharpConsumer, McsCompilesAndMonoAgreesWithTheBdds)
   std::remove(binary.c_str());
   expect_same_lines(expected.str(), got);
 }
+
+}  // namespace
+
+// The woods of the name circuits (tests/data/names) written alone by Put_c,
+// Put_csharp (plain and framed) and Put_systemc: every variable declared
+// under the name that the writer's rule gives it (codegen::manager_naming),
+// the registers and inputs set to 200 random points, and every equation
+// must take the value that the automaton's own evaluation gives it.
+namespace {
+
+using namespace automaton_test;
+using codegen_test::build_and_run;
+
+struct alone_circuit {
+  std::string name;
+  std::unique_ptr<b_automaton> a;
+  std::vector<long> free, defined;  // variable indexes: registers and inputs; equations
+  std::vector<std::vector<int>> points;
+};
+
+std::vector<alone_circuit> alone_circuits()
+{
+  std::vector<alone_circuit> all;
+  unsigned seed = 3;
+  for (const std::string& n : name_circuits()) {
+    std::string messages;
+    alone_circuit c{n, read_blif(circuit_path(n), messages), {}, {}, {}};
+    EXPECT_NE(c.a, nullptr) << n << ": " << messages;
+    if (c.a == nullptr) continue;
+    for (int i = 0; i < c.a->nb_state_vars(); i++)
+      c.free.push_back(c.a->ident_associe(c.a->nom_state_var(i)));
+    for (int i = 0; i < c.a->nb_inputs(); i++)
+      c.free.push_back(c.a->ident_associe(c.a->nom_input(i)));
+    for (long i = 0; i < c.a->wood->nb_bdd_vars; i++)
+      if (c.a->wood->exp_table[i] != nullptr) c.defined.push_back(i);
+    c.points = input_sequence(200, static_cast<int>(c.free.size()), seed++);
+    all.push_back(std::move(c));
+  }
+  return all;
+}
+
+// One line per point: the name, then the value of every equation.
+std::string alone_expected(alone_circuit& c)
+{
+  const int n = c.a->manager_associe()->var_number;
+  std::ostringstream os;
+  for (const auto& point : c.points) {
+    std::vector<int> current(static_cast<size_t>(n) + 1, 2), next(current);
+    for (size_t f = 0; f < c.free.size(); f++) current[static_cast<size_t>(c.free[f])] = point[f];
+    EXPECT_EQ(c.a->evaluation_etat_suivant(current.data(), 0, next.data()), 1);
+    os << c.name << ":";
+    for (long d : c.defined) os << " " << next[static_cast<size_t>(d)];
+    os << "\n";
+  }
+  return os.str();
+}
+
+// How one writer's text is framed into a program of its language.
+struct alone_language {
+  const char* label;
+  c_language language;
+  const char* prefix;  // the variable prefix handed to the writer
+  void (*write)(Bddexpressionwood const& w, std::ostream& os, const char* prefix);
+  const char* file;
+  const char* build;
+  const char* run;
+  bool node_table;  // the text reads and writes the node table n
+};
+
+const alone_language kAloneLanguages[] = {
+    {"c", c_language::c, "",
+     [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_c(os, "n", {}); },
+     "alone.c", "gcc -std=c99 -o run alone.c", "./run", true},
+    {"csharp", c_language::csharp, "",
+     [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_csharp(os, "n"); },
+     "Alone.cs", "mcs -nologo -nowarn:414,169 -out:run.exe Alone.cs", "mono run.exe", true},
+    {"csharp_framed", c_language::csharp, "this.f_",
+     [](Bddexpressionwood const& w, std::ostream& os, const char* prefix) {
+       w.Put_csharp(os, "n", prefix, "", 4);
+     },
+     "Alone.cs", "mcs -nologo -nowarn:414,169 -out:run.exe Alone.cs", "mono run.exe", true},
+    {"systemc", c_language::cpp, "",
+     [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_systemc(os, 0); },
+     "alone.cpp", "g++ -std=c++17 -o run alone.cpp", "./run", false},
+};
+
+// The program: per circuit a function over local variables (in C# a class
+// over fields), each declared under the writer's name for it, that runs the
+// writer's text on every point.
+std::string alone_program(const alone_language& l, std::vector<alone_circuit>& all)
+{
+  const bool csharp = l.language == c_language::csharp;
+  std::ostringstream os;
+  os << (csharp ? "using System;\n\n" : "#include <stdio.h>\n\n");
+  for (size_t k = 0; k < all.size(); k++) {
+    alone_circuit& c = all[k];
+    bddpp_manager* m = c.a->manager_associe();
+    const std::set<std::string> own =
+        l.node_table ? std::set<std::string>{"n"} : std::set<std::string>{};
+    const codegen::c_naming naming = codegen::manager_naming(m, l.language, own, l.prefix);
+    // A framed name is this.f_x: its field is f_x.
+    auto declared = [&](long i) {
+      const std::string v = naming(m->Name_var_by_index(i));
+      return v.compare(0, 5, "this.") == 0 ? v.substr(5) : v;
+    };
+    std::ostringstream body;
+    l.write(*c.a->wood, body, l.prefix);
+    if (csharp) {
+      os << "class W" << k << "\n{\n  bool[] n = new bool[" << m->Bdd_total_size() << "];\n";
+      for (long i = 0; i < m->var_number; i++) os << "  bool " << declared(i) << ";\n";
+      os << "  void Step()\n  {\n" << body.str() << "  }\n\n  public void Run()\n  {\n";
+      os << "    int[,] points = {\n";
+      for (const auto& point : c.points) {
+        os << "      {";
+        for (int v : point) os << v << ",";
+        os << "},\n";
+      }
+      os << "    };\n";
+    } else {
+      os << "static void run_" << k << "(void)\n{\n";
+      os << c_input_table("points", c.points, static_cast<int>(c.free.size()));
+      for (long i = 0; i < m->var_number; i++) os << "  int " << declared(i) << ";\n";
+      if (l.node_table) os << "  int n[" << m->Bdd_total_size() << "];\n";
+    }
+    os << "  for (int k = 0; k < " << c.points.size() << "; k++) {\n";
+    for (size_t f = 0; f < c.free.size(); f++)
+      os << "    " << declared(c.free[f])
+         << (csharp ? " = points[k, " + std::to_string(f) + "] != 0;\n"
+                    : " = points[k][" + std::to_string(f) + "];\n");
+    if (csharp) {
+      os << "    Step();\n    Console.WriteLine(\"" << c.name << ":\"";
+      for (long d : c.defined) os << " + \" \" + (" << declared(d) << " ? \"1\" : \"0\")";
+      os << ");\n  }\n  }\n}\n\n";
+    } else {
+      os << body.str() << "    printf(\"" << c.name << ":";
+      for (size_t d = 0; d < c.defined.size(); d++) os << " %d";
+      os << "\\n\"";
+      for (long d : c.defined) os << ", " << declared(d) << " != 0";
+      os << ");\n  }\n}\n\n";
+    }
+  }
+  if (csharp) {
+    os << "static class Harness\n{\n  static void Main()\n  {\n";
+    for (size_t k = 0; k < all.size(); k++) os << "    new W" << k << "().Run();\n";
+    os << "  }\n}\n";
+  } else {
+    os << "int main(void)\n{\n";
+    for (size_t k = 0; k < all.size(); k++) os << "  run_" << k << "();\n";
+    os << "  return 0;\n}\n";
+  }
+  return os.str();
+}
+
+class WoodAloneConsumer : public ::testing::TestWithParam<alone_language> {};
+
+TEST_P(WoodAloneConsumer, NameCircuitsComputeLikeTheAutomaton)
+{
+  std::vector<alone_circuit> all = alone_circuits();
+  ASSERT_EQ(all.size(), name_circuits().size());
+  std::string expected;
+  for (alone_circuit& c : all) expected += alone_expected(c);
+  const alone_language& l = GetParam();
+  const codegen_test::program_result r = build_and_run(
+      std::string("alone_") + l.label, {{l.file, alone_program(l, all)}}, l.build, l.run);
+  ASSERT_TRUE(r.ok) << r.output;
+  codegen_test::expect_same_lines(expected, r.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WoodAloneConsumer, ::testing::ValuesIn(kAloneLanguages),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/codegen/codegen_support.h"
 
@@ -103,5 +104,65 @@ TEST(WoodC, WithoutManagerOrEquations)
   empty.w->Put_c(none, "n", {});
   EXPECT_EQ(none.str(), "");
 }
+
+// The writers of a wood or an equation alone spell the manager's names by
+// the rule of their language (util/c_identifier.h): "a@b" beside a name
+// "a_at_b", the keywords "int" (C, C++, C#) and "in" (C#), a variable named
+// like the node table "n"; the rest stands as it is.
+struct alone_wood : wood_fixture {
+  alone_wood() : wood_fixture({"a@b", "a_at_b", "in", "int", "n"})
+  {
+    eq("int", v("a@b"));
+    eq("n", v("in"));
+    w->compute_dates();
+  }
+};
+
+struct alone_case {
+  const char* label;
+  void (*write)(alone_wood& f, std::ostream& os);
+  const char* expected;
+};
+
+const alone_case kAlone[] = {
+    {"c", [](alone_wood& f, std::ostream& os) { f.w->Put_c(os, "n", {}); },
+     "   int_= a_at_b_1;\n   n_= in;\n"},
+    {"c_framed", [](alone_wood& f, std::ostream& os) { f.w->Put_c(os, "n", {"n"}, "v_", ""); },
+     "   v_int= v_a_at_b_1;\n  *v_n= v_in;\n"},
+    {"c_equation", [](alone_wood& f, std::ostream& os) { f.at("int")->put_c(os, "n", {}, "", ""); },
+     "   int_= a_at_b_1;"},
+    {"csharp", [](alone_wood& f, std::ostream& os) { f.w->Put_csharp(os, "n"); },
+     "  @int= a_at_b_1;\n  n_= @in;\n"},
+    {"csharp_framed", [](alone_wood& f, std::ostream& os) { f.w->Put_csharp(os, "n", "f_", ""); },
+     "  f_int= f_a_at_b_1;\n  f_n= f_in;\n"},
+    {"ino_two_sided",
+     [](alone_wood& f, std::ostream& os) {
+       std::vector<int> flags(5, 1);
+       f.w->Put_ino_grafcet(os, "n", {"int"}, "m_", "", flags.data());
+     },
+     "  if(m_a_at_b_1)\n  {\n     int_true();\n  }\n  else\n  {\n     int_false();\n  }\n\n"
+     "   m_n= m_in;\n"},
+    {"ino_pulse",
+     [](alone_wood& f, std::ostream& os) {
+       std::vector<int> flags(5, 0);
+       f.w->Put_ino_grafcet(os, "n", {"int"}, "m_", "", flags.data());
+     },
+     "  if(m_a_at_b_1)\n  {\n     int_();\n  }\n\n   m_n= m_in;\n"},
+    {"systemc", [](alone_wood& f, std::ostream& os) { f.w->Put_systemc(os, 0); },
+     "    int_ = a_at_b_1;\n    n = in;\n"},
+};
+
+class WoodAlone : public ::testing::TestWithParam<alone_case> {};
+
+TEST_P(WoodAlone, SpellsTheNamesByItsLanguage)
+{
+  alone_wood f;
+  std::ostringstream os;
+  GetParam().write(f, os);
+  EXPECT_EQ(os.str(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WoodAlone, ::testing::ValuesIn(kAlone),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -62,32 +63,6 @@ inline bdd random_input_condition(QBM& q, std::mt19937& rng)
   return f;
 }
 
-// Steps from most states under random input conditions (some overlapping,
-// so both forcing conditions can hold), some inputs left without a step;
-// actions by step, by the next value of a state variable and by the next
-// state, so that emissions read next-state variables.
-inline std::unique_ptr<QBM> random_qbm(unsigned seed, int S, int I, int A)
-{
-  std::mt19937 rng(seed);
-  std::unique_ptr<QBM> q = numbered_qbm(S, A, I, {0}, "r" + std::to_string(seed));
-  for (int from = 0; from < (1 << S); from++) {
-    const int steps = static_cast<int>(rng() % 3);
-    for (int k = 0; k < steps; k++) {
-      std::vector<bdd> actions;
-      for (int a = 0; a < A; a++) actions.push_back(random_input_condition(*q, rng));
-      const int to = static_cast<int>(rng() % (1u << S));
-      q->add_evolution(
-          QBM_real_transition(q.get(), from, to, actions.data(), random_input_condition(*q, rng)));
-    }
-  }
-  if (A > 0) {
-    q->add_post_evolution(static_cast<int>(rng() % S), 0, random_input_condition(*q, rng));
-    q->add_Moore_action(static_cast<int>(rng() % (1u << S)), A - 1,
-                        random_input_condition(*q, rng));
-  }
-  return q;
-}
-
 struct qbm_case {
   const char* label;
   std::function<std::unique_ptr<QBM>()> make;
@@ -96,6 +71,91 @@ struct qbm_case {
 inline void PrintTo(const qbm_case& c, std::ostream* os)
 {
   *os << c.label;
+}
+
+// Steps from most states under random input conditions (some overlapping,
+// so both forcing conditions can hold), some inputs left without a step;
+// actions by step, by the next value of a state variable and by the next
+// state, so that emissions read next-state variables.
+inline void add_random_evolutions(QBM& q, std::mt19937& rng)
+{
+  const int S = q.state_variables_number, A = q.actions_number;
+  for (int from = 0; from < (1 << S); from++) {
+    const int steps = static_cast<int>(rng() % 3);
+    for (int k = 0; k < steps; k++) {
+      std::vector<bdd> actions;
+      for (int a = 0; a < A; a++) actions.push_back(random_input_condition(q, rng));
+      const int to = static_cast<int>(rng() % (1u << S));
+      q.add_evolution(
+          QBM_real_transition(&q, from, to, actions.data(), random_input_condition(q, rng)));
+    }
+  }
+  if (A > 0) {
+    q.add_post_evolution(static_cast<int>(rng() % S), 0, random_input_condition(q, rng));
+    q.add_Moore_action(static_cast<int>(rng() % (1u << S)), A - 1, random_input_condition(q, rng));
+  }
+}
+
+inline std::unique_ptr<QBM> random_qbm(unsigned seed, int S, int I, int A)
+{
+  std::mt19937 rng(seed);
+  std::unique_ptr<QBM> q = numbered_qbm(S, A, I, {0}, "r" + std::to_string(seed));
+  add_random_evolutions(*q, rng);
+  return q;
+}
+
+// The same over the given names (at least one state variable), the first
+// state variable 1 initially.
+inline std::unique_ptr<QBM> random_named_qbm(unsigned seed, const std::string& name,
+                                             std::list<std::string> const& inputs,
+                                             std::list<std::string> const& actions,
+                                             std::list<std::string> const& states)
+{
+  std::mt19937 rng(seed);
+  std::list<FSM_input> typed;
+  for (const std::string& x : inputs) typed.push_back(FSM_input(FSM_type_pure, x));
+  std::unique_ptr<QBM> q(new QBM(name, {0}, typed, actions, states));
+  add_random_evolutions(*q, rng);
+  return q;
+}
+
+// The names that clash with the C-like languages or with their writers'
+// own names, as QBM automata: inputs clk and reset; keywords; names that
+// differ only in case; "@"; an action and a state variable named like the
+// automaton; and look-alikes of the writers' own names (the property P_a
+// of a, GS_b of b, the setters' value, the C function own_automaton, the
+// sketch's setup, loop and main).
+inline std::vector<qbm_case> name_cases()
+{
+  return {
+      {"clk_reset",
+       [] {
+         return random_named_qbm(21, "clk_reset", {"clk", "reset", "d"}, {"q", "y"}, {"n"});
+       }},
+      {"keywords",
+       [] {
+         return random_named_qbm(22, "keywords", {"int", "class", "new", "delete"},
+                                 {"return", "static"}, {"for", "int"});
+       }},
+      {"case",
+       [] {
+         return random_named_qbm(23, "case", {"A", "a"}, {"Y", "y"}, {"t"});
+       }},
+      {"at",
+       [] {
+         return random_named_qbm(24, "at", {"a@b", "@c"}, {"y@"}, {"n@", "q@1"});
+       }},
+      {"model_name",
+       [] {
+         return random_named_qbm(25, "model_name", {"a", "b"}, {"model_name", "z"},
+                                 {"model_name", "r"});
+       }},
+      {"own",
+       [] {
+         return random_named_qbm(26, "own", {"a", "P_a", "value", "automaton"},
+                                 {"b", "GS_b", "setup", "loop", "main"}, {"s"});
+       }},
+  };
 }
 
 // The SOP method every consumer test writes with.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qbm/QBM.h"
+#include "qbm/qbm_c_names.h"
 #include "tests/qbm/qbm_consumer_support.h"
 
 namespace {
@@ -401,15 +402,22 @@ TEST(QbmCsharpWriter, ConstantsAreBooleanLiterals)
 
 // ---- real consumers ---------------------------------------------------------------------
 
-const qbm_case kConsumerCases[] = {
-    {"example", writers_example},
-    {"constants", constants_example},
-    {"no_inputs", no_inputs},
-    {"random_1", [] { return random_qbm(1, 2, 2, 2); }},
-    {"random_2", [] { return random_qbm(2, 3, 2, 2); }},
-    {"random_3", [] { return random_qbm(4, 4, 2, 3); }},
-    {"random_4", [] { return random_qbm(5, 1, 1, 1); }},
-};
+// The automata of the writers' tests, random ones, and the names that
+// clash with the languages or with the writers' own names.
+std::vector<qbm_case> consumer_cases()
+{
+  std::vector<qbm_case> cases = {
+      {"example", writers_example},
+      {"constants", constants_example},
+      {"no_inputs", no_inputs},
+      {"random_1", [] { return random_qbm(1, 2, 2, 2); }},
+      {"random_2", [] { return random_qbm(2, 3, 2, 2); }},
+      {"random_3", [] { return random_qbm(4, 4, 2, 3); }},
+      {"random_4", [] { return random_qbm(5, 1, 1, 1); }},
+  };
+  for (qbm_case const& c : name_cases()) cases.push_back(c);
+  return cases;
+}
 
 std::string case_name(const ::testing::TestParamInfo<qbm_case>& i)
 {
@@ -417,10 +425,13 @@ std::string case_name(const ::testing::TestParamInfo<qbm_case>& i)
 }
 
 // A C driver: the registers after reset, then one step from every state
-// code under every input point.
+// code under every input point; functions and registers under the text's
+// names.
 std::string c_driver(const QBM& q)
 {
-  const std::string p = q.name + "_";
+  const std::string p = c_module_prefix(q.name) + "_";
+  const c_identifiers ids = qbm_c_identifiers(q);
+  auto reg = [&](int v) { return ids.identifier(q.state_variables[v], p + "X"); };
   const int S = q.state_variables_number, I = q.inputs_number, A = q.actions_number;
   auto arguments = [&](const std::string& input) {
     std::string list;
@@ -432,23 +443,20 @@ std::string c_driver(const QBM& q)
   };
   std::ostringstream os;
   os << "#include <stdio.h>\n#include \"auto.h\"\n\n";
-  for (int v = 0; v < S; v++) os << "extern int " << p << "X" << q.state_variables[v] << ";\n";
+  for (int v = 0; v < S; v++) os << "extern int " << reg(v) << ";\n";
   os << "\nint main(void)\n{\n  unsigned s, p;\n";
   for (int a = 0; a < A; a++) os << "  int a" << a << " = 2;\n";
   os << "  " << p << "reset_automaton(" << arguments("") << ");\n";
   os << "  printf(\"reset:\");\n";
-  for (int v = 0; v < S; v++)
-    os << "  printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++) os << "  printf(\" %d\", " << reg(v) << ");\n";
   os << "  printf(\"\\n\");\n";
   os << "  for (s = 0; s < " << (1u << S) << "u; s++)\n";
   os << "    for (p = 0; p < " << (1u << I) << "u; p++) {\n";
-  for (int v = 0; v < S; v++)
-    os << "      " << p << "X" << q.state_variables[v] << " = (int)((s >> " << v << ") & 1u);\n";
+  for (int v = 0; v < S; v++) os << "      " << reg(v) << " = (int)((s >> " << v << ") & 1u);\n";
   for (int a = 0; a < A; a++) os << "      a" << a << " = 2;\n";
   os << "      " << p << "automaton(" << arguments("p") << ");\n";
   os << "      printf(\"%u %u:\", s, p);\n";
-  for (int v = 0; v < S; v++)
-    os << "      printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++) os << "      printf(\" %d\", " << reg(v) << ");\n";
   for (int a = 0; a < A; a++) os << "      printf(\" %d\", a" << a << ");\n";
   os << "      printf(\"\\n\");\n    }\n  return 0;\n}\n";
   return os.str();
@@ -481,39 +489,41 @@ TEST_P(QbmCConsumer, GccRunsEveryStepAsTheAutomatonDoes)
   EXPECT_EQ(out, expected_runs(*q)) << source.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Automata, QbmCConsumer, ::testing::ValuesIn(kConsumerCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Automata, QbmCConsumer, ::testing::ValuesIn(consumer_cases()), case_name);
 
 // A C# driver: registers read and set through reflection (they are
-// private), inputs through their P_ properties, actions through GS_.
+// private), inputs through their P_ properties, actions through GS_, all
+// under the text's names.
 std::string csharp_driver(const QBM& q)
 {
   const int S = q.state_variables_number, I = q.inputs_number, A = q.actions_number;
+  const c_identifiers ids = qbm_csharp_identifiers(q);
+  const std::string type = c_module_name(c_language::csharp, q.name);
+  auto reg = [&](int v) { return ids.identifier(q.state_variables[v], "X"); };
   std::ostringstream os;
   os << "using System;\nusing System.Reflection;\n\npublic class Driver\n{\n"
-     << "  static FieldInfo F(string n)\n  {\n    return typeof(" << q.name
+     << "  static FieldInfo F(string n)\n  {\n    return typeof(" << type
      << ").GetField(n, BindingFlags.NonPublic | BindingFlags.Instance);\n  }\n"
      << "  static int B(bool b) { return b ? 1 : 0; }\n\n"
      << "  public static void Main()\n  {\n"
-     << "    " << q.name << " q = new " << q.name << "();\n"
+     << "    " << type << " q = new " << type << "();\n"
      << "    Console.Write(\"reset:\");\n";
   for (int v = 0; v < S; v++)
-    os << "    Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v]
-       << "\").GetValue(q)));\n";
+    os << "    Console.Write(\" \" + B((bool)F(\"" << reg(v) << "\").GetValue(q)));\n";
   os << "    Console.Write(\"\\n\");\n";
   os << "    for (int s = 0; s < " << (1 << S) << "; s++)\n";
   os << "      for (int p = 0; p < " << (1 << I) << "; p++) {\n";
   for (int v = 0; v < S; v++)
-    os << "        F(\"X" << q.state_variables[v] << "\").SetValue(q, ((s >> " << v
-       << ") & 1) == 1);\n";
+    os << "        F(\"" << reg(v) << "\").SetValue(q, ((s >> " << v << ") & 1) == 1);\n";
   for (int i = 0; i < I; i++)
-    os << "        q.P_" << q.inputs[i].name << " = ((p >> " << i << ") & 1) == 1;\n";
+    os << "        q." << ids.identifier(q.inputs[i].name, "P_") << " = ((p >> " << i
+       << ") & 1) == 1;\n";
   os << "        q.Automaton();\n";
   os << "        Console.Write(s + \" \" + p + \":\");\n";
   for (int v = 0; v < S; v++)
-    os << "        Console.Write(\" \" + B((bool)F(\"X" << q.state_variables[v]
-       << "\").GetValue(q)));\n";
+    os << "        Console.Write(\" \" + B((bool)F(\"" << reg(v) << "\").GetValue(q)));\n";
   for (int a = 0; a < A; a++)
-    os << "        Console.Write(\" \" + B(q.GS_" << q.actions[a] << "));\n";
+    os << "        Console.Write(\" \" + B(q." << ids.identifier(q.actions[a], "GS_") << "));\n";
   os << "        Console.Write(\"\\n\");\n      }\n  }\n}\n";
   return os.str();
 }
@@ -541,7 +551,7 @@ TEST_P(QbmCsharpConsumer, MonoMcsRunsEveryStepAsTheAutomatonDoes)
   EXPECT_EQ(out, expected_runs(*q)) << os.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Automata, QbmCsharpConsumer, ::testing::ValuesIn(kConsumerCases),
+INSTANTIATE_TEST_SUITE_P(Automata, QbmCsharpConsumer, ::testing::ValuesIn(consumer_cases()),
                          case_name);
 
 }  // namespace

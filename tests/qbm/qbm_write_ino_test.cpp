@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qbm/QBM.h"
+#include "qbm/qbm_c_names.h"
 #include "tests/qbm/qbm_consumer_support.h"
 
 namespace {
@@ -258,39 +259,42 @@ bool is_pulse(const std::list<std::string>& pulses, const std::string& action)
 
 // Stub input functions fed from an array, action functions that record
 // their calls, the sketch, and a main that runs setup() once and then
-// loop() from every state code under every input point.
+// loop() from every state code under every input point; functions and
+// variables under the sketch's names, calls recorded under the actions'.
 std::string harness(const QBM& q, const std::string& text, const std::list<std::string>& pulses)
 {
-  const std::string p = q.name + "_";
+  const std::string p = c_module_prefix(q.name) + "_";
+  const c_identifiers ids = qbm_ino_identifiers(q, pulses);
+  auto reg = [&](int v) { return ids.identifier(q.state_variables[v], p + "X"); };
   const int S = q.state_variables_number, I = q.inputs_number, A = q.actions_number;
   std::ostringstream os;
   os << "#include <cstdio>\n#include <string>\n\n";
   os << "static int input_value[" << (I > 0 ? I : 1) << "];\nstatic std::string calls;\n";
   for (int i = 0; i < I; i++)
-    os << "int " << q.inputs[i].name << "(void) { return input_value[" << i << "]; }\n";
+    os << "int " << ids.spelling(q.inputs[i].name) << "(void) { return input_value[" << i
+       << "]; }\n";
   for (int a = 0; a < A; a++) {
     const std::string& x = q.actions[a];
+    const std::string& f = ids.spelling(x);
     if (is_pulse(pulses, x)) {
-      os << "void " << x << "(void) { calls += \" " << x << "\"; }\n";
+      os << "void " << f << "(void) { calls += \" " << x << "\"; }\n";
     } else {
-      os << "void " << x << "_true(void) { calls += \" " << x << "_true\"; }\n";
-      os << "void " << x << "_false(void) { calls += \" " << x << "_false\"; }\n";
+      os << "void " << f << "_true(void) { calls += \" " << x << "_true\"; }\n";
+      os << "void " << f << "_false(void) { calls += \" " << x << "_false\"; }\n";
     }
   }
   os << "\n" << text << "\nint main()\n{\n  setup();\n  std::printf(\"reset:\");\n";
-  for (int v = 0; v < S; v++)
-    os << "  std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
+  for (int v = 0; v < S; v++) os << "  std::printf(\" %d\", " << reg(v) << ");\n";
   os << "  std::printf(\"\\n\");\n";
   os << "  for (unsigned s = 0; s < " << (1u << S) << "u; s++)\n";
   os << "    for (unsigned pt = 0; pt < " << (1u << I) << "u; pt++) {\n";
-  for (int v = 0; v < S; v++)
-    os << "      " << p << "X" << q.state_variables[v] << " = (int)((s >> " << v << ") & 1u);\n";
+  for (int v = 0; v < S; v++) os << "      " << reg(v) << " = (int)((s >> " << v << ") & 1u);\n";
   for (int i = 0; i < I; i++)
     os << "      input_value[" << i << "] = (int)((pt >> " << i << ") & 1u);\n";
   os << "      calls.clear();\n      loop();\n      std::printf(\"%u %u:\", s, pt);\n";
-  for (int v = 0; v < S; v++)
-    os << "      std::printf(\" %d\", " << p << "X" << q.state_variables[v] << ");\n";
-  for (int a = 0; a < A; a++) os << "      std::printf(\" %d\", " << p << q.actions[a] << ");\n";
+  for (int v = 0; v < S; v++) os << "      std::printf(\" %d\", " << reg(v) << ");\n";
+  for (int a = 0; a < A; a++)
+    os << "      std::printf(\" %d\", " << ids.identifier(q.actions[a], p) << ");\n";
   os << "      std::printf(\" |%s\\n\", calls.c_str());\n    }\n  return 0;\n}\n";
   return os.str();
 }
@@ -344,16 +348,26 @@ TEST_P(QbmInoConsumer, GppRunsEveryStepAsTheAutomatonDoes)
   EXPECT_EQ(out, expected_sketch_runs(*q, c.pulses)) << text;
 }
 
-const ino_consumer_case kConsumerCases[] = {
-    {"example", writers_example, {}},
-    {"constants", constants_example, {"c", "zz"}},
-    {"random_1", [] { return random_qbm(1, 2, 2, 2); }, {"o1", "o1", "none"}},
-    {"random_2", [] { return random_qbm(2, 3, 2, 2); }, {"o0"}},
-    {"random_3", [] { return random_qbm(4, 4, 2, 3); }, {"o2", "o0"}},
-    {"random_4", [] { return random_qbm(5, 1, 1, 1); }, {}},
-};
+// The automata of the writers' tests, random ones, and the names that
+// clash with C++ or with the sketch's own names (a pulse action setup).
+std::vector<ino_consumer_case> consumer_cases()
+{
+  std::vector<ino_consumer_case> cases = {
+      {"example", writers_example, {}},
+      {"constants", constants_example, {"c", "zz"}},
+      {"random_1", [] { return random_qbm(1, 2, 2, 2); }, {"o1", "o1", "none"}},
+      {"random_2", [] { return random_qbm(2, 3, 2, 2); }, {"o0"}},
+      {"random_3", [] { return random_qbm(4, 4, 2, 3); }, {"o2", "o0"}},
+      {"random_4", [] { return random_qbm(5, 1, 1, 1); }, {}},
+  };
+  const std::list<std::string> pulses[] = {{"q"}, {"return"}, {"Y"}, {"y@"}, {}, {"setup", "b"}};
+  const std::vector<qbm_case> names = name_cases();
+  for (size_t n = 0; n < names.size(); n++)
+    cases.push_back({names[n].label, names[n].make, pulses[n]});
+  return cases;
+}
 
-INSTANTIATE_TEST_SUITE_P(Automata, QbmInoConsumer, ::testing::ValuesIn(kConsumerCases),
+INSTANTIATE_TEST_SUITE_P(Automata, QbmInoConsumer, ::testing::ValuesIn(consumer_cases()),
                          [](const ::testing::TestParamInfo<ino_consumer_case>& i) {
                            return std::string(i.param.label);
                          });

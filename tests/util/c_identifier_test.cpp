@@ -1,0 +1,209 @@
+// The spelling of circuit names in the C-like languages: which names stay,
+// which are spelled apart, and that a spelling never meets another name.
+#include "util/c_identifier.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct spelling_case {
+  const char* label;
+  c_language language;
+  c_forms forms;
+  std::set<std::string> own;
+  const char* name;
+  const char* prefix;
+  const char* expected;  // identifier(name, prefix)
+};
+
+void PrintTo(const spelling_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+const c_form kBare{"", ""};
+
+const spelling_case kCases[] = {
+    {"untouched",
+     c_language::c,
+     {{"a", {{"m_", ""}}}, {"b_2", {{"m_", ""}}}},
+     {},
+     "b_2",
+     "m_",
+     "m_b_2"},
+    {"case_kept_apart_by_the_language",
+     c_language::cpp,
+     {{"A", {kBare}}, {"a", {kBare}}},
+     {},
+     "A",
+     "",
+     "A"},
+    {"cpp_keyword",
+     c_language::cpp,
+     {{"class", {kBare}}, {"x", {kBare}}},
+     {},
+     "class",
+     "",
+     "class_"},
+    {"c_keyword_only_when_formed",
+     c_language::c,
+     {{"int", {{"m_", ""}}}},
+     {},
+     "int",
+     "m_",
+     "m_int"},
+    {"c_keyword_of_c_not_cpp", c_language::c, {{"_Bool", {kBare}}}, {}, "_Bool", "", "_Bool_"},
+    {"csharp_keyword_verbatim",
+     c_language::csharp,
+     {{"in", {kBare, {"P_", ""}}}},
+     {},
+     "in",
+     "",
+     "@in"},
+    {"csharp_keyword_in_a_composite",
+     c_language::csharp,
+     {{"in", {kBare, {"P_", ""}}}},
+     {},
+     "in",
+     "P_",
+     "P_in"},
+    {"own_port",
+     c_language::cpp,
+     {{"reset", {kBare}}, {"clk", {kBare}}},
+     {"reset", "clk"},
+     "reset",
+     "",
+     "reset_"},
+    {"own_class_in_a_property",
+     c_language::csharp,
+     {{"m", {kBare, {"GS_", ""}}}},
+     {"m"},
+     "m",
+     "GS_",
+     "GS_m_"},
+    {"own_name_formed_with_a_prefix",
+     c_language::c,
+     {{"def_node", {{"m_", ""}}}},
+     {"m_def_node"},
+     "def_node",
+     "m_",
+     "m_def_node_"},
+    {"at_inside", c_language::c, {{"a@b", {{"m_", ""}}}}, {}, "a@b", "m_", "m_a_at_b"},
+    {"at_first", c_language::cpp, {{"@c", {kBare}}}, {}, "@c", "", "_at_c"},
+    {"at_last", c_language::csharp, {{"y@", {kBare}}}, {}, "y@", "", "y_at_"},
+    {"at_spelling_taken_by_a_name",
+     c_language::c,
+     {{"a@b", {{"m_", ""}}}, {"a_at_b", {{"m_", ""}}}},
+     {},
+     "a@b",
+     "m_",
+     "m_a_at_b_1"},
+    {"the_name_that_is_taken_stays",
+     c_language::c,
+     {{"a@b", {{"m_", ""}}}, {"a_at_b", {{"m_", ""}}}},
+     {},
+     "a_at_b",
+     "m_",
+     "m_a_at_b"},
+    {"keyword_spelling_taken_by_a_name",
+     c_language::cpp,
+     {{"int", {kBare}}, {"int_", {kBare}}},
+     {},
+     "int",
+     "",
+     "int__1"},
+    {"spelling_taken_by_an_own_name",
+     c_language::cpp,
+     {{"clk", {kBare}}},
+     {"clk", "clk_"},
+     "clk",
+     "",
+     "clk__1"},
+    {"lookalike_of_a_property_yields",
+     c_language::csharp,
+     {{"a", {kBare, {"P_", ""}}}, {"P_a", {kBare, {"P_", ""}}}},
+     {},
+     "P_a",
+     "",
+     "P_a_"},
+    {"the_property_stays",
+     c_language::csharp,
+     {{"a", {kBare, {"P_", ""}}}, {"P_a", {kBare, {"P_", ""}}}},
+     {},
+     "a",
+     "P_",
+     "P_a"},
+    {"lookalike_of_a_suffixed_function_yields",
+     c_language::cpp,
+     {{"y", {{"", "_true"}, {"", "_false"}}}, {"y_true", {kBare}}},
+     {},
+     "y_true",
+     "",
+     "y_true_"},
+    {"equal_affixes_the_first_name_stays",
+     c_language::c,
+     {{"b", {{"a", "c"}}}, {"c", {{"ab", ""}}}},
+     {},
+     "c",
+     "ab",
+     "abc_"},
+    {"leading_digit_bare", c_language::cpp, {{"1x", {kBare}}}, {}, "1x", "", "_1x"},
+    {"leading_digit_behind_a_prefix", c_language::c, {{"1x", {{"X", ""}}}}, {}, "1x", "X", "X1x"},
+    {"other_character", c_language::c, {{"a.b", {kBare}}}, {}, "a.b", "", "a_x2e_b"},
+    {"empty_bare", c_language::cpp, {{"", {kBare}}}, {}, "", "", "_"},
+    {"name_without_forms", c_language::cpp, {{"a", {kBare}}}, {}, "int", "", "int"},
+};
+
+class CIdentifiers : public ::testing::TestWithParam<spelling_case> {};
+
+TEST_P(CIdentifiers, SpellsTheName)
+{
+  const spelling_case& c = GetParam();
+  const c_identifiers ids(c.language, c.forms, c.own);
+  EXPECT_EQ(ids.identifier(c.name, c.prefix), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CIdentifiers, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<spelling_case>& i) {
+                           return std::string(i.param.label);
+                         });
+
+// Every identifier of a crowded name set is distinct from every other and
+// from the writer's own names, and taken() holds them all.
+TEST(CIdentifiers, NoTwoIdentifiersMeet)
+{
+  c_forms forms;
+  const std::set<c_form> fields = {{"", ""}, {"P_", ""}, {"m_", ""}};
+  for (const char* n : {"a", "P_a", "a@", "a_at_", "a_at__1", "m_a", "int", "int_", "m", "value",
+                        "@", "_at_", "P_", "m_m"})
+    forms[n] = fields;
+  const std::set<std::string> own = {"m", "value", "m_def_node"};
+  const c_identifiers ids(c_language::cpp, forms, own);
+  std::set<std::string> seen = own;
+  for (auto const& [name, fs] : forms)
+    for (c_form const& f : fs) {
+      const std::string id = ids.identifier(name, f.prefix, f.suffix);
+      EXPECT_TRUE(seen.insert(id).second) << name << " gives " << id << " twice";
+      EXPECT_FALSE(c_keyword(c_language::cpp, id)) << id;
+      EXPECT_EQ(id.find('@'), std::string::npos) << id;
+      EXPECT_EQ(ids.taken().count(id), 1u) << id;
+    }
+  EXPECT_EQ(ids.taken(), seen);
+  EXPECT_EQ(ids.spelling("a"), "a");
+  EXPECT_EQ(ids.spelling("m_a"), "m_a_");
+}
+
+TEST(CIdentifiers, ModuleNames)
+{
+  EXPECT_EQ(c_module_prefix("case"), "case");
+  EXPECT_EQ(c_module_prefix("m@1"), "m_at_1");
+  EXPECT_EQ(c_module_name(c_language::c, "case"), "case_");
+  EXPECT_EQ(c_module_name(c_language::cpp, "case"), "case_");
+  EXPECT_EQ(c_module_name(c_language::csharp, "case"), "@case");
+  EXPECT_EQ(c_module_name(c_language::cpp, "model_name"), "model_name");
+  EXPECT_EQ(c_module_name(c_language::csharp, "@m"), "_at_m");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Identifiers of the C-like languages (see c_identifier.h).
+#include "util/c_identifier.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+bool identifier_char(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// Only identifier characters, and something else than nothing or a
+// leading digit where nothing stands before the name.
+bool plain_characters(std::string const& name, bool bare)
+{
+  for (char c : name)
+    if (!identifier_char(c)) return false;
+  return !(bare && (name.empty() || digit(name[0])));
+}
+
+// The name's characters made identifier characters: "@" as "_at_", any
+// other as "_x" and two hex digits and "_"; a leading digit behind a "_".
+std::string spelled_characters(std::string const& name)
+{
+  std::string s = !name.empty() && digit(name[0]) ? "_" : "";
+  for (char c : name) {
+    if (identifier_char(c)) {
+      s += c;
+    } else if (c == '@') {
+      s += "_at_";
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "_x%02x_",
+                    static_cast<unsigned>(static_cast<unsigned char>(c)));
+      s += hex;
+    }
+  }
+  return s;
+}
+
+const std::set<std::string>& c_words()
+{
+  static const std::set<std::string> words = {
+      "_Alignas",       "_Alignof",      "_Atomic",      "_BitInt",  "_Bool",      "_Complex",
+      "_Decimal128",    "_Decimal32",    "_Decimal64",   "_Generic", "_Imaginary", "_Noreturn",
+      "_Static_assert", "_Thread_local", "alignas",      "alignof",  "asm",        "auto",
+      "bool",           "break",         "case",         "char",     "const",      "constexpr",
+      "continue",       "default",       "do",           "double",   "else",       "enum",
+      "extern",         "false",         "float",        "for",      "goto",       "if",
+      "inline",         "int",           "long",         "nullptr",  "register",   "restrict",
+      "return",         "short",         "signed",       "sizeof",   "static",     "static_assert",
+      "struct",         "switch",        "thread_local", "true",     "typedef",    "typeof",
+      "typeof_unqual",  "union",         "unsigned",     "void",     "volatile",   "while"};
+  return words;
+}
+
+const std::set<std::string>& cpp_words()
+{
+  static const std::set<std::string> words = {"alignas",       "alignof",     "and",
+                                              "and_eq",        "asm",         "auto",
+                                              "bitand",        "bitor",       "bool",
+                                              "break",         "case",        "catch",
+                                              "char",          "char8_t",     "char16_t",
+                                              "char32_t",      "class",       "compl",
+                                              "concept",       "const",       "consteval",
+                                              "constexpr",     "constinit",   "const_cast",
+                                              "continue",      "co_await",    "co_return",
+                                              "co_yield",      "decltype",    "default",
+                                              "delete",        "do",          "double",
+                                              "dynamic_cast",  "else",        "enum",
+                                              "explicit",      "export",      "extern",
+                                              "false",         "float",       "for",
+                                              "friend",        "goto",        "if",
+                                              "inline",        "int",         "long",
+                                              "mutable",       "namespace",   "new",
+                                              "noexcept",      "not",         "not_eq",
+                                              "nullptr",       "operator",    "or",
+                                              "or_eq",         "private",     "protected",
+                                              "public",        "register",    "reinterpret_cast",
+                                              "requires",      "return",      "short",
+                                              "signed",        "sizeof",      "static",
+                                              "static_assert", "static_cast", "struct",
+                                              "switch",        "template",    "this",
+                                              "thread_local",  "throw",       "true",
+                                              "try",           "typedef",     "typeid",
+                                              "typename",      "union",       "unsigned",
+                                              "using",         "virtual",     "void",
+                                              "volatile",      "wchar_t",     "while",
+                                              "xor",           "xor_eq"};
+  return words;
+}
+
+const std::set<std::string>& csharp_words()
+{
+  static const std::set<std::string> words = {
+      "abstract", "as",         "base",    "bool",     "break",     "byte",     "case",
+      "catch",    "char",       "checked", "class",    "const",     "continue", "decimal",
+      "default",  "delegate",   "do",      "double",   "else",      "enum",     "event",
+      "explicit", "extern",     "false",   "finally",  "fixed",     "float",    "for",
+      "foreach",  "goto",       "if",      "implicit", "in",        "int",      "interface",
+      "internal", "is",         "lock",    "long",     "namespace", "new",      "null",
+      "object",   "operator",   "out",     "override", "params",    "private",  "protected",
+      "public",   "readonly",   "ref",     "return",   "sbyte",     "sealed",   "short",
+      "sizeof",   "stackalloc", "static",  "string",   "struct",    "switch",   "this",
+      "throw",    "true",       "try",     "typeof",   "uint",      "ulong",    "unchecked",
+      "unsafe",   "ushort",     "using",   "virtual",  "void",      "volatile", "while"};
+  return words;
+}
+
+std::string formed(c_form const& f, std::string const& spelling)
+{
+  return f.prefix + spelling + f.suffix;
+}
+
+}  // namespace
+
+bool c_keyword(c_language language, std::string const& word)
+{
+  switch (language) {
+    case c_language::c:
+      return c_words().count(word) != 0;
+    case c_language::cpp:
+      return cpp_words().count(word) != 0;
+    case c_language::csharp:
+      return csharp_words().count(word) != 0;
+  }
+  return false;
+}
+
+c_identifiers::c_identifiers(c_language language, c_forms const& forms,
+                             std::set<std::string> const& own)
+    : language_(language)
+{
+  // A spelling is refused when an identifier formed from it is a keyword
+  // that the language cannot write (C# writes every one verbatim) or one
+  // of the writer's own names.
+  auto refused = [&](std::string const& spelling, std::set<c_form> const& fs) {
+    for (c_form const& f : fs) {
+      const std::string id = formed(f, spelling);
+      if (own.count(id) != 0) return true;
+      if (language != c_language::csharp && c_keyword(language, id)) return true;
+    }
+    return false;
+  };
+  auto bare = [](std::set<c_form> const& fs) {
+    for (c_form const& f : fs)
+      if (f.prefix.empty()) return true;
+    return false;
+  };
+
+  std::set<std::string> respelled;
+  for (auto const& [name, fs] : forms)
+    if (!plain_characters(name, bare(fs)) || refused(name, fs)) respelled.insert(name);
+
+  // An identifier formed from two names stays with the longer affix, then
+  // with the first name.
+  std::map<std::string, std::pair<size_t, std::string>> holder;
+  for (auto const& [name, fs] : forms) {
+    if (respelled.count(name) != 0) continue;
+    for (c_form const& f : fs) {
+      const std::string id = formed(f, name);
+      const size_t affix = f.prefix.size() + f.suffix.size();
+      auto found = holder.find(id);
+      if (found == holder.end() || affix > found->second.first) holder[id] = {affix, name};
+    }
+  }
+  std::set<std::string> taken = own;
+  for (auto const& [name, fs] : forms) {
+    if (respelled.count(name) != 0) continue;
+    for (c_form const& f : fs)
+      if (holder[formed(f, name)].second != name) respelled.insert(name);
+  }
+  for (auto const& [name, fs] : forms) {
+    if (respelled.count(name) != 0) continue;
+    spelling_[name] = name;
+    for (c_form const& f : fs) taken.insert(formed(f, name));
+  }
+
+  for (std::string const& name : respelled) {
+    std::set<c_form> const& fs = forms.at(name);
+    std::string base = spelled_characters(name);
+    if (base == name) base += "_";
+    std::string spelling = base;
+    auto free = [&](std::string const& s) {
+      if (refused(s, fs)) return false;
+      for (c_form const& f : fs)
+        if (taken.count(formed(f, s)) != 0) return false;
+      return true;
+    };
+    for (int k = 1; !free(spelling); k++) spelling = base + "_" + std::to_string(k);
+    spelling_[name] = spelling;
+    for (c_form const& f : fs) taken.insert(formed(f, spelling));
+  }
+  taken_ = std::move(taken);
+}
+
+std::string const& c_identifiers::spelling(std::string const& name) const
+{
+  auto found = spelling_.find(name);
+  return found != spelling_.end() ? found->second : name;
+}
+
+std::string c_identifiers::identifier(std::string const& name, std::string const& prefix,
+                                      std::string const& suffix) const
+{
+  const std::string id = prefix + spelling(name) + suffix;
+  return language_ == c_language::csharp && c_keyword(language_, id) ? "@" + id : id;
+}
+
+std::string c_module_prefix(std::string const& module)
+{
+  return spelled_characters(module);
+}
+
+std::string c_module_name(c_language language, std::string const& module)
+{
+  const std::string name = spelled_characters(module);
+  if (!c_keyword(language, name)) return name;
+  return language == c_language::csharp ? "@" + name : name + "_";
+}
