@@ -181,11 +181,13 @@ TEST(BlifPutConsumer, AbcReadsEveryModel)
 }
 
 // berkeley-abc proves the model sequentially equivalent to the circuit it
-// was written from (dsec, from the latches' initial values); a model with
+// was written from (dsec, from the latches' initial values), on every
+// circuit and on those of names that other languages refuse; a model with
 // one initial value changed is told apart.
 TEST(BlifPutConsumer, AbcProvesTheModelEquivalentToItsCircuit)
 {
-  const std::vector<std::string> names = all_circuits();
+  std::vector<std::string> names = all_circuits();
+  for (const std::string& n : name_circuits()) names.push_back(n);
   auto dsec = [](const std::string& name, const std::string& model) {
     return codegen_test::build_and_run(
         "dsec_" + name, {{"model.blif", model}}, "true",

@@ -82,12 +82,14 @@ TEST(LatexPutConsumer, PdflatexCompilesTheDocuments)
   }
 }
 
-// The shapes, the public circuits and a circuit without registers (no
-// register list) compile; each document names its module.
+// The shapes, the public circuits, the circuits of names ("@", keywords,
+// case) and a circuit without registers (no register list) compile; each
+// document names its module.
 TEST(LatexPutConsumer, PdflatexCompilesEveryCircuit)
 {
   std::vector<std::string> names = shape_circuits();
   for (const std::string& p : public_circuits()) names.push_back(p);
+  for (const std::string& n : name_circuits()) names.push_back(n);
   std::vector<std::pair<std::string, std::unique_ptr<b_automaton>>> all;
   for (const std::string& name : names) {
     std::string messages;

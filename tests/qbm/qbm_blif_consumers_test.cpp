@@ -27,6 +27,7 @@
 namespace {
 
 using qbm_writer_test::have_tool;
+using qbm_writer_test::name_cases;
 using qbm_writer_test::qbm_case;
 using qbm_writer_test::random_qbm;
 using qbm_writer_test::run_command;
@@ -198,6 +199,9 @@ TEST_P(QbmBlifConsumers, OwnReaderExploresTheSameAutomaton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Automata, QbmBlifConsumers, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+// Names that other languages refuse ("@", keywords, case, clk and reset).
+INSTANTIATE_TEST_SUITE_P(Names, QbmBlifConsumers, ::testing::ValuesIn(name_cases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

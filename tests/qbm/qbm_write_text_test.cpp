@@ -380,5 +380,38 @@ INSTANTIATE_TEST_SUITE_P(Automata, QbmLatexConsumer, ::testing::ValuesIn(kLatexC
                          [](const ::testing::TestParamInfo<qbm_case>& i) {
                            return std::string(i.param.label);
                          });
+// Names that other languages refuse ("@", keywords, case, clk and reset):
+// the article compiles and names every input, action and state variable.
+// (Their random equations are too long for a line of the page, which
+// pdftotext then cuts, so they are not looked for.)
+TEST(QbmLatexNames, PdflatexCompilesAndEveryNameIsInThePdf)
+{
+  ASSERT_TRUE(have_tool("pdflatex") && have_tool("pdftotext"))
+      << "pdflatex or pdftotext is missing (scripts/install-deps.sh installs them)";
+  for (const qbm_case& c : name_cases()) {
+    SCOPED_TRACE(c.label);
+    std::unique_ptr<QBM> q = c.make();
+    std::ostringstream os;
+    q->LATEX_put(os, kMethod);
+    const std::string dir = scratch_path(std::string("latex_names_") + c.label);
+    int status = 0;
+    run_command("mkdir -p '" + dir + "'", status);
+    write_file(dir + "/doc.tex", os.str());
+    const std::string log = run_command(
+        "cd '" + dir + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = flat(run_command("pdftotext '" + dir + "/doc.pdf' - 2>&1", status));
+    ASSERT_EQ(status, 0);
+    run_command("rm -rf '" + dir + "'", status);
+    // Each name as its list item reads: a dash, the name, a colon.
+    std::vector<std::string> names;
+    for (int i = 0; i < q->inputs_number; i++) names.push_back("\u2014" + q->inputs[i].name + ":");
+    for (int a = 0; a < q->actions_number; a++) names.push_back("\u2014" + q->actions[a] + ":bool");
+    for (int v = 0; v < q->state_variables_number; v++)
+      names.push_back("\u2014X" + q->state_variables[v] + ":valeur");
+    for (const std::string& n : names) EXPECT_NE(text.find(flat(n)), std::string::npos) << n;
+  }
+}
 
 }  // namespace
