@@ -4,6 +4,8 @@
 #include <string>
 
 #include "automaton/b_automaton.h"
+#include "codegen/automaton_names.h"
+#include "codegen/codegen_common.h"
 #include "expression/Bddexpressionwood.h"
 
 namespace {
@@ -33,10 +35,12 @@ void put_model(b_automaton const& a, std::ostream& os, std::string const& N, con
          << (a.valeurs_initiales[i] == 1 ? "1" : "0") << std::endl;
   os << std::endl;
   if (a.wood != nullptr) {
+    // the nodes keep apart from the automaton's names as well as the manager's
+    const std::string prefix = codegen::free_node_prefix("node", codegen::automaton_variables(a));
     if (keep == nullptr)
-      a.wood->Put_blif(os, "node");
+      a.wood->Put_blif(os, prefix);
     else
-      a.wood->Put_blif(os, "node", keep);
+      a.wood->Put_blif(os, prefix, keep);
   }
   os << std::endl << ".end" << std::endl << std::endl;
 }

@@ -1,5 +1,6 @@
 // BLIF: an equation as one multiplexer cover per BDD node and a last cover
-// that names the defined variable; the wood writers, whole or filtered.
+// that names the defined variable; the wood writers, whole or filtered, whose
+// node signals keep apart from the manager's names (free_node_prefix).
 // cat: an equation as one assignment of a context array cell from a sum of
 // products over that array, indexed by variable index.
 #include <ostream>
@@ -26,8 +27,9 @@ void Bddexpression::put_blif(std::ostream& os, std::string const& node_prefix) c
 void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
+  const std::string prefix = codegen::free_node_prefix(*this, node_prefix);
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_blif(os, node_prefix);
+    e.put_blif(os, prefix);
     os << "\n";
   });
 }
@@ -36,8 +38,9 @@ void Bddexpressionwood::Put_blif(std::ostream& os, std::string const& node_prefi
                                  const int* keep) const
 {
   if (!codegen::begin_node_table(*this)) return;
+  const std::string prefix = codegen::free_node_prefix(*this, node_prefix);
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long i) {
-    if (keep[i] == 1) e.put_blif(os, node_prefix);
+    if (keep[i] == 1) e.put_blif(os, prefix);
     os << "\n";
   });
 }

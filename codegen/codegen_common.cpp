@@ -31,6 +31,31 @@ std::string signal_name(std::string const& node_prefix, long id)
   return node_prefix + "(" + std::to_string(long32(id)) + ")";
 }
 
+std::string free_node_prefix(std::string const& node_prefix, std::set<std::string> const& names)
+{
+  // The prefixes p that some name is p "_" k of: the split at the last "_"
+  // is the only one, since k holds no "_".
+  std::set<std::string> taken;
+  for (std::string const& name : names) {
+    const std::size_t u = name.rfind('_');
+    if (u == std::string::npos || u + 1 == name.size() || name[u + 1] == '0') continue;
+    if (name.find_first_not_of("0123456789", u + 1) == std::string::npos)
+      taken.insert(name.substr(0, u));
+  }
+  std::string prefix = node_prefix;
+  for (long k = 1; taken.count(prefix) != 0; k++) prefix = node_prefix + "_" + std::to_string(k);
+  return prefix;
+}
+
+std::string free_node_prefix(Bddexpressionwood const& w, std::string const& node_prefix)
+{
+  bddpp_manager* m = w.bdd_manager;
+  if (m == nullptr) return node_prefix;
+  std::set<std::string> names;
+  for (long i = 0; i < m->var_number; i++) names.insert(m->Name_var_by_index(i));
+  return free_node_prefix(node_prefix, names);
+}
+
 node_kind kind_of(bddpp_manager const& m, bdd_node const* n)
 {
   if (n == m.node_one) return node_kind::terminal;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,18 @@ bool name_in(std::list<std::string> const& names, std::string const& name);
 std::string cell_name(std::string const& node_prefix, long id);    // N[id]
 std::string node_name(std::string const& node_prefix, long id);    // N_id
 std::string signal_name(std::string const& node_prefix, long id);  // N(id)
+
+// The prefix under which a writer of separate node names (N_id: BLIF,
+// NuSMV-style, arrayless Lustre) names its nodes, so that no node name is a
+// name of the text: node_prefix itself when no name is node_prefix "_" k for
+// a number k >= 1 written in decimal; otherwise the first of node_prefix_1,
+// node_prefix_2, ... that no name meets so. Only the names count, not the
+// nodes that the text writes, so a name that meets nothing changes nothing.
+std::string free_node_prefix(std::string const& node_prefix, std::set<std::string> const& names);
+
+// The same over every variable name of the wood's manager (node_prefix
+// itself without a manager).
+std::string free_node_prefix(Bddexpressionwood const& w, std::string const& node_prefix);
 
 // ---------------------------------------------------------------------------
 // Nodes and the node pass

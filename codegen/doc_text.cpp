@@ -54,8 +54,9 @@ void Bddexpressionwood::Put_basic_doc(std::ostream& os, int method) const
 void Bddexpressionwood::Put_doc(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
+  const std::string prefix = codegen::free_node_prefix(*this, node_prefix);
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_doc(os, node_prefix);
+    e.put_doc(os, prefix);
     os << "\n";
   });
 }

@@ -90,8 +90,9 @@ void Bddexpressionwood::Put_lustre(std::ostream& os, std::string const& node_pre
 void Bddexpressionwood::Put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
+  const std::string prefix = codegen::free_node_prefix(*this, node_prefix);
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_lustre_arrayless(os, node_prefix);
+    e.put_lustre_arrayless(os, prefix);
     os << "\n";
   });
 }

@@ -1,14 +1,18 @@
 // The BLIF automaton model read back by the system's own reader must behave
-// like the automaton it came from, and berkeley-abc must read every model.
+// like the automaton it came from, and berkeley-abc must read every model;
+// the nodes it makes up keep apart from the names of the circuit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "expression/Bddexpressionwood.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -212,6 +216,134 @@ TEST(BlifPutConsumer, AbcProvesTheModelEquivalentToItsCircuit)
   changed[value] = changed[value] == '0' ? '1' : '0';
   const auto r = dsec("s27", changed);
   EXPECT_NE(r.output.find("NOT EQUIVALENT"), std::string::npos) << r.output;
+}
+
+// berkeley-abc's dsec on two models in one folder: "" when it proves them
+// equivalent, else what it said.
+std::string dsec_difference(const std::string& label, const std::string& left,
+                            const std::string& right)
+{
+  const auto r =
+      codegen_test::build_and_run("dsec_" + label, {{"left.blif", left}, {"right.blif", right}},
+                                  "true", "berkeley-abc -c \"dsec left.blif right.blif\" 2>&1");
+  if (r.ok && r.output.find("Networks are equivalent") != std::string::npos) return "";
+  return r.output;
+}
+
+// The signals that a BLIF text defines more than once (inputs, latch
+// outputs and the outputs of the covers), each with its count.
+std::string defined_twice(const std::string& text)
+{
+  std::map<std::string, int> defined;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    if (w[0] == ".inputs")
+      for (size_t k = 1; k < w.size(); k++) defined[w[k]]++;
+    else if (w[0] == ".latch" && w.size() >= 3)
+      defined[w[2]]++;
+    else if (w[0] == ".names")
+      defined[w.back()]++;
+  }
+  std::string twice;
+  for (const auto& d : defined)
+    if (d.second > 1) twice += d.first + " (" + std::to_string(d.second) + ") ";
+  return twice;
+}
+
+std::string file_text(const std::string& path)
+{
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The frame of the automaton model around the wood's own covers under the
+// given node prefix.
+std::string wood_model(b_automaton& a, const std::string& name, const std::string& prefix)
+{
+  std::ostringstream os;
+  os << ".model " << name << "\n.inputs";
+  for (int i = 0; i < a.nb_inputs(); i++) os << " " << a.nom_input(i);
+  os << "\n.outputs";
+  for (int k = 0; k < a.nb_outputs(); k++) os << " " << a.nom_output(k);
+  os << "\n";
+  for (int i = 0; i < a.nb_state_vars(); i++)
+    os << ".latch " << a.nom_next_state_var(i) << " " << a.nom_state_var(i) << " "
+       << (a.valeur_initiale_state_var(i) == 1 ? 1 : 0) << "\n";
+  a.wood_associee()->Put_blif(os, prefix);
+  os << ".end\n";
+  return os.str();
+}
+
+// The model of a circuit read again by the system's reader holds the nodes
+// that it made up as signals of its own; written again, the new nodes must
+// keep apart from them, and so twice over. Each text is read by
+// berkeley-abc and proved equivalent to the first.
+TEST(BlifPutConsumer, AModelReadAgainAndWrittenAgainIsTheSameCircuit)
+{
+  std::vector<std::string> names = example_circuits();
+  for (const char* p : {"s27", "lion"}) names.push_back(p);
+  if (!codegen_test::kUnderSanitizer) names.push_back("s344");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string messages;
+    auto a = read_blif(circuit_path(name), messages);
+    ASSERT_NE(a, nullptr) << messages;
+    std::vector<std::string> texts{blif_text(*a, name)};
+    for (int again = 1; again <= 2; again++) {
+      auto back = read_text(texts.back(), messages);
+      ASSERT_NE(back, nullptr) << messages;
+      texts.push_back(blif_text(*back, name));
+      EXPECT_EQ(defined_twice(texts.back()), "") << texts.back();
+      EXPECT_EQ(dsec_difference(name, texts.front(), texts.back()), "")
+          << "written " << again + 1 << " times";
+    }
+  }
+}
+
+// The circuit of nets named node_k and n_k through both automaton models
+// and through the wood's covers under the prefix n: every signal defined
+// once, and berkeley-abc proves each text equivalent to the circuit.
+TEST(BlifPutConsumer, MadeUpNodesKeepApartFromTheCircuitsNames)
+{
+  std::string messages;
+  const std::string path = std::string(TRELLEX_SOURCE_DIR) + "/tests/data/names/node_names.blif";
+  auto a = read_blif(path, messages);
+  ASSERT_NE(a, nullptr) << messages;
+  const std::string circuit = file_text(path);
+  std::vector<int> keep(static_cast<size_t>(a->manager_associe()->var_number), 1);
+  std::ostringstream restricted;
+  a->BLIF_restrict_put(restricted, 0, "node_names", keep.data());
+  const std::pair<const char*, std::string> models[] = {
+      {"BLIF_put", blif_text(*a, "node_names")},
+      {"BLIF_restrict_put", restricted.str()},
+      {"Put_blif n", wood_model(*a, "node_names", "n")},
+      {"Put_blif node", wood_model(*a, "node_names", "node")},
+  };
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.first);
+    EXPECT_EQ(defined_twice(m.second), "") << m.second;
+    EXPECT_EQ(dsec_difference("node_names", circuit, m.second), "") << m.second;
+  }
+}
+
+// A public circuit whose nets are named n_1, n_2, ...: the wood's covers
+// under the prefix n, read by berkeley-abc and equivalent to the circuit.
+TEST(BlifPutConsumer, APublicCircuitOfNetsNamedLikeTheNodes)
+{
+  std::string messages;
+  auto a = read_blif(circuit_path("mult16a"), messages);
+  ASSERT_NE(a, nullptr) << messages;
+  const std::string text = wood_model(*a, "mult16a", "n");
+  EXPECT_EQ(defined_twice(text), "");
+  const std::string out = abc_stats(text);
+  EXPECT_NE(out.find("i/o=17/1"), std::string::npos) << out;
+  EXPECT_NE(out.find("lat=16"), std::string::npos) << out;
+  EXPECT_EQ(dsec_difference("mult16a", file_text(circuit_path("mult16a")), text), "");
 }
 
 }  // namespace
