@@ -144,6 +144,31 @@ const std::set<std::string>& reserved_words()
   return words;
 }
 
+// Names that are no reserved words but that the texts use and that a
+// port, signal or entity of the same name would hide: the types of ports
+// and signals (bit, std_logic), the library and packages of std_logic
+// (ieee, std_logic_1164, and std_logic_unsigned in the QBM grafcet entity),
+// the libraries and package that every design unit sees (std, work,
+// standard), the types of the clock conditions and of the node table's
+// index (boolean, integer), and the vector and range types beside them.
+const std::set<std::string>& predefined_names()
+{
+  static const std::set<std::string> names = {"bit",
+                                              "bit_vector",
+                                              "boolean",
+                                              "ieee",
+                                              "integer",
+                                              "natural",
+                                              "standard",
+                                              "std",
+                                              "std_logic",
+                                              "std_logic_1164",
+                                              "std_logic_unsigned",
+                                              "std_logic_vector",
+                                              "work"};
+  return names;
+}
+
 // "\" name "\", a "\" in the name doubled.
 std::string extended_identifier(std::string const& name)
 {
@@ -165,7 +190,8 @@ bool vhdl_basic_identifier(std::string const& name)
     if (c == '_' && name[i - 1] == '_') return false;
     if (!letter(c) && !digit(c) && c != '_') return false;
   }
-  return reserved_words().count(lower(name)) == 0;
+  const std::string key = lower(name);
+  return reserved_words().count(key) == 0 && predefined_names().count(key) == 0;
 }
 
 std::string vhdl_identifier(std::string const& name)

@@ -247,9 +247,9 @@ TEST(VhdlPut, ExtendedIdentifiers)
                       *a));
 }
 
-// Basic identifiers stay as they are; any other name is written between
-// backslashes, a backslash in it doubled; the key of a basic identifier is
-// its lower case.
+// Basic identifiers stay as they are; any other name, and one that would
+// hide a name the texts use, is written between backslashes, a backslash in
+// it doubled; the key of a basic identifier is its lower case.
 TEST(VhdlNames, BasicOrExtended)
 {
   const struct {
@@ -270,6 +270,13 @@ TEST(VhdlNames, BasicOrExtended)
       {"Signal", "\\Signal\\", "\\Signal\\"},
       {"context", "\\context\\", "\\context\\"},  // reserved from VHDL-2008 on
       {"inside", "inside", "inside"},
+      // a type, package or library that the texts use: an entity so named
+      // would hide it
+      {"bit", "\\bit\\", "\\bit\\"},
+      {"Std_Logic", "\\Std_Logic\\", "\\Std_Logic\\"},
+      {"STD", "\\STD\\", "\\STD\\"},
+      {"bits", "bits", "bits"},
+      {"std_logic_2", "std_logic_2", "std_logic_2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vhdl_identifier(c.name), c.vhdl) << c.name;

@@ -244,10 +244,11 @@ inline std::vector<std::string> shape_circuits()
 // clash with the target languages or with the writers' own names (inputs
 // clk and reset; keywords; names that differ only in case; "@" inside and
 // at the start of names; an output named like the model, which the tests
-// take as module name).
+// take as module name; the types, packages and libraries of the VHDL
+// texts).
 inline std::vector<std::string> name_circuits()
 {
-  return {"clk_reset", "keywords", "case", "at", "model_name"};
+  return {"clk_reset", "keywords", "case", "at", "model_name", "vhdl_types"};
 }
 
 // Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9

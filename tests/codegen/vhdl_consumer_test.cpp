@@ -9,8 +9,9 @@
 // and 1, output 2 is a registered output, outputs 3 and 4 are combinational
 // outputs, inputs 2 to 4 the inputs that the process samples. They are
 // named i0..i4, l0..l2 and o0..o4, or with the names of tests/data/names
-// (clk, reset, keywords, names equal but for case, "@") and one named like
-// the node table: the entities declare them as the wood's text spells them.
+// (clk, reset, keywords, names equal but for case, "@"), one named like
+// the node table, and the types, packages and libraries that the entities
+// name or see: the entities declare them as the wood's text spells them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,6 +61,9 @@ const wood_names kNamedWoods[] = {
     {{"Y", "X", "A", "a", "B"}, {"t", "T", "l2"}, {"y", "x", "Z", "z", "b"}},
     {{"q@1", "@r", "a@b", "@c", "d"}, {"n@", "@l", "l2"}, {"q@n", "r@", "y@", "@o", "o@4"}},
     {{"r", "s", "a", "b", "c"}, {"node", "Node", "l2"}, {"rn", "sn", "y", "o3", "o4"}},
+    {{"Std_Logic_Vector", "natural", "bit", "std_logic", "ieee"},
+     {"work", "std", "standard"},
+     {"integer", "Boolean", "bit_vector", "std_logic_1164", "std_logic_unsigned"}},
 };
 
 const unsigned kWoods = kNumberedWoods + static_cast<unsigned>(std::size(kNamedWoods));

@@ -115,8 +115,9 @@ std::unique_ptr<QBM> complete_qbm(unsigned seed, int S, int I, int A)
 // X<v> being the signal of v), and what only the QBM entities have: inputs
 // named like the prefixed reset and clock ports (clk_reset_reset), like
 // another input's prefixed port (model_name_a) or like another input's
-// next signal (newnext), and names equal but for case that are both
-// extended (RESET and reset in the grafcet entity).
+// next signal (newnext), names equal but for case that are both
+// extended (RESET and reset in the grafcet entity), and the types,
+// packages and libraries that the entities name or see.
 std::unique_ptr<QBM> named_qbm(const std::string& name, const std::vector<std::string>& inputs,
                                const std::list<std::string>& actions,
                                const std::list<std::string>& states)
@@ -388,6 +389,20 @@ const ghdl_case kCases[] = {
      [] {
        return complete(
            9, named_qbm("model_name", {"a", "b", "model_name_a"}, {"model_name", "z"}, {"r"}));
+     },
+     true},
+    {"vhdl_types",
+     [] {
+       return complete(10, named_qbm("vhdl_types", {"bit", "std_logic", "ieee", "Integer"},
+                                     {"Std_Logic_Vector", "standard"}, {"bit", "natural"}));
+     },
+     true},
+    // An automaton named like a library: its entity, and prefixed ports
+    // that read as the types and packages.
+    {"std",
+     [] {
+       return complete(11, named_qbm("std", {"logic", "logic_1164", "logic_unsigned"},
+                                     {"logic_vector"}, {"s"}));
      },
      true},
 };

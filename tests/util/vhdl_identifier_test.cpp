@@ -33,6 +33,22 @@ TEST(VhdlSpelling, CircuitNamesGiveWayToTheWritersNamesAndToEachOther)
       {"a@b", "\\a@b\\"},  // no basic identifier
       {"b", "b"},          // nothing to fear
       {"m_value", "m_value"},
+      // the types, packages and libraries that the texts use, case ignored
+      {"bit", "\\bit\\"},
+      {"std_logic", "\\std_logic\\"},
+      {"Std_Logic_Vector", "\\Std_Logic_Vector\\"},
+      {"IEEE", "\\IEEE\\"},
+      {"std_logic_1164", "\\std_logic_1164\\"},
+      {"std_logic_unsigned", "\\std_logic_unsigned\\"},
+      {"std", "\\std\\"},
+      {"Work", "\\Work\\"},
+      {"standard", "\\standard\\"},
+      {"integer", "\\integer\\"},
+      {"Boolean", "\\Boolean\\"},
+      {"natural", "\\natural\\"},
+      {"bit_vector", "\\bit_vector\\"},
+      {"bit_1", "bit_1"},  // no such name
+      {"ieee_lib", "ieee_lib"},
   };
   std::set<std::string> circuit;
   for (const auto& c : cases) circuit.insert(c.name);
