@@ -140,9 +140,10 @@ TEST(UnoCompile, TakesTheBoardsApiAndRefusesTheBoardsNames)
   EXPECT_NONFATAL_FAILURE(
       codegen_test::expect_uno_compiles(
           {{"pin_names", "extern int A0(void);\nvoid setup()\n{\n}\n\nvoid loop()\n{\n}\n"},
-           {"board", "void setup()\n{\n  pinMode(A0, INPUT);\n  pinMode(LED_BUILTIN, OUTPUT);\n}\n\n"
-                     "void loop()\n{\n  digitalWrite(LED_BUILTIN, digitalRead(A0) ? HIGH : LOW);\n"
-                     "  delay(B101);\n}\n"}}),
+           {"board",
+            "void setup()\n{\n  pinMode(A0, INPUT);\n  pinMode(LED_BUILTIN, OUTPUT);\n}\n\n"
+            "void loop()\n{\n  digitalWrite(LED_BUILTIN, digitalRead(A0) ? HIGH : LOW);\n"
+            "  delay(B101);\n}\n"}}),
       "pin_names.ino:1:19: error: 'int A0()' redeclared as different kind of symbol");
   EXPECT_NONFATAL_FAILURE(
       codegen_test::expect_uno_compiles(

@@ -54,7 +54,8 @@ struct arduino_sketch {
   std::string text;
 };
 
-// The command line the Arduino builder runs for a sketch of the Uno.
+// The compile of a sketch for the Uno: the flags of the Arduino builder that
+// bear on what the text means.
 inline std::string uno_compiler(const uno_folders& f)
 {
   return "avr-g++ -c -std=gnu++11 -fpermissive -Os -mmcu=atmega328p -DF_CPU=16000000L"
@@ -82,9 +83,9 @@ inline void expect_uno_compiles(const std::vector<arduino_sketch>& sketches)
   int status = 0;
   run_command("rm -rf '" + dir + "' && mkdir -p '" + dir + "'", status);
   for (size_t k = 0; k < sketches.size(); k++)
-    write_file(dir + "/sketch_" + std::to_string(k) + ".cpp",
-               "#include <Arduino.h>\n#line 1 \"" + sketches[k].label + ".ino\"\n" +
-                   sketches[k].text);
+    write_file(
+        dir + "/sketch_" + std::to_string(k) + ".cpp",
+        "#include <Arduino.h>\n#line 1 \"" + sketches[k].label + ".ino\"\n" + sketches[k].text);
   // Each compile leaves its messages (in the C locale: plain quotes) in
   // sketch_k.cpp.log and its exit status in sketch_k.cpp.status.
   write_file(dir + "/compile.sh", "LC_ALL=C " + uno_compiler(f) +
