@@ -2,7 +2,9 @@
 // the board: the input functions read a table the test fills, the action
 // functions record their calls, and main() calls setup() once and loop()
 // once per step. After every step the actions and the registers must be
-// those of the automaton's own next-state evaluation.
+// those of the automaton's own next-state evaluation. Every sketch is also
+// compiled for the Uno, as the Arduino builder compiles it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <list>
@@ -12,6 +14,7 @@
 
 #include "codegen/c_names.h"
 #include "codegen/codegen_common.h"
+#include "tests/codegen/arduino_support.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -67,10 +70,11 @@ std::string board(b_automaton& a, const std::string& N, const std::list<std::str
 }
 
 // Each circuit's sketch over its board: their outputs, or the compiler's
-// messages.
+// messages. The sketches themselves go to the Uno's compiler.
 std::string run(std::vector<traced_circuit>& all, const std::vector<std::list<std::string>>& pulses)
 {
   std::string out;
+  std::vector<codegen_test::arduino_sketch> sketches;
   for (size_t n = 0; n < all.size(); n++) {
     traced_circuit& c = all[n];
     std::ostringstream sketch;
@@ -83,7 +87,9 @@ std::string run(std::vector<traced_circuit>& all, const std::vector<std::list<st
     // A failed build has no trace: its messages must not follow the trace
     // of the circuit before.
     out += r.ok ? r.output : "circuit " + c.module + " failed:\n" + r.output + "\n";
+    sketches.push_back({c.module, sketch.str()});
   }
+  codegen_test::expect_uno_compiles(sketches);
   return out;
 }
 
@@ -123,6 +129,26 @@ TEST(InoPutGrafcetConsumer, ChosenPulsesStepLikeTheAutomaton)
       {}, {"odd"}, {"red", "no_such_output"}, {"z"}, {"q"}, {"y"}, {"y_true"}};
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   expect_traces(all, run(all, pulses));
+}
+
+// The Uno's compile itself: the board's own names (a pin constant, a
+// binary.h macro) are refused with the compiler's messages, and a sketch
+// that drives the board through the core takes it; both sketches in one
+// call, the refused one first.
+TEST(UnoCompile, TakesTheBoardsApiAndRefusesTheBoardsNames)
+{
+  EXPECT_NONFATAL_FAILURE(
+      codegen_test::expect_uno_compiles(
+          {{"pin_names", "extern int A0(void);\nvoid setup()\n{\n}\n\nvoid loop()\n{\n}\n"},
+           {"board",
+            "void setup()\n{\n  pinMode(A0, INPUT);\n  pinMode(LED_BUILTIN, OUTPUT);\n}\n\n"
+            "void loop()\n{\n  digitalWrite(LED_BUILTIN, digitalRead(A0) ? HIGH : LOW);\n"
+            "  delay(B101);\n}\n"}}),
+      "pin_names.ino:1:19: error: 'int A0()' redeclared as different kind of symbol");
+  EXPECT_NONFATAL_FAILURE(
+      codegen_test::expect_uno_compiles(
+          {{"binary", "extern void B1(void);\nvoid setup()\n{\n}\n\nvoid loop()\n{\n}\n"}}),
+      "expected unqualified-id before numeric constant");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codegen/c_names.h"
+#include "tests/codegen/arduino_support.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
 
@@ -101,15 +102,17 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
 // The Arduino loop body of the same kind of woods, every output an action
 // (two-sided or pulsed at random), compiled by g++ with action functions that
 // print their names: on every input point the calls, in order, and the locals
-// must follow the BDDs.
+// must follow the BDDs. The same bodies, each in a function of one sketch
+// whose inputs and actions are extern functions, are compiled for the Uno.
 namespace {
 
 using namespace codegen_test;
 
 TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
 {
-  std::ostringstream program, expected;
+  std::ostringstream program, expected, sketch, sketch_loop;
   program << "#include <cstdio>\n\n";
+  sketch_loop << "void setup()\n{\n}\n\nvoid loop()\n{\n";
   std::string all_text;
   for (unsigned seed = 1; seed <= kSeeds; seed++) {
     random_wood rw(seed, kInputs, kLocals, kOutputs);
@@ -131,6 +134,17 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
                             two_sided.data());
     all_text += body.str();
     program << body.str();
+    if (seed == 1) {
+      for (const std::string& i : rw.inputs) sketch << "extern int " << i << "(void);\n";
+      for (const std::string& o : rw.outputs)
+        for (const char* tail : {"", "_true", "_false"})
+          sketch << "extern void " << o << tail << "(void);\n";
+    }
+    sketch << "\nstatic void wood_" << seed << "()\n{\n";
+    for (const std::string& i : rw.inputs) sketch << "  int m_" << i << " = " << i << "();\n";
+    for (const std::string& l : rw.locals) sketch << "  int m_" << l << ";\n";
+    sketch << "  int n[" << m->Bdd_total_size() << "];\n\n" << body.str() << "}\n";
+    sketch_loop << "  wood_" << seed << "();\n";
     program << "  std::printf(\" |";
     for (size_t k = 0; k < rw.locals.size(); k++) program << " %d";
     program << "\\n\"";
@@ -176,6 +190,9 @@ TEST(InoConsumer, GxxCallsTheActionsTheBddsDecide)
   EXPECT_NE(all_text.find("  if(m_"), std::string::npos);
   EXPECT_NE(all_text.find("_false();"), std::string::npos);
   EXPECT_NE(all_text.find("  else\n"), std::string::npos);
+
+  sketch_loop << "}\n";
+  expect_uno_compiles({{"woods", sketch.str() + "\n" + sketch_loop.str()}});
 
   std::string got;
   compile_and_run("g++ -w", "ino_harness.cpp", program.str(), got);

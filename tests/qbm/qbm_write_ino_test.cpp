@@ -1,6 +1,7 @@
 // The Arduino grafcet sketch of a QBM automaton: whole sketches of small
 // automata, then the sketch compiled by g++ with stub input and action
-// functions and run from every state under every input point.
+// functions and run from every state under every input point, and compiled
+// for the Uno as the Arduino builder compiles it.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -10,6 +11,7 @@
 
 #include "qbm/QBM.h"
 #include "qbm/qbm_c_names.h"
+#include "tests/codegen/arduino_support.h"
 #include "tests/qbm/qbm_consumer_support.h"
 
 namespace {
@@ -334,6 +336,7 @@ TEST_P(QbmInoConsumer, GppRunsEveryStepAsTheAutomatonDoes)
   const ino_consumer_case& c = GetParam();
   std::unique_ptr<QBM> q = c.make();
   const std::string text = sketch(*q, c.pulses);
+  codegen_test::expect_uno_compiles({{c.label, text}});
   const std::string dir = scratch_path(std::string("ino_") + c.label);
   int status = 0;
   run_command("mkdir -p '" + dir + "'", status);
