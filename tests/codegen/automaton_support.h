@@ -244,10 +244,14 @@ inline std::vector<std::string> shape_circuits()
 // clash with the target languages or with the writers' own names (inputs
 // clk and reset; keywords; names that differ only in case; "@" inside and
 // at the start of names; an output named like the model, which the tests
-// take as module name).
+// take as module name), and names that the consumers' environments declare
+// (the Uno's Arduino.h, gcc's and the headers' macros, outputs EOF and
+// NULL, gcc's and the C# compilers' own reserved words, the SystemC
+// header's include guard guard_H).
 inline std::vector<std::string> name_circuits()
 {
-  return {"clk_reset", "keywords", "case", "at", "model_name"};
+  return {"clk_reset",    "keywords", "case",          "at",        "model_name",
+          "arduino_core", "macros",   "macro_actions", "gnu_words", "guard"};
 }
 
 // Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9
