@@ -35,8 +35,8 @@ trap 'rm -rf "$work"' EXIT
 
 uno_flags() {
   local core variant
-  core=$(dpkg -L arduino-core-avr | grep -m1 '/cores/arduino$')
-  variant=$(dpkg -L arduino-core-avr | grep -m1 '/variants/standard$')
+  core=$(dpkg -L arduino-core-avr | grep '/cores/arduino$' | sed -n 1p)
+  variant=$(dpkg -L arduino-core-avr | grep '/variants/standard$' | sed -n 1p)
   echo "-std=gnu++11 -fpermissive -Os -mmcu=atmega328p -DF_CPU=16000000L -DARDUINO=10819" \
        "-DARDUINO_AVR_UNO -DARDUINO_ARCH_AVR -I$core -I$variant"
 }
@@ -60,7 +60,7 @@ refused_variables() {
   $cc $flags -x "$lang" -fsyntax-only -fmax-errors=0 -w "$work/probe.src" 2> "$work/errors" || true
   local n
   n=$(wc -l < "$cand")
-  grep -oE "^$work/probe\\.src:[0-9]+:[0-9]+: error" "$work/errors" | sed 's/.*probe\.src:\([0-9]*\):.*/\1/' |
+  { grep -oE "^$work/probe\\.src:[0-9]+:[0-9]+: error" "$work/errors" || true; } | sed 's/.*probe\.src:\([0-9]*\):.*/\1/' |
     awk -v n="$n" '$1 >= 2 && $1 <= 2 * n + 1 && $1 % 2 == 0 { print $1 / 2 }
                    $1 >= 2 * n + 3 && $1 % 2 == 1 { print ($1 - 2 * n - 1) / 2 }' |
     sort -un > "$work/lines"
@@ -84,7 +84,7 @@ declared_names() {
     } > "$work/probe.cpp"
     # shellcheck disable=SC2086
     $cc $flags -fsyntax-only -fmax-errors=0 -w "$work/probe.cpp" 2> "$work/errors" || true
-    grep -oE "^$work/probe\\.cpp:[0-9]+:[0-9]+: error" "$work/errors" |
+    { grep -oE "^$work/probe\\.cpp:[0-9]+:[0-9]+: error" "$work/errors" || true; } |
       sed 's/.*probe\.cpp:\([0-9]*\):.*/\1/' | awk '$1 % 2 == 0 { print $1 / 2 }' |
       sort -un > "$work/lines"
     awk 'NR == FNR { bad[$1] = 1; next } !(FNR in bad)' "$work/lines" "$list"
