@@ -61,6 +61,15 @@ const table_tools kTools[] = {
      "avr-g++ (gcc-avr), avr-libc or arduino-core-avr is missing"},
 };
 
+}  // namespace
+
+void PrintTo(const c_name_table& t, std::ostream* os)
+{
+  *os << t.label;
+}
+
+namespace {
+
 class CEnvironmentTable : public ::testing::TestWithParam<c_name_table> {};
 
 TEST_P(CEnvironmentTable, HoldsEveryNameTheToolsGive)
