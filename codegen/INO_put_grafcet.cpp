@@ -33,7 +33,7 @@ c_identifiers codegen::ino_automaton_identifiers(b_automaton const& a, std::stri
     else
       forms[v].insert({c_form{"", "_true"}, c_form{"", "_false"}});
   }
-  return c_identifiers(c_language::cpp, forms, {"setup", "loop", "main", P + "def_node"});
+  return c_identifiers(c_language::arduino, forms, {"setup", "loop", "main", P + "def_node"});
 }
 
 void b_automaton::INO_put_grafcet(std::ostream& os, int, std::string const& module,

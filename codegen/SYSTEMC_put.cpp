@@ -10,16 +10,17 @@
 #include "expression/Bddexpressionwood.h"
 
 // Every name is a member or a variable of the process under its own name.
-// The module's own names: the module, its process, the reset and clock
-// ports, the port and signal types, and what the constructor's macros
-// read (the sensitivity members, SC_CURRENT_USER_MODULE, sc_core).
+// The module's own names: the module, its process, the header's include
+// guard, the reset and clock ports, the port and signal types, and what the
+// constructor's macros read (the sensitivity members,
+// SC_CURRENT_USER_MODULE, sc_core).
 c_identifiers codegen::systemc_automaton_identifiers(b_automaton const& a, std::string const& N)
 {
-  const std::string M = c_module_name(c_language::cpp, N);
+  const std::string M = c_module_name(c_language::systemc, N);
   c_forms forms;
   for (std::string const& v : automaton_variables(a)) forms[v].insert(c_form{});
-  return c_identifiers(c_language::cpp, forms,
-                       {M, M + "_thread", "reset", "clk", "sc_in", "sc_out", "sc_signal", "sc_core",
+  return c_identifiers(c_language::systemc, forms,
+                       {M, M + "_thread", M + "_H", "reset", "clk", "sc_in", "sc_out", "sc_signal", "sc_core",
                         "sensitive", "sensitive_pos", "sensitive_neg", "SC_CURRENT_USER_MODULE"});
 }
 
@@ -28,7 +29,7 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
   const codegen::automaton_names names(*this);
-  const std::string N = c_module_name(c_language::cpp, module);
+  const std::string N = c_module_name(c_language::systemc, module);
   const c_identifiers ids = codegen::systemc_automaton_identifiers(*this, module);
   const codegen::c_naming id = [&ids](std::string const& v) { return ids.identifier(v); };
 

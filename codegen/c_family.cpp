@@ -266,7 +266,7 @@ std::pair<c_naming, c_naming> ino_naming(Bddexpressionwood const& w, std::string
     else
       forms[x].insert(c_form{"", ""});
   }
-  auto ids = std::make_shared<const c_identifiers>(c_language::cpp, forms,
+  auto ids = std::make_shared<const c_identifiers>(c_language::arduino, forms,
                                                    std::set<std::string>{node_prefix});
   return {framed(ids, var_prefix, var_suffix),
           [ids](std::string const& name) { return ids->spelling(name); }};

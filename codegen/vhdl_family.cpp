@@ -131,7 +131,7 @@ void Bddexpression::put_systemc(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
   systemc_equation(os, *this, method,
-                   codegen::manager_naming(codegen::manager_of(*this), c_language::cpp, {}));
+                   codegen::manager_naming(codegen::manager_of(*this), c_language::systemc, {}));
 }
 
 void codegen::systemc_wood(std::ostream& os, Bddexpressionwood const& w, int method,
@@ -147,5 +147,5 @@ void codegen::systemc_wood(std::ostream& os, Bddexpressionwood const& w, int met
 void Bddexpressionwood::Put_systemc(std::ostream& os, int method) const
 {
   codegen::systemc_wood(os, *this, method,
-                        codegen::manager_naming(bdd_manager, c_language::cpp, {}));
+                        codegen::manager_naming(bdd_manager, c_language::systemc, {}));
 }

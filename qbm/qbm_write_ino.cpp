@@ -30,7 +30,7 @@ c_identifiers qbm_ino_identifiers(QBM const& q, std::list<std::string> const& pu
   }
   for (int v = 0; v < q.state_variables_number; v++)
     forms[q.state_variables[v]].insert({c_form{p + "X", ""}, c_form{p + "X", "next"}});
-  return c_identifiers(c_language::cpp, forms, {"setup", "loop", "main"});
+  return c_identifiers(c_language::arduino, forms, {"setup", "loop", "main"});
 }
 
 void QBM::ino_put_grafcet(std::ostream& os, int method, std::list<std::string>& pulse_actions) const

@@ -1,6 +1,8 @@
 // Identifiers of the C-like languages (see c_identifier.h).
 #include "util/c_identifier.h"
 
+#include "util/c_environment.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -127,6 +129,8 @@ bool c_keyword(c_language language, std::string const& word)
     case c_language::c:
       return c_words().count(word) != 0;
     case c_language::cpp:
+    case c_language::systemc:
+    case c_language::arduino:
       return cpp_words().count(word) != 0;
     case c_language::csharp:
       return csharp_words().count(word) != 0;
@@ -139,13 +143,14 @@ c_identifiers::c_identifiers(c_language language, c_forms const& forms,
     : language_(language)
 {
   // A spelling is refused when an identifier formed from it is a keyword
-  // that the language cannot write (C# writes every one verbatim) or one
-  // of the writer's own names.
+  // that the language cannot write (C# writes every one verbatim), a name
+  // of the environment or one of the writer's own names.
   auto refused = [&](std::string const& spelling, std::set<c_form> const& fs) {
     for (c_form const& f : fs) {
       const std::string id = formed(f, spelling);
       if (own.count(id) != 0) return true;
       if (language != c_language::csharp && c_keyword(language, id)) return true;
+      if (c_environment_name(language, id)) return true;
     }
     return false;
   };
@@ -221,7 +226,11 @@ std::string c_module_prefix(std::string const& module)
 
 std::string c_module_name(c_language language, std::string const& module)
 {
-  const std::string name = spelled_characters(module);
+  std::string name = spelled_characters(module);
+  if (c_environment_name(language, name)) {
+    while (c_environment_name(language, name) || c_keyword(language, name)) name += "_";
+    return name;
+  }
   if (!c_keyword(language, name)) return name;
   return language == c_language::csharp ? "@" + name : name + "_";
 }

@@ -7,6 +7,9 @@
 //   - it holds a character that no identifier holds (such as "@"),
 //   - an identifier formed from it is a keyword (C, C++; C# writes a keyword
 //     as a verbatim identifier, "@in", which names the same member),
+//   - an identifier formed from it is a name that the text's environment
+//     declares before the text begins: macros, the compiler's own reserved
+//     words, the file-scope names of the headers (util/c_environment.h),
 //   - an identifier formed from it is one of the writer's own names, or
 //   - an identifier formed from it is also formed from another name: the one
 //     formed with the longer prefix and suffix keeps it (the field P_a yields
@@ -26,7 +29,10 @@
 #include <string>
 #include <vector>
 
-enum class c_language { c, cpp, csharp };
+// The texts' languages; C++ is that of a SystemC module or of an Arduino
+// sketch for the Uno too, which differ by the headers their consumers
+// include.
+enum class c_language { c, cpp, csharp, systemc, arduino };
 
 // True when word is a reserved word of the language (C up to C23 with the
 // GNU asm; C++ up to C++20 with the alternative tokens; C#).
@@ -76,7 +82,8 @@ std::string c_module_prefix(std::string const& module);
 
 // A module name that stands alone as an identifier (the C# class, the
 // SystemC module): the prefix above; a keyword is written as a verbatim
-// identifier in C# and with "_" appended in C and C++.
+// identifier in C# and with "_" appended in C and C++, a name of the
+// environment with "_" appended.
 std::string c_module_name(c_language language, std::string const& module);
 
 #endif

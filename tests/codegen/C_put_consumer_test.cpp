@@ -56,12 +56,15 @@ std::string run(std::vector<traced_circuit>& all)
     std::ostringstream source, header;
     c.automaton->C_put(source, header, 0, c.module);
     const std::string& N = c.module;
-    const program_result r = build_and_run(
-        "c_" + N,
-        {{N + ".c", "#include \"" + N + ".h\"\n\n" + source.str()},
-         {N + ".h", header.str()},
-         {"driver.c", driver(*c.automaton, N, c.inputs)}},
-        "gcc -std=c99 -Wall -Wno-parentheses -Werror -o run driver.c " + N + ".c", "./run");
+    const program_result r =
+        build_and_run("c_" + N,
+                      {{N + ".c", "#include \"" + N + ".h\"\n\n" + source.str()},
+                       {N + ".h", header.str()},
+                       {"driver.c", driver(*c.automaton, N, c.inputs)}},
+                      // gcc's default mode as well: it predefines linux and unix.
+                      "gcc -fsyntax-only -Wall -Wno-parentheses -Werror driver.c " + N + ".c && " +
+                          "gcc -std=c99 -Wall -Wno-parentheses -Werror -o run driver.c " + N + ".c",
+                      "./run");
     // A failed build has no trace: its messages must not follow the trace
     // of the circuit before.
     out += r.ok ? r.output : "circuit " + N + " failed:\n" + r.output + "\n";

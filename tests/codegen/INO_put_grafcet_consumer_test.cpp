@@ -79,11 +79,14 @@ std::string run(std::vector<traced_circuit>& all, const std::vector<std::list<st
     traced_circuit& c = all[n];
     std::ostringstream sketch;
     c.automaton->INO_put_grafcet(sketch, 0, c.module, pulses[n]);
-    const codegen_test::program_result r = build_and_run(
-        "ino_" + c.module,
-        {{"sketch.cpp", sketch.str()},
-         {"board.cpp", board(*c.automaton, c.module, pulses[n], c.inputs)}},
-        "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run sketch.cpp board.cpp", "./run");
+    const codegen_test::program_result r =
+        build_and_run("ino_" + c.module,
+                      {{"sketch.cpp", sketch.str()},
+                       {"board.cpp", board(*c.automaton, c.module, pulses[n], c.inputs)}},
+                      // g++'s default mode as well: it predefines linux and unix.
+                      "g++ -fsyntax-only -Wall -Wno-parentheses -Werror sketch.cpp board.cpp && "
+                      "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run sketch.cpp board.cpp",
+                      "./run");
     // A failed build has no trace: its messages must not follow the trace
     // of the circuit before.
     out += r.ok ? r.output : "circuit " + c.module + " failed:\n" + r.output + "\n";
@@ -119,14 +122,16 @@ TEST(InoPutGrafcetConsumer, CircuitsStepLikeTheAutomaton)
 // no output; on the small automaton a pulse on a complemented root, on the
 // other two a pulse on a register and one on an output that the logic
 // reads; on the one of the sketch's own names a pulse y_true beside the
-// function y_true of the output y).
+// function y_true of the output y; pulses named like the macros EOF and
+// NULL).
 TEST(InoPutGrafcetConsumer, ChosenPulsesStepLikeTheAutomaton)
 {
   auto all = traced_circuits(example_circuits(), kCycles, 5);
   for (auto& h : hand_circuits(kCycles, 5)) all.push_back(std::move(h));
   all.push_back({"own", own_names_automaton(), input_sequence(kCycles, 7, 5)});
+  for (auto& m : traced_circuits({"macro_actions"}, kCycles, 5)) all.push_back(std::move(m));
   const std::vector<std::list<std::string>> pulses = {
-      {}, {"odd"}, {"red", "no_such_output"}, {"z"}, {"q"}, {"y"}, {"y_true"}};
+      {}, {"odd"}, {"red", "no_such_output"}, {"z"}, {"q"}, {"y"}, {"y_true"}, {"EOF", "NULL"}};
   for (auto& c : all) ASSERT_NE(c.automaton, nullptr);
   expect_traces(all, run(all, pulses));
 }

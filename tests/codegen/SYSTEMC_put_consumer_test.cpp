@@ -78,7 +78,9 @@ std::string run(std::vector<traced_circuit>& all)
     files.emplace_back(c.module + ".cpp", body.str());
     files.emplace_back(c.module + ".h", header.str());
   }
+  // g++'s default mode as well: it predefines linux and unix.
   return build_and_run("systemc", files,
+                       "g++ -fsyntax-only -Wall -Wno-parentheses -Werror driver.cpp && "
                        "g++ -std=c++17 -Wall -Wno-parentheses -Werror -o run driver.cpp -lsystemc",
                        "SC_COPYRIGHT_MESSAGE=DISABLE ./run > run.log 2>&1 && cat trace.txt || "
                        "(cat run.log; exit 1)")

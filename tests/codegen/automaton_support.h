@@ -244,11 +244,15 @@ inline std::vector<std::string> shape_circuits()
 // clash with the target languages or with the writers' own names (inputs
 // clk and reset; keywords; names that differ only in case; "@" inside and
 // at the start of names; an output named like the model, which the tests
-// take as module name; the types, packages and libraries of the VHDL
-// texts).
+// take as module name), the types, packages and libraries of the VHDL
+// texts, names that the consumers' environments declare (the Uno's
+// Arduino.h, gcc's and the headers' macros, outputs EOF and NULL, gcc's and
+// the C# compilers' own reserved words, the SystemC header's include guard
+// guard_H), and nets named like the nodes that the writers make up.
 inline std::vector<std::string> name_circuits()
 {
-  return {"clk_reset", "keywords", "case", "at", "model_name", "vhdl_types"};
+  return {"clk_reset",    "keywords", "case",          "at",        "model_name", "vhdl_types",
+          "arduino_core", "macros",   "macro_actions", "gnu_words", "guard",      "node_names"};
 }
 
 // Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9

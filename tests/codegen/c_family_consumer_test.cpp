@@ -339,7 +339,7 @@ struct alone_language {
 const alone_language kAloneLanguages[] = {
     {"c", c_language::c, "",
      [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_c(os, "n", {}); },
-     "alone.c", "gcc -std=c99 -o run alone.c", "./run", true},
+     "alone.c", "gcc -fsyntax-only alone.c && gcc -std=c99 -o run alone.c", "./run", true},
     {"csharp", c_language::csharp, "",
      [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_csharp(os, "n"); },
      "Alone.cs", "mcs -nologo -nowarn:414,169 -out:run.exe Alone.cs", "mono run.exe", true},
@@ -348,9 +348,9 @@ const alone_language kAloneLanguages[] = {
        w.Put_csharp(os, "n", prefix, "", 4);
      },
      "Alone.cs", "mcs -nologo -nowarn:414,169 -out:run.exe Alone.cs", "mono run.exe", true},
-    {"systemc", c_language::cpp, "",
+    {"systemc", c_language::systemc, "",
      [](Bddexpressionwood const& w, std::ostream& os, const char*) { w.Put_systemc(os, 0); },
-     "alone.cpp", "g++ -std=c++17 -o run alone.cpp", "./run", false},
+     "alone.cpp", "g++ -fsyntax-only alone.cpp && g++ -std=c++17 -o run alone.cpp", "./run", false},
 };
 
 // The program: per circuit a function over local variables (in C# a class

@@ -124,7 +124,9 @@ inline std::unique_ptr<QBM> random_named_qbm(unsigned seed, const std::string& n
 // differ only in case; "@"; an action and a state variable named like the
 // automaton; and look-alikes of the writers' own names (the property P_a
 // of a, GS_b of b, the setters' value, the C function own_automaton, the
-// sketch's setup, loop and main).
+// sketch's setup, loop and main); names that the consumers' environments
+// declare (the Uno's Arduino.h, gcc's and the headers' macros, gcc's and
+// the C# compilers' own reserved words).
 inline std::vector<qbm_case> name_cases()
 {
   return {
@@ -154,6 +156,26 @@ inline std::vector<qbm_case> name_cases()
        [] {
          return random_named_qbm(26, "own", {"a", "P_a", "value", "automaton"},
                                  {"b", "GS_b", "setup", "loop", "main"}, {"s"});
+       }},
+      {"arduino_core",
+       [] {
+         return random_named_qbm(27, "arduino_core", {"A0", "B1", "HIGH", "byte", "Serial", "bit"},
+                                 {"min", "LOW"}, {"millis"});
+       }},
+      {"macros",
+       [] {
+         return random_named_qbm(28, "macros", {"linux", "unix", "NULL", "EOF", "SYSTEMC_VERSION"},
+                                 {"stdin", "BUFSIZ"}, {"stdout"});
+       }},
+      {"macro_actions",
+       [] {
+         return random_named_qbm(29, "macro_actions", {"a", "b"}, {"EOF", "NULL"}, {"r"});
+       }},
+      {"gnu_words",
+       [] {
+         return random_named_qbm(30, "gnu_words",
+                                 {"__int128", "__attribute__", "__arglist", "__makeref"},
+                                 {"__typeof__", "__refvalue"}, {"__reftype"});
        }},
   };
 }

@@ -476,11 +476,13 @@ TEST_P(QbmCConsumer, GccRunsEveryStepAsTheAutomatonDoes)
   write_file(dir + "/auto.h", header.str());
   write_file(dir + "/driver.c", c_driver(*q));
   // The header is forced into the source too: its prototypes must match.
-  // Products are not parenthesised: "&&" binds tighter than "||".
+  // Products are not parenthesised: "&&" binds tighter than "||". gcc's
+  // default mode as well: it predefines linux and unix.
   const std::string log =
       run_command("cd '" + dir +
-                      "' && gcc -std=c99 -Wall -Wno-parentheses -Werror -include auto.h "
-                      "auto.c driver.c -o run 2>&1",
+                      "' && gcc -fsyntax-only -Wall -Wno-parentheses -Werror -include auto.h "
+                      "auto.c driver.c 2>&1 && gcc -std=c99 -Wall -Wno-parentheses -Werror "
+                      "-include auto.h auto.c driver.c -o run 2>&1",
                   status);
   ASSERT_EQ(status, 0) << log << source.str() << header.str();
   const std::string out = run_command("'" + dir + "/run'", status);

@@ -342,7 +342,8 @@ TEST_P(QbmInoConsumer, GppRunsEveryStepAsTheAutomatonDoes)
   run_command("mkdir -p '" + dir + "'", status);
   write_file(dir + "/sketch.cpp", harness(*q, text, c.pulses));
   const std::string log = run_command(
-      "cd '" + dir + "' && g++ -std=c++17 -Wall -Wno-parentheses -Werror sketch.cpp -o run 2>&1",
+      "cd '" + dir + "' && g++ -fsyntax-only -Wall -Wno-parentheses -Werror sketch.cpp 2>&1 && " +
+          "g++ -std=c++17 -Wall -Wno-parentheses -Werror sketch.cpp -o run 2>&1",
       status);
   ASSERT_EQ(status, 0) << log << text;
   const std::string out = run_command("'" + dir + "/run'", status);
@@ -363,7 +364,9 @@ std::vector<ino_consumer_case> consumer_cases()
       {"random_3", [] { return random_qbm(4, 4, 2, 3); }, {"o2", "o0"}},
       {"random_4", [] { return random_qbm(5, 1, 1, 1); }, {}},
   };
-  const std::list<std::string> pulses[] = {{"q"}, {"return"}, {"Y"}, {"y@"}, {}, {"setup", "b"}};
+  const std::list<std::string> pulses[] = {
+      {"q"},          {"return"}, {"Y"},   {"y@"},          {},
+      {"setup", "b"}, {"min"},    {"EOF"}, {"EOF", "NULL"}, {"__typeof__"}};
   const std::vector<qbm_case> names = name_cases();
   for (size_t n = 0; n < names.size(); n++)
     cases.push_back({names[n].label, names[n].make, pulses[n]});

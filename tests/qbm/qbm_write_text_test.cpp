@@ -401,7 +401,10 @@ TEST(QbmLatexNames, PdflatexCompilesAndEveryNameIsInThePdf)
         "cd '" + dir + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex 2>&1",
         status);
     ASSERT_EQ(status, 0) << log;
-    const std::string text = flat(run_command("pdftotext '" + dir + "/doc.pdf' - 2>&1", status));
+    // In content order: a name that begins with the rule of "_" would
+    // otherwise part from its dash in the page's layout.
+    const std::string text =
+        flat(run_command("pdftotext -raw '" + dir + "/doc.pdf' - 2>&1", status));
     ASSERT_EQ(status, 0);
     run_command("rm -rf '" + dir + "'", status);
     // Each name as its list item reads: a dash, the name, a colon.

@@ -154,6 +154,68 @@ const spelling_case kCases[] = {
     {"other_character", c_language::c, {{"a.b", {kBare}}}, {}, "a.b", "", "a_x2e_b"},
     {"empty_bare", c_language::cpp, {{"", {kBare}}}, {}, "", "", "_"},
     {"name_without_forms", c_language::cpp, {{"a", {kBare}}}, {}, "int", "", "int"},
+    // Names of the consumer's environment are spelled apart as keywords are.
+    {"c_predefined_macro", c_language::c, {{"linux", {kBare}}}, {}, "linux", "", "linux_"},
+    {"c_macro_only_when_formed",
+     c_language::c,
+     {{"NULL", {{"m_", ""}}}},
+     {},
+     "NULL",
+     "m_",
+     "m_NULL"},
+    {"c_gnu_word", c_language::c, {{"__int128", {kBare}}}, {}, "__int128", "", "__int128_"},
+    {"c_does_not_hold_the_sketch", c_language::c, {{"A0", {kBare}}}, {}, "A0", "", "A0"},
+    {"arduino_pin", c_language::arduino, {{"A0", {kBare}}}, {}, "A0", "", "A0_"},
+    {"arduino_binary_macro", c_language::arduino, {{"B1", {kBare}}}, {}, "B1", "", "B1_"},
+    {"arduino_type_through_a_suffix",
+     c_language::arduino,
+     {{"boolean", {{"", "_true"}, {"", ""}}}},
+     {},
+     "boolean",
+     "",
+     "boolean_"},
+    {"arduino_name_formed_with_a_prefix",
+     c_language::arduino,
+     {{"VERSION", {{"SYSTEMC_", ""}}}},
+     {},
+     "VERSION",
+     "SYSTEMC_",
+     "SYSTEMC_VERSION"},
+    {"systemc_macro_formed_with_a_prefix",
+     c_language::systemc,
+     {{"VERSION", {{"SYSTEMC_", ""}}}},
+     {},
+     "VERSION",
+     "SYSTEMC_",
+     "SYSTEMC_VERSION_"},
+    {"systemc_file_scope_name",
+     c_language::systemc,
+     {{"sc_time", {kBare}}},
+     {},
+     "sc_time",
+     "",
+     "sc_time_"},
+    {"spelling_that_is_a_macro_too",
+     c_language::c,
+     {{"_SIZE_T", {kBare}}},
+     {},
+     "_SIZE_T",
+     "",
+     "_SIZE_T__1"},
+    {"csharp_compiler_word",
+     c_language::csharp,
+     {{"__arglist", {kBare, {"P_", ""}}}},
+     {},
+     "__arglist",
+     "",
+     "__arglist_"},
+    {"csharp_compiler_word_in_a_composite",
+     c_language::csharp,
+     {{"__arglist", {kBare, {"P_", ""}}}},
+     {},
+     "__arglist",
+     "P_",
+     "P___arglist_"},
 };
 
 class CIdentifiers : public ::testing::TestWithParam<spelling_case> {};
@@ -204,6 +266,11 @@ TEST(CIdentifiers, ModuleNames)
   EXPECT_EQ(c_module_name(c_language::csharp, "case"), "@case");
   EXPECT_EQ(c_module_name(c_language::cpp, "model_name"), "model_name");
   EXPECT_EQ(c_module_name(c_language::csharp, "@m"), "_at_m");
+  EXPECT_EQ(c_module_name(c_language::systemc, "linux"), "linux_");
+  EXPECT_EQ(c_module_name(c_language::systemc, "sc_module"), "sc_module_");
+  EXPECT_EQ(c_module_name(c_language::csharp, "__arglist"), "__arglist_");
+  EXPECT_EQ(c_module_name(c_language::c, "_SIZE_T"), "_SIZE_T__");
+  EXPECT_EQ(c_module_name(c_language::arduino, "s344"), "s344");
 }
 
 }  // namespace
