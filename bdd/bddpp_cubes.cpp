@@ -44,12 +44,15 @@ void bddpp_manager::Bdd_node_to_literals(int link, bdd_node* node, int* values)
 
 bdd bddpp_manager::Literals_to_bdd(int* values)
 {
+  // From the deepest variable up: each literal then lies above the cube so
+  // far and adds one node, where the top-down order rebuilds the cube below
+  // at every step (quadratic in the cube's width).
   bdd r = Bdd_one();
-  for (int i = 0; i < var_number; ++i) {
+  for (int i = var_number - 1; i >= 0; --i) {
     if (values[i] == 0)
-      r = Bdd_and(r, Bdd_not(Bdd_var_by_index(i)));
+      r = Bdd_and(Bdd_not(Bdd_var_by_index(i)), r);
     else if (values[i] == 1)
-      r = Bdd_and(r, Bdd_var_by_index(i));
+      r = Bdd_and(Bdd_var_by_index(i), r);
   }
   return r;
 }

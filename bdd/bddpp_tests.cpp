@@ -81,10 +81,11 @@ bdd bddpp_manager::Bdd_satisfy(bdd f)
     link *= node->else_link_type;
     node = node->else_node;
   }
+  // From the deepest literal up, as Literals_to_bdd: one node per literal.
   bdd r = Bdd_one();
-  for (const auto& lit : path) {
-    const bdd x = Bdd_var_by_index(lit.first);
-    r = Bdd_and(r, lit.second == 1 ? x : Bdd_not(x));
+  for (auto lit = path.rbegin(); lit != path.rend(); ++lit) {
+    const bdd x = Bdd_var_by_index(lit->first);
+    r = Bdd_and(lit->second == 1 ? x : Bdd_not(x), r);
   }
   return r;
 }

@@ -3,7 +3,9 @@
 // grows while their automaton stays one state: a chain of n gates, each
 // copying the one before (w0 -> w1 -> ... -> wn), and n independent gates
 // that all copy one input (z_k = a). Each should cost time and memory
-// linear in n; the figures per gate tell.
+// linear in n; the figures per gate tell. A third family is one gate whose
+// cover is a single row of n literals (alternately 1 and 0): its function is
+// a chain of n nodes, so time and heap per literal should stay flat too.
 //
 // Heap use is counted by the operator new of heap_counter.cpp, so the peak
 // of each run is its own, whatever ran before it in the process.
@@ -17,8 +19,10 @@
 // 4 or 8 MB long: one token must cost time linear in its length, so the time
 // per byte should stay flat.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <list>
@@ -55,9 +59,20 @@ std::string gates_circuit(long n)
   return t + ".end\n";
 }
 
-std::string circuit(const char* family, long n)
+std::string row_circuit(long n)
 {
-  return std::string(family) == "chain" ? chain_circuit(n) : gates_circuit(n);
+  std::string names;
+  for (long k = 0; k < n; ++k) names += " x" + std::to_string(k);
+  std::string row;
+  for (long k = 0; k < n; ++k) row += k % 2 == 0 ? '1' : '0';
+  return ".model row\n.inputs" + names + "\n.outputs y\n.names" + names + " y\n" + row +
+         " 1\n.end\n";
+}
+
+std::string circuit(const std::string& family, long n)
+{
+  if (family == "row") return row_circuit(n);
+  return family == "chain" ? chain_circuit(n) : gates_circuit(n);
 }
 
 // Swallows the reader's and the automaton's lines.
@@ -131,10 +146,12 @@ void run(benchmark::State& state, const char* family, phase measured)
     state.ResumeTiming();
   }
   std::cerr.rdbuf(saved_err);
-  state.counters["gates"] = static_cast<double>(n);
+  // the row grows by literals, the other families by gates
+  const std::string unit = std::string(family) == "row" ? "literal" : "gate";
+  state.counters[unit + "s"] = static_cast<double>(n);
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-  state.counters["heap_per_gate_B"] = static_cast<double>(peak) / static_cast<double>(n);
-  state.counters["time_per_gate"] =
+  state.counters["heap_per_" + unit + "_B"] = static_cast<double>(peak) / static_cast<double>(n);
+  state.counters["time_per_" + unit] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
   if (measured == phase::explore || measured == phase::command) state.counters["states"] = states;
@@ -171,6 +188,14 @@ void BM_command_chain(benchmark::State& s)
 void BM_command_gates(benchmark::State& s)
 {
   run(s, "gates", phase::command);
+}
+void BM_read_row(benchmark::State& s)
+{
+  run(s, "row", phase::read);
+}
+void BM_command_row(benchmark::State& s)
+{
+  run(s, "row", phase::command);
 }
 
 void BM_oc5_inputs(benchmark::State& state)
@@ -245,10 +270,44 @@ BENCHMARK(BM_sort_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sort_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_explore_chain) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_explore_gates) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_row) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_command_row) SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 #define COMMAND_SIZES ->Arg(25000)->Arg(50000)->Arg(100000)
 BENCHMARK(BM_command_chain) COMMAND_SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_command_gates) COMMAND_SIZES->Iterations(1)->Unit(benchmark::kMillisecond);
 #undef COMMAND_SIZES
 #undef SIZES
 
-BENCHMARK_MAIN();
+namespace {
+
+struct bench_args {
+  int argc;
+  char** argv;
+};
+
+void* run_benchmarks(void* p)
+{
+  bench_args* a = static_cast<bench_args*>(p);
+  benchmark::Initialize(&a->argc, a->argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return nullptr;
+}
+
+}  // namespace
+
+// The BDD operations recurse once per variable level, and the row's
+// function is n levels deep: the rows run on a stack of 1 GiB, as the
+// command does (its pages are only taken as they are touched).
+int main(int argc, char** argv)
+{
+  bench_args args{argc, argv};
+  pthread_attr_t attr;
+  pthread_t thread;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, std::size_t(1) << 30) != 0 ||
+      pthread_create(&thread, &attr, run_benchmarks, &args) != 0)
+    return 1;
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  return 0;
+}

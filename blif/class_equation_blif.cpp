@@ -1,5 +1,6 @@
 #include "blif/class_equation_blif.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bdd/bddpp.h"
@@ -60,24 +61,32 @@ Bddexpression* class_equation_blif::bddexpression_convert(Bddexpressionwood* woo
   }
   const std::size_t n = x.size();
 
+  // The cube of a row is built from its deepest literal up: each literal
+  // then sits above the cube so far and adds one node, where ANDing in
+  // file order would rebuild the whole chain below at every step (time and
+  // nodes in the square of the row's width).
+  std::vector<std::size_t> deepest_first(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) deepest_first[i] = i;
+  std::stable_sort(deepest_first.begin(), deepest_first.end(), [&x](std::size_t a, std::size_t b) {
+    return x[a].node_ptr->var_index() > x[b].node_ptr->var_index();
+  });
+
   bdd on_cover = m->Bdd_zero();
   bdd off_cover = m->Bdd_zero();
   bool has_on = false;
   bool has_off = false;
+  std::vector<int> values(n);
   for (const std::list<int>& row : pla) {
     if (row.size() != n) blif_definition_error(output);
+    values.assign(row.begin(), row.end());
+    const int out_value = values[n - 1];
     bdd cube = m->Bdd_one();
-    std::size_t i = 0;
-    int out_value = 1;
-    for (int v : row) {
-      if (i + 1 == n) {
-        out_value = v;
-      } else if (v == 1) {
-        cube = m->Bdd_and(cube, x[i]);
-      } else if (v == 0) {
-        cube = m->Bdd_and(cube, m->Bdd_not(x[i]));
+    for (std::size_t i : deepest_first) {
+      if (values[i] == 1) {
+        cube = m->Bdd_and(x[i], cube);
+      } else if (values[i] == 0) {
+        cube = m->Bdd_and(m->Bdd_not(x[i]), cube);
       }
-      ++i;
     }
     if (out_value == 0) {
       has_off = true;

@@ -192,6 +192,38 @@ TEST(CubesLarge, EvaluationWithManyFreeVariablesVisitsSharedNodesOnce)
   EXPECT_EQ(m.Bdd_eval_for_literal(r, v.data()), 1);
 }
 
+// A wide cube is a chain of one node per literal: made from a literal
+// vector, it costs that many new nodes; found as a path, none.
+TEST(CubesLarge, WideCubesMakeOneNodePerLiteral)
+{
+  const int n = 300;
+  bddpp_manager m;
+  std::vector<bdd> x = make_vars(m, n);
+  std::vector<int> v(n);
+  int literals = 0;
+  for (int i = 0; i < n; ++i) {
+    v[i] = i % 3 == 2 ? 2 : i % 2;
+    literals += v[i] != 2;
+  }
+  const int before = m.next_global_id;
+  const bdd c = m.Literals_to_bdd(v.data());
+  EXPECT_EQ(m.next_global_id - before, literals - 1);  // the lowest literal is a variable node
+  EXPECT_EQ(m.Bdd_is_cube(c), 1);
+  std::vector<int> back(n, 7);
+  m.Bdd_to_literals(c, back.data());
+  EXPECT_EQ(back, v);
+
+  // its only path is itself: found without a node made on the way
+  const int at = m.next_global_id;
+  EXPECT_EQ(m.Bdd_satisfy(c), c);
+  EXPECT_EQ(m.next_global_id, at);
+  // with one more literal below the path
+  const bdd d = m.Bdd_and(x[n - 1], c);
+  const int from = m.next_global_id;
+  EXPECT_EQ(m.Bdd_satisfy(d), d);
+  EXPECT_EQ(m.next_global_id, from);
+}
+
 TEST(CubesDeath, EvaluationOfAForeignNodeEndsTheProgram)
 {
   bddpp_manager m;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "automaton/b_autom_dec.h"
 #include "automaton/b_automaton.h"
@@ -269,6 +270,72 @@ TEST(BlifGrammar, LongListsKeepTheParserStackShallow)
   EXPECT_EQ(a->nb_inputs(), 12000);
   EXPECT_TRUE(a->bdd_exp_ident_associe("z") ==
               m->Bdd_xor(m->Bdd_var_by_name("i0"), m->Bdd_var_by_name("i11999")));
+}
+
+// Rows of a few hundred literals, their names listed in another order than
+// the variables': 0, 1 and "-" mixed, an ON cover of two rows and an OFF
+// row. Each function is checked at points against the rows' own text, and
+// against the product built literal by literal in the file's order; a row
+// costs one node per literal, not a chain rebuilt per literal.
+TEST(BlifGrammar, WideRowsGiveTheirCubesWithOneNodePerLiteral)
+{
+  const int n = 400;
+  std::string names;  // position p holds input (7 p) mod n
+  for (int p = 0; p < n; ++p) names += " i" + std::to_string(7 * p % n);
+  std::string row_a, row_b, row_off;
+  for (int p = 0; p < n; ++p) {
+    row_a += "10-"[p % 3];
+    row_b += p % 5 == 0 ? '0' : p % 5 == 1 ? '1' : '-';
+    row_off += p % 4 == 3 ? '-' : "01"[p % 2];
+  }
+  std::string text = ".model m\n.inputs";
+  for (int k = 0; k < n; ++k) text += " i" + std::to_string(k);
+  text += "\n.outputs z y\n.names" + names + " z\n" + row_a + " 1\n" + row_b + " 1\n";
+  text += ".names" + names + " y\n" + row_off + " 0\n.end\n";
+  parse_run r = run_text(text);
+  ASSERT_EQ(r.result, 0) << r.err.substr(0, 300);
+  b_automaton* a = r.parser->automaton;
+  bddpp_manager* m = a->manager_associe();
+  // variables and the three cubes, with room to spare; a cube rebuilt at
+  // every literal would have made tens of thousands of nodes
+  EXPECT_LT(m->next_global_id, 5 * n);
+
+  auto input = [m](int p) { return m->Bdd_var_by_name("i" + std::to_string(7 * p % n)); };
+  auto product = [&](const std::string& row) {
+    bdd c = m->Bdd_one();
+    for (int p = 0; p < n; ++p)
+      if (row[p] != '-') c = m->Bdd_and(c, row[p] == '1' ? input(p) : m->Bdd_not(input(p)));
+    return c;
+  };
+  const bdd z = a->bdd_exp_ident_associe("z");
+  const bdd y = a->bdd_exp_ident_associe("y");
+  EXPECT_TRUE(z == m->Bdd_or(product(row_a), product(row_b)));
+  EXPECT_TRUE(y == m->Bdd_not(product(row_off)));
+
+  // Points: each row's own point, and that point with one literal flipped.
+  auto holds = [](const std::string& row, const std::vector<int>& at_position) {
+    for (int p = 0; p < n; ++p)
+      if (row[p] != '-' && row[p] - '0' != at_position[p]) return false;
+    return true;
+  };
+  int z_ones = 0, z_zeros = 0;
+  for (const std::string* row : {&row_a, &row_b, &row_off}) {
+    for (int flip : {-1, 0, 1, 2, 199, 398, 399}) {
+      std::vector<int> at_position(n);
+      for (int p = 0; p < n; ++p) at_position[p] = (*row)[p] == '-' ? (p * 13) % 2 : (*row)[p] - '0';
+      if (flip >= 0) at_position[flip] = 1 - at_position[flip];
+      std::vector<int> values(m->var_number + 1, 2);
+      for (int p = 0; p < n; ++p)
+        values[m->Index_var_by_name("i" + std::to_string(7 * p % n))] = at_position[p];
+      const int want_z = holds(row_a, at_position) || holds(row_b, at_position);
+      const int want_y = !holds(row_off, at_position);
+      EXPECT_EQ(m->Bdd_eval_for_literal(z, values.data()), want_z) << "row point, flip " << flip;
+      EXPECT_EQ(m->Bdd_eval_for_literal(y, values.data()), want_y) << "row point, flip " << flip;
+      ++(want_z ? z_ones : z_zeros);
+    }
+  }
+  EXPECT_GT(z_ones, 0);  // the points reach both values
+  EXPECT_GT(z_zeros, 0);
 }
 
 // The reader and the dating of a chain of gates far longer than a call stack
