@@ -5,13 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,28 +155,37 @@ TEST_F(OutputFile, OutputsOfARunAreOpenedAndRenamedInOrder)
   for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
 }
 
-TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
+// Temporaries are unique beyond the process id (two processes of one id in
+// two PID namespaces share a folder), and a file found at a name that looks
+// like one is never taken away: it is another process's.
+TEST_F(OutputFile, TemporariesAreUniqueAndOthersFilesStay)
 {
-  output_file first(dir + "/t.oc");
+  const std::string pid = std::to_string(getpid());
+  const std::string others = dir + "/t.oc." + pid + ".tmp";
+  std::ofstream(others) << "another process's";
+  output_file first(dir + "/t.oc"), second(dir + "/t.oc");
   std::string reason;
   ASSERT_TRUE(first.open(input, reason)) << reason;
-  // A second output of the same name in this process would take the first
-  // one's temporary: refused.
-  output_file second(dir + "/t.oc");
-  EXPECT_FALSE(second.open(input, reason));
-  EXPECT_EQ(reason, "File exists");
-  first.stream() << "first";
-  ASSERT_TRUE(first.close(reason)) << reason;
-  EXPECT_EQ(read_file(first.temporary_name()), "first");
-  // Once it is gone, a file of that name is a leftover of an ended process.
-  const std::string leftover = first.temporary_name();
-  first.discard();
-  std::ofstream(leftover) << "leftover";
   ASSERT_TRUE(second.open(input, reason)) << reason;
+  EXPECT_NE(first.temporary_name(), second.temporary_name());
+  for (const output_file* f : {&first, &second}) {
+    const std::string leaf = fs::path(f->temporary_name()).filename();
+    const std::string head = "t.oc." + pid + ".";
+    ASSERT_EQ(leaf.size(), head.size() + 8 + 4) << leaf;
+    EXPECT_EQ(leaf.compare(0, head.size(), head), 0) << leaf;
+    EXPECT_EQ(leaf.find_first_not_of("0123456789abcdef", head.size()), head.size() + 8) << leaf;
+    EXPECT_EQ(leaf.substr(leaf.size() - 4), ".tmp") << leaf;
+  }
+  first.stream() << "first";
   second.stream() << "second";
-  ASSERT_TRUE(second.close(reason) && second.publish(reason)) << reason;
+  ASSERT_TRUE(first.close(reason) && second.close(reason)) << reason;
+  EXPECT_EQ(read_file(first.temporary_name()), "first");
+  EXPECT_EQ(read_file(second.temporary_name()), "second");
+  first.discard();
+  ASSERT_TRUE(second.publish(reason)) << reason;
   EXPECT_EQ(read_file(dir + "/t.oc"), "second");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+  EXPECT_EQ(read_file(others), "another process's");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc", "t.oc." + pid + ".tmp"}));
 }
 
 // A name that fits has a temporary that fits: near the length limit of one
@@ -199,7 +211,9 @@ TEST_F(OutputFile, LongNamesHaveTemporariesThatFit)
     }
     // the usual form wherever it fits
     if (base_length == 200) {
-      EXPECT_EQ(temporaries[0], base + ".doc." + std::to_string(getpid()) + ".tmp");
+      const std::string head = base + ".doc." + std::to_string(getpid()) + ".";
+      EXPECT_EQ(temporaries[0].compare(0, head.size(), head), 0) << temporaries[0];
+      EXPECT_EQ(temporaries[0].size(), head.size() + 8 + 4) << temporaries[0];
     }
     std::sort(temporaries.begin(), temporaries.end());
     EXPECT_EQ(std::unique(temporaries.begin(), temporaries.end()), temporaries.end())
@@ -209,6 +223,118 @@ TEST_F(OutputFile, LongNamesHaveTemporariesThatFit)
     EXPECT_EQ(entries().size(), 4u) << base_length;
     for (output_file* f : files) fs::remove(f->name());
   }
+}
+
+// Whether text is whole UTF-8 characters (no form is checked beyond that).
+bool whole_utf8(const std::string& text)
+{
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
+                                                : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
+// A name of two-byte characters shortened by the hash: the kept part ends
+// between two characters, whichever parity the cut has (an "a" or "aa"
+// before the characters moves it by one byte).
+TEST_F(OutputFile, HashedTemporaryKeepsWholeCharacters)
+{
+  for (const std::string head : {"a", "aa"}) {
+    std::string base = dir + "/" + head;
+    for (int k = head.size() == 1 ? 124 : 123; k > 0; --k) base += "\xc3\xa9";
+    output_files outputs;
+    std::vector<output_file*> files;
+    for (const char* ext : {".doc", ".oc", ".vor"}) files.push_back(&outputs.add(base + ext));
+    std::string reason;
+    ASSERT_EQ(outputs.open(input, reason), nullptr) << head << ": " << reason;
+    for (output_file* f : files) {
+      const std::string leaf = fs::path(f->temporary_name()).filename();
+      EXPECT_LE(leaf.size(), std::size_t(NAME_MAX)) << leaf;
+      EXPECT_EQ(leaf.compare(0, head.size() + 2, head + "\xc3\xa9"), 0) << leaf;
+      EXPECT_NE(leaf.compare(0, fs::path(f->name()).filename().string().size(),
+                             fs::path(f->name()).filename().string()),
+                0)
+          << "not shortened: " << leaf;
+      EXPECT_TRUE(whole_utf8(leaf)) << head << ": " << leaf;
+      f->stream() << f->name();
+      ASSERT_TRUE(f->close(reason)) << reason;
+    }
+    ASSERT_EQ(outputs.publish(reason), nullptr) << reason;
+    for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
+    EXPECT_EQ(entries().size(), 4u) << head;
+    for (output_file* f : files) fs::remove(f->name());
+  }
+}
+
+// A rename that fails part way (here because the last temporary was taken
+// away during the run) is undone: every earlier file back under its name,
+// no new one published, each new one back under its temporary's name; the
+// refusal names the temporary.
+TEST_F(OutputFile, RenameThatFailsPartWayPutsTheEarlierSetBack)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.vor") << "earlier vor";
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc"),
+                                     &outputs.add(dir + "/t.vor")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << "new";
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  const std::string taken = files[2]->temporary_name();
+  ASSERT_EQ(std::remove(taken.c_str()), 0);
+  EXPECT_EQ(outputs.publish(reason), files[2]);
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(files[2]->refused_name(), taken);
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_FALSE(fs::exists(dir + "/t.oc"));
+  EXPECT_EQ(read_file(dir + "/t.vor"), "earlier vor");
+  EXPECT_EQ(read_file(files[0]->temporary_name()), "new");
+  EXPECT_EQ(read_file(files[1]->temporary_name()), "new");
+  EXPECT_EQ(entries().size(), 5u);
+  outputs.discard();
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.vor"}));
+}
+
+// A file mounted over an earlier output: no rename may replace it, and
+// none of the set is published.
+TEST_F(OutputFile, MountPointStopsTheWholeSet)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.oc") << "earlier oc";
+  std::ofstream(dir + "/cover") << "mounted";
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << "new";
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  const std::string target = dir + "/t.oc";
+  if (mount((dir + "/cover").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this process may not mount here: " << std::strerror(errno);
+  struct unmount_at_end {
+    std::string path;
+    ~unmount_at_end() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{target};
+  EXPECT_EQ(outputs.publish(reason), files[1]);
+  EXPECT_EQ(reason, "Device or resource busy");
+  outputs.discard();
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_EQ(read_file(target), "mounted");
+  output_file again(target);
+  EXPECT_FALSE(again.open(input, reason));
+  EXPECT_EQ(reason, "Device or resource busy");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"cover", "t.blif", "t.doc", "t.oc"}));
 }
 
 // The .log: it replaces a link at once, instead of writing through it, and
