@@ -5,12 +5,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -304,6 +309,63 @@ TEST_F(OutputFile, RenameThatFailsPartWayPutsTheEarlierSetBack)
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.vor"}));
 }
 
+// Makes renameat2 refuse to exchange two names in this process, as a file
+// system that cannot do it refuses (EINVAL); false where it cannot be set.
+bool refuse_name_exchange()
+{
+  constexpr unsigned kFlagsLow =
+      offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where two names cannot be exchanged, each earlier file is moved aside
+// under a name of its own while the set is published: put back when a
+// rename fails part way, removed when all are in place.
+TEST_F(OutputFile, WithoutExchangeTheEarlierFilesAreMovedAside)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.oc") << "earlier oc";
+  auto publish_twice = [this] {
+    if (!refuse_name_exchange()) std::exit(2);
+    std::string reason;
+    {
+      output_files outputs;
+      std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"),
+                                         &outputs.add(dir + "/t.oc"), &outputs.add(dir + "/t.vor")};
+      if (outputs.open(input, reason) != nullptr) std::exit(3);
+      for (output_file* f : files)
+        if (!(f->stream() << "new", f->close(reason))) std::exit(3);
+      std::remove(files[2]->temporary_name().c_str());
+      if (outputs.publish(reason) != files[2] || reason != "No such file or directory")
+        std::exit(4);
+      if (read_file(dir + "/t.doc") != "earlier doc" || read_file(dir + "/t.oc") != "earlier oc" ||
+          read_file(files[0]->temporary_name()) != "new" || fs::exists(dir + "/t.vor"))
+        std::exit(5);
+    }
+    output_files outputs;
+    std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.vor")};
+    if (outputs.open(input, reason) != nullptr) std::exit(6);
+    for (output_file* f : files)
+      if (!(f->stream() << "new " << f->name(), f->close(reason))) std::exit(6);
+    std::exit(outputs.publish(reason) == nullptr ? 0 : 7);
+  };
+  EXPECT_EXIT(publish_twice(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(dir + "/t.doc"), "new " + dir + "/t.doc");
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier oc");
+  EXPECT_EQ(read_file(dir + "/t.vor"), "new " + dir + "/t.vor");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+}
+
 // A file mounted over an earlier output: no rename may replace it, and
 // none of the set is published.
 TEST_F(OutputFile, MountPointStopsTheWholeSet)
@@ -335,6 +397,42 @@ TEST_F(OutputFile, MountPointStopsTheWholeSet)
   EXPECT_FALSE(again.open(input, reason));
   EXPECT_EQ(reason, "Device or resource busy");
   EXPECT_EQ(entries(), (std::vector<std::string>{"cover", "t.blif", "t.doc", "t.oc"}));
+}
+
+// A folder whose path passes the system's limit (reached by the test one
+// folder at a time): the output is made, renamed and found through the
+// folder's components.
+TEST_F(OutputFile, FolderPastThePathLimitIsWalked)
+{
+  const std::string step(200, 'f');
+  std::vector<int> levels = {::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  std::string folder = dir;
+  while (folder.size() <= PATH_MAX && levels.back() >= 0) {
+    if (mkdirat(levels.back(), step.c_str(), 0755) != 0) break;
+    levels.push_back(openat(levels.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folder += "/" + step;
+  }
+  ASSERT_GT(folder.size(), std::size_t(PATH_MAX)) << std::strerror(errno);
+  ASSERT_GE(levels.back(), 0) << std::strerror(errno);
+  {
+    output_file oc(folder + "/t.oc");
+    std::string reason;
+    ASSERT_TRUE(oc.open(input, reason)) << reason;
+    oc.stream() << "deep";
+    ASSERT_TRUE(oc.close(reason) && oc.publish(reason)) << reason;
+  }
+  const int fd = openat(levels.back(), "t.oc", O_RDONLY | O_CLOEXEC);
+  char text[8] = {};
+  EXPECT_EQ(fd >= 0 ? read(fd, text, sizeof text) : -1, 4);
+  EXPECT_STREQ(text, "deep");
+  if (fd >= 0) ::close(fd);
+  EXPECT_EQ(unlinkat(levels.back(), "t.oc", 0), 0) << "a temporary or the output is missing";
+  for (std::size_t k = levels.size() - 1; k > 0; --k) {
+    ::close(levels[k]);
+    unlinkat(levels[k - 1], step.c_str(), AT_REMOVEDIR);
+  }
+  ::close(levels[0]);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif"}));
 }
 
 // The .log: it replaces a link at once, instead of writing through it, and
