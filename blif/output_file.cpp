@@ -305,7 +305,8 @@ struct entry_facts {
 int look_at(int folder, const std::string& leaf, entry_facts& facts)
 {
   struct statx seen;
-  const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT | (leaf.empty() ? AT_EMPTY_PATH : 0);
+  const int flags =
+      AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT | (leaf.empty() ? AT_EMPTY_PATH : 0);
   if (statx(folder, leaf.c_str(), flags, STATX_TYPE | STATX_MODE | STATX_UID, &seen) != 0)
     return errno;
   facts.mode = seen.stx_mode;
@@ -532,7 +533,8 @@ bool output_file::put_in_place(std::string& reason)
       return true;
     }
     const int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) return move_earlier_aside(reason);
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+      return move_earlier_aside(reason);
     if (error != ENOENT) return fail(error, false, reason);
     struct stat entry;
     if (fstatat(folder_fd_, temporary_leaf_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
@@ -557,7 +559,8 @@ bool output_file::move_earlier_aside(std::string& reason)
   int error = EEXIST;
   for (int attempt = 0; attempt < kNameTries && error == EEXIST; ++attempt) {
     aside_ = temporary_leaf_for(leaf_, longest);
-    const int fd = openat(folder_fd_, aside_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        openat(folder_fd_, aside_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     error = fd >= 0 ? 0 : errno;
     if (fd >= 0) ::close(fd);
   }

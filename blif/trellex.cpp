@@ -294,8 +294,8 @@ bool publish_outputs(run_files& files)
   std::string reason;
   output_file* failed = files.outputs.publish(reason);
   if (failed != nullptr) {
-    diag_line("ERROR: cannot replace output file " + diag_printable(failed->refused_name()) +
-              ": " + reason);
+    diag_line("ERROR: cannot replace output file " + diag_printable(failed->refused_name()) + ": " +
+              reason);
     files.outputs.discard();
   }
   hold_ending_signals(false);

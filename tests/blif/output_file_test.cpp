@@ -235,8 +235,11 @@ bool whole_utf8(const std::string& text)
 {
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                                : (lead >> 3) == 30 ? 4 : 0;
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
     if (length == 0 || at + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
@@ -340,8 +343,8 @@ TEST_F(OutputFile, WithoutExchangeTheEarlierFilesAreMovedAside)
     std::string reason;
     {
       output_files outputs;
-      std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"),
-                                         &outputs.add(dir + "/t.oc"), &outputs.add(dir + "/t.vor")};
+      std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc"),
+                                         &outputs.add(dir + "/t.vor")};
       if (outputs.open(input, reason) != nullptr) std::exit(3);
       for (output_file* f : files)
         if (!(f->stream() << "new", f->close(reason))) std::exit(3);

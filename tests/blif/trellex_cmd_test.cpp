@@ -1165,8 +1165,7 @@ TEST(TrellexCommand, UnreadableImmutableEarlierOutputStopsTheWholeSet)
   expect_refused_before_exploring(dir, limits);
   EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier doc");
   EXPECT_EQ(read_file(dir.path() / "t.vor"), "earlier vor");
-  EXPECT_EQ(dir.entries(),
-            (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
 }
 
 // A file mounted over the earlier .oc: no rename can replace it, so the run
@@ -1394,15 +1393,14 @@ TEST(TrellexCommand, TemporaryTakenAwayLeavesTheEarlierSetWhole)
   ASSERT_TRUE(fs::remove(dir.path() / taken[0]));
   const run_result r = run.wait();
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: cannot replace output file " + taken[0] +
-                       ": No such file or directory\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("ERROR: cannot replace output file " + taken[0] + ": No such file or directory\n"),
+      std::string::npos)
       << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
   for (const char* name : {"t.doc", "t.oc", "t.vor"})
     EXPECT_EQ(read_file(dir.path() / name), std::string("earlier ") + name);
-  EXPECT_EQ(dir.entries(),
-            (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
 }
 
 // The rename replaces a link; the file it pointed to stays as it was.
