@@ -111,6 +111,16 @@ struct run_limits {
   if (limits.user != 0 &&
       (setgroups(0, nullptr) != 0 || setgid(limits.group) != 0 || setuid(limits.user) != 0))
     _exit(127);
+  // The leak checker cannot stop the other threads of the first process of
+  // a PID namespace: it would report false leaks at a normal exit, then fail
+  // to abort a process that its own signals do not end.
+  if (TRELLEX_ADDRESS_SANITIZER && limits.pid_namespace) {
+    const char* options = getenv("ASAN_OPTIONS");
+    const std::string more = options != nullptr && *options != '\0'
+                                 ? std::string(options) + ":detect_leaks=0"
+                                 : std::string("detect_leaks=0");
+    setenv("ASAN_OPTIONS", more.c_str(), 1);
+  }
   std::vector<char*> argv;
   std::string binary = TRELLEX_BINARY;
   argv.push_back(binary.data());
@@ -1368,7 +1378,12 @@ TEST(TrellexCommand, TwoRunsOfOneBaseInTwoPidNamespaces)
   const run_result ended = second.wait();
   EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.signal << ended.err;
   EXPECT_EQ(temporaries_of(dir, "t.oc").size(), 1u) << "the second run took only its own away";
+  // from outside its namespace, SIGKILL ends a run that does not end
+  bool finished = false;
+  for (int k = 0; k < 600000 && !(finished = first.ended()); ++k) usleep(1000);
+  if (!finished) kill(first.pid(), SIGKILL);
   const run_result done = first.wait();
+  ASSERT_TRUE(finished) << "the first run did not end";
   ASSERT_EQ(done.status, 0) << done.err;
   EXPECT_NE(done.out.find(kGenerationDone), std::string::npos);
   ASSERT_EQ(reference.wait().status, 0);
