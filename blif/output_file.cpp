@@ -4,7 +4,9 @@
 #include <linux/fs.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -25,34 +28,30 @@
 
 namespace {
 
-// The names of the temporaries of unfinished outputs. A handler may read a
-// name at any moment, so a name, once noted, is never freed: a slot is only
-// emptied. The names stay in noted_names, whose nodes never move (and where a
-// leak checker finds them). A run has three outputs; the other slots are
-// room to spare.
-constexpr int kPendingSlots = 16;
-std::atomic<const char*> pending[kPendingSlots] = {};
-std::list<std::string>* const noted_names = new std::list<std::string>;
+// A temporary: the descriptor of its folder and its own name there.
+struct pending_file {
+  int folder;
+  std::string leaf;
+};
 
-int note_pending(const std::string& path)
+// The temporaries of unfinished outputs. A handler may read an entry at any
+// moment, so an entry, once noted, is never freed: a slot is only emptied.
+// The entries stay in noted_files, whose nodes never move (and where a leak
+// checker finds them). A run has four outputs; the other slots are room to
+// spare.
+constexpr int kPendingSlots = 16;
+std::atomic<const pending_file*> pending[kPendingSlots] = {};
+std::list<pending_file>* const noted_files = new std::list<pending_file>;
+
+int note_pending(int folder, const std::string& leaf)
 {
-  noted_names->push_back(path);
-  const char* name = noted_names->back().c_str();
+  noted_files->push_back(pending_file{folder, leaf});
+  const pending_file* entry = &noted_files->back();
   for (int i = 0; i < kPendingSlots; ++i) {
-    const char* empty = nullptr;
-    if (pending[i].compare_exchange_strong(empty, name)) return i;
+    const pending_file* empty = nullptr;
+    if (pending[i].compare_exchange_strong(empty, entry)) return i;
   }
   return -1;
-}
-
-// Whether another output of this process writes a temporary of that name.
-bool pending_elsewhere(const std::string& path, int own_slot)
-{
-  for (int i = 0; i < kPendingSlots; ++i) {
-    const char* name = pending[i].load();
-    if (i != own_slot && name != nullptr && path == name) return true;
-  }
-  return false;
 }
 
 void forget_pending(int slot)
@@ -60,12 +59,12 @@ void forget_pending(int slot)
   if (slot >= 0) pending[slot].store(nullptr);
 }
 
-// Async-signal-safe: atomic loads and unlink only.
+// Async-signal-safe: atomic loads and unlinkat only.
 void remove_pending()
 {
-  for (std::atomic<const char*>& slot : pending) {
-    const char* path = slot.load();
-    if (path != nullptr) unlink(path);
+  for (std::atomic<const pending_file*>& slot : pending) {
+    const pending_file* entry = slot.load();
+    if (entry != nullptr) unlinkat(entry->folder, entry->leaf.c_str(), 0);
   }
 }
 
@@ -94,6 +93,30 @@ extern "C" void remove_pending_and_end(int signal_number)
 
 const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 
+sigset_t ending_signals()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndingSignals) sigaddset(&set, s);
+  return set;
+}
+
+// The ending signals wait while it lives, and come afterwards.
+class ending_signals_held {
+ public:
+  ending_signals_held()
+  {
+    const sigset_t set = ending_signals();
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~ending_signals_held() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 }  // namespace
 
 void output_files_guard()
@@ -120,9 +143,7 @@ void output_files_guard()
 
 void hold_ending_signals(bool hold)
 {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
+  const sigset_t set = ending_signals();
   pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
@@ -198,112 +219,226 @@ int fd_output_buffer::sync()
 
 namespace {
 
-// The folder that holds name, as a path that can be opened.
-std::string folder_of(const std::string& name)
+// A descriptor of the folder (O_PATH: only a place to name files from).
+// Where its path is too long to be opened at once, it is walked one
+// component at a time.
+int open_folder(const std::string& folder)
 {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), flags);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  fd = ::open(folder[0] == '/' ? "/" : ".", flags);
+  for (std::size_t at = 0; fd >= 0 && at < folder.size();) {
+    std::size_t end = folder.find('/', at);
+    if (end == std::string::npos) end = folder.size();
+    if (end > at) {
+      const int next = openat(fd, folder.substr(at, end - at).c_str(), flags);
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      fd = next;
+    }
+    at = end + 1;
+  }
+  return fd;
 }
 
-// "<name>.<pid>.tmp", in the same folder. Where that passes the folder's
-// limit on the length of one name, the end of the file's own name gives way
-// to a hash of it: a name that fits has a temporary that fits, and the
-// outputs of one run, which differ only at their ends, keep distinct ones.
-std::string temporary_name_for(const std::string& name)
+// The longest name the folder takes.
+std::size_t name_limit(int folder)
 {
-  const std::string suffix = "." + std::to_string(getpid()) + ".tmp";
-  const std::size_t slash = name.rfind('/');
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t own = name.size() - start;
-  const long limit = pathconf(folder_of(name).c_str(), _PC_NAME_MAX);
-  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-  if (own + suffix.size() <= longest) return name + suffix;
+  const long limit = fpathconf(folder, _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// Eight hex digits that another process, in another PID namespace with the
+// same process id, does not guess: the system's random bytes, or failing
+// them the clock. The O_EXCL creation still guards the name.
+std::string random_part()
+{
+  std::uint32_t r = 0;
+  if (getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    const bool read_all = fd >= 0 && read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+    if (fd >= 0) ::close(fd);
+    if (!read_all) {
+      static std::atomic<std::uint32_t> count{0};
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      r = static_cast<std::uint32_t>(now.tv_nsec) ^ static_cast<std::uint32_t>(now.tv_sec) ^
+          (count.fetch_add(1) * 2654435761u);
+    }
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(r));
+  return text;
+}
+
+// "<leaf>.<pid>.<random>.tmp". Where that passes the folder's limit on the
+// length of one name, the end of the leaf gives way to a hash of it: a name
+// that fits has a temporary that fits. The kept part ends between two
+// characters of UTF-8, never inside one, since a file system that checks
+// names refuses half a character.
+std::string temporary_leaf_for(const std::string& leaf, std::size_t longest)
+{
+  const std::string suffix = "." + std::to_string(getpid()) + "." + random_part() + ".tmp";
+  if (leaf.size() + suffix.size() <= longest) return leaf + suffix;
   char hash[24];
   std::snprintf(hash, sizeof hash, ".%016llx",
-                static_cast<unsigned long long>(std::hash<std::string>()(name.substr(start))));
+                static_cast<unsigned long long>(std::hash<std::string>()(leaf)));
   const std::size_t added = std::strlen(hash) + suffix.size();
-  const std::size_t kept = longest > added ? std::min(own, longest - added) : 0;
-  return name.substr(0, start + kept) + hash + suffix;
+  std::size_t kept = longest > added ? std::min(leaf.size(), longest - added) : 0;
+  while (kept > 0 && (static_cast<unsigned char>(leaf[kept]) & 0xC0) == 0x80) --kept;
+  return leaf.substr(0, kept) + hash + suffix;
 }
 
-// Whether the file or folder at path is marked immutable or append-only:
-// then no entry of it, or it, can be replaced, by root neither.
-bool marked_unchangeable(const std::string& path, int flags)
-{
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
-  if (fd < 0) return false;
-  int attributes = 0;
-  const bool marked = ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0 &&
-                      (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-  ::close(fd);
-  return marked;
-}
+// What the system says of an entry of a folder (of the folder itself for an
+// empty leaf), read without opening it: a file that nobody may read still
+// tells its marks.
+struct entry_facts {
+  mode_t mode = 0;
+  uid_t owner = 0;
+  bool unchangeable = false;  // marked immutable or append-only
+  bool mount_point = false;
+};
 
-// Why a rename onto name would be refused, as far as it can be told before
-// trying; 0 when it would not. A folder cannot be replaced by a file; in a
-// folder with the sticky bit (a shared one, such as /tmp) only the owner of
-// a file or of the folder may replace it; a marked folder or file refuses
-// everyone.
-int replace_refusal(const std::string& name)
+// 0, or the errno of the refusal (ENOENT: nothing stands there).
+int look_at(int folder, const std::string& leaf, entry_facts& facts)
 {
-  const std::string folder = folder_of(name);
-  if (marked_unchangeable(folder, O_DIRECTORY)) return EPERM;
-  struct stat entry;
-  if (lstat(name.c_str(), &entry) != 0) return 0;  // nothing to replace
-  if (S_ISDIR(entry.st_mode)) return EISDIR;
-  struct stat holder;
-  const uid_t user = geteuid();
-  if (user != 0 && stat(folder.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&
-      entry.st_uid != user && holder.st_uid != user)
-    return EPERM;
-  if (S_ISREG(entry.st_mode) && marked_unchangeable(name, O_NOFOLLOW)) return EPERM;
+  struct statx seen;
+  const int flags =
+      AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT | (leaf.empty() ? AT_EMPTY_PATH : 0);
+  if (statx(folder, leaf.c_str(), flags, STATX_TYPE | STATX_MODE | STATX_UID, &seen) != 0)
+    return errno;
+  facts.mode = seen.stx_mode;
+  facts.owner = seen.stx_uid;
+  const std::uint64_t marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+  if ((seen.stx_attributes_mask & marks) == marks) {
+    facts.unchangeable = (seen.stx_attributes & marks) != 0;
+  } else if (S_ISREG(facts.mode) || S_ISDIR(facts.mode)) {
+    // A system that does not tell the marks there: asked of the opened file,
+    // as far as it can be opened.
+    const int fd = openat(folder, leaf.empty() ? "." : leaf.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      int attributes = 0;
+      facts.unchangeable = ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0 &&
+                           (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+      ::close(fd);
+    }
+  }
+  facts.mount_point = (seen.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                      (seen.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   return 0;
 }
+
+// Why a rename onto leaf would be refused, as far as it can be told before
+// trying; 0 when it would not. A folder cannot be replaced by a file, nor
+// can a mount point; in a folder with the sticky bit (a shared one, such as
+// /tmp) only the owner of a file or of the folder may replace it; a marked
+// folder or file refuses everyone.
+int replace_refusal(int folder, const std::string& leaf)
+{
+  entry_facts holder, entry;
+  const bool holder_seen = look_at(folder, "", holder) == 0;
+  if (holder_seen && holder.unchangeable) return EPERM;
+  if (look_at(folder, leaf, entry) != 0) return 0;  // nothing to replace
+  if (S_ISDIR(entry.mode)) return EISDIR;
+  if (entry.mount_point) return EBUSY;
+  const uid_t user = geteuid();
+  if (user != 0 && holder_seen && (holder.mode & S_ISVTX) != 0 && entry.owner != user &&
+      holder.owner != user)
+    return EPERM;
+  if (entry.unchangeable) return EPERM;
+  return 0;
+}
+
+// A rename that replaces nothing; EEXIST when something stands at to.
+int rename_without_replacing(int folder, const std::string& from, const std::string& to)
+{
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // A file system without that kind of rename: as near as can be.
+  struct stat entry;
+  if (fstatat(folder, to.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+}
+
+// Tries at most this many random names before giving up on a folder.
+constexpr int kNameTries = 64;
 
 }  // namespace
 
 // ---- one output
 
-output_file::output_file(std::string name) : name_(std::move(name)) {}
+output_file::output_file(std::string name) : name_(std::move(name))
+{
+  const std::size_t slash = name_.rfind('/');
+  folder_ = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+  leaf_ = name_.substr(folder_.size());
+  refused_ = name_;
+}
 
 output_file::~output_file()
 {
   discard();
 }
 
+bool output_file::fail(int error, bool temporary_refused, std::string& reason)
+{
+  reason = std::strerror(error);
+  refused_ = temporary_refused ? temporary_ : name_;
+  return false;
+}
+
 bool output_file::open(const std::string& input_name, std::string& reason)
 {
   discard();
-  if (const int refusal = replace_refusal(name_)) {
-    reason = std::strerror(refusal);
-    return false;
+  refused_ = name_;
+  if (leaf_.empty()) return fail(EISDIR, false, reason);
+  folder_fd_ = open_folder(folder_);
+  if (folder_fd_ < 0) return fail(errno, false, reason);
+  if (const int refusal = replace_refusal(folder_fd_, leaf_)) {
+    release_folder();
+    return fail(refusal, false, reason);
   }
   // A link (or a second name) of the input would be replaced without harm,
   // but it says that the user took one file for the other.
   struct stat input, entry;
-  if (stat(input_name.c_str(), &input) == 0 && stat(name_.c_str(), &entry) == 0 &&
+  if (stat(input_name.c_str(), &input) == 0 && fstatat(folder_fd_, leaf_.c_str(), &entry, 0) == 0 &&
       entry.st_dev == input.st_dev && entry.st_ino == input.st_ino) {
+    release_folder();
     reason = "it is the input file " + diag_printable(input_name);
     return false;
   }
-  temporary_ = temporary_name_for(name_);
-  slot_ = note_pending(temporary_);
-  if (slot_ < 0) {
-    temporary_.clear();
-    reason = std::strerror(ENOMEM);
-    return false;
+  const std::size_t longest = name_limit(folder_fd_);
+  int error = 0;
+  {
+    // Made and noted with no signal in between: a handler removes only
+    // what this process made.
+    ending_signals_held held;
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+      temporary_leaf_ = temporary_leaf_for(leaf_, longest);
+      fd_ = openat(folder_fd_, temporary_leaf_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                   0666);
+      error = errno;
+      if (fd_ >= 0 || error != EEXIST) break;
+    }
+    if (fd_ >= 0) {
+      slot_ = note_pending(folder_fd_, temporary_leaf_);
+      if (slot_ < 0) {
+        unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
+        ::close(fd_);
+        fd_ = -1;
+        error = ENOMEM;
+      }
+    }
   }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0 || errno != EEXIST || attempt > 0 || pending_elsewhere(temporary_, slot_)) break;
-    // Left by an ended process that had this number: nobody writes it now.
-    unlink(temporary_.c_str());
-  }
+  temporary_ = folder_ + temporary_leaf_;
   if (fd_ < 0) {
-    reason = std::strerror(errno);
-    forget_pending(slot_);
-    slot_ = -1;
+    fail(error, error == EEXIST, reason);
     temporary_.clear();
+    temporary_leaf_.clear();
+    release_folder();
     return false;
   }
   buffer_ = new fd_output_buffer(fd_);
@@ -325,35 +460,29 @@ void output_file::release_stream()
   buffer_ = nullptr;
 }
 
+void output_file::release_folder()
+{
+  if (folder_fd_ >= 0) ::close(folder_fd_);
+  folder_fd_ = -1;
+}
+
 bool output_file::close(std::string& reason)
 {
-  if (fd_ < 0) {
-    reason = std::strerror(EBADF);
-    return false;
-  }
+  if (fd_ < 0) return fail(EBADF, false, reason);
   const bool written = buffer_->flush_out();
   const int write_error = buffer_->error();
   release_stream();
   const int closed = ::close(fd_);
   const int close_error = errno;
   fd_ = -1;
-  if (!written) {
-    reason = std::strerror(write_error);
-    return false;
-  }
-  if (closed != 0) {
-    reason = std::strerror(close_error);
-    return false;
-  }
+  if (!written) return fail(write_error, false, reason);
+  if (closed != 0) return fail(close_error, false, reason);
   return true;
 }
 
 bool output_file::publish(std::string& reason)
 {
-  if (temporary_.empty() || fd_ >= 0) {
-    reason = std::strerror(EBADF);
-    return false;
-  }
+  if (temporary_.empty() || fd_ >= 0) return fail(EBADF, false, reason);
   return rename_onto_name(reason);
 }
 
@@ -367,21 +496,132 @@ bool output_file::open_in_place(const std::string& input_name, std::string& reas
 
 bool output_file::replaceable(std::string& reason) const
 {
-  const int refusal = replace_refusal(name_);
+  const int folder = folder_fd_ >= 0 ? folder_fd_ : open_folder(folder_);
+  const int refusal = folder < 0 ? errno : replace_refusal(folder, leaf_);
+  if (folder != folder_fd_ && folder >= 0) ::close(folder);
   if (refusal != 0) reason = std::strerror(refusal);
   return refusal == 0;
 }
 
 bool output_file::rename_onto_name(std::string& reason)
 {
-  if (rename(temporary_.c_str(), name_.c_str()) != 0) {
-    reason = std::strerror(errno);
-    return false;
+  if (renameat(folder_fd_, temporary_leaf_.c_str(), folder_fd_, leaf_.c_str()) != 0) {
+    const int error = errno;
+    struct stat entry;
+    const bool gone =
+        fstatat(folder_fd_, temporary_leaf_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0;
+    return fail(error, gone, reason);
   }
   forget_pending(slot_);
   slot_ = -1;
   temporary_.clear();
+  temporary_leaf_.clear();
+  release_folder();
   return true;
+}
+
+// The earlier file, if any, changes places with the temporary, so that the
+// final name always holds a whole file; a file system that cannot exchange
+// two names has the earlier file moved aside first.
+bool output_file::put_in_place(std::string& reason)
+{
+  if (temporary_.empty() || fd_ >= 0) return fail(EBADF, false, reason);
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    if (renameat2(folder_fd_, temporary_leaf_.c_str(), folder_fd_, leaf_.c_str(),
+                  RENAME_EXCHANGE) == 0) {
+      placed_ = placement::exchanged;
+      return true;
+    }
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+      return move_earlier_aside(reason);
+    if (error != ENOENT) return fail(error, false, reason);
+    struct stat entry;
+    if (fstatat(folder_fd_, temporary_leaf_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+      return fail(ENOENT, true, reason);  // the temporary is gone
+    // Nothing stands at the final name: nothing to keep.
+    const int refusal = rename_without_replacing(folder_fd_, temporary_leaf_, leaf_);
+    if (refusal == 0) {
+      placed_ = placement::created;
+      return true;
+    }
+    if (refusal != EEXIST) return fail(refusal, false, reason);
+    // A file came meanwhile: exchanged with, as any earlier one.
+  }
+  return fail(EBUSY, false, reason);
+}
+
+// The earlier file goes to a name of its own, made first with O_EXCL so that
+// the rename takes nobody's file, then the new one to the final name.
+bool output_file::move_earlier_aside(std::string& reason)
+{
+  const std::size_t longest = name_limit(folder_fd_);
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kNameTries && error == EEXIST; ++attempt) {
+    aside_ = temporary_leaf_for(leaf_, longest);
+    const int fd =
+        openat(folder_fd_, aside_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    error = fd >= 0 ? 0 : errno;
+    if (fd >= 0) ::close(fd);
+  }
+  if (error != 0) {
+    aside_.clear();
+    return fail(error, false, reason);
+  }
+  if (renameat(folder_fd_, leaf_.c_str(), folder_fd_, aside_.c_str()) != 0) {
+    error = errno;
+    unlinkat(folder_fd_, aside_.c_str(), 0);
+    aside_.clear();
+    if (error != ENOENT) return fail(error, false, reason);
+    error = rename_without_replacing(folder_fd_, temporary_leaf_, leaf_);
+    if (error != 0) return fail(error, error == ENOENT, reason);
+    placed_ = placement::created;
+    return true;
+  }
+  if (renameat(folder_fd_, temporary_leaf_.c_str(), folder_fd_, leaf_.c_str()) != 0) {
+    error = errno;
+    renameat(folder_fd_, aside_.c_str(), folder_fd_, leaf_.c_str());
+    aside_.clear();
+    return fail(error, error == ENOENT, reason);
+  }
+  placed_ = placement::moved_aside;
+  return true;
+}
+
+// Undoes put_in_place: the new file under its temporary's name again, the
+// earlier one under the final name.
+void output_file::take_back()
+{
+  const char* temporary = temporary_leaf_.c_str();
+  const char* leaf = leaf_.c_str();
+  switch (placed_) {
+    case placement::exchanged:
+      renameat2(folder_fd_, temporary, folder_fd_, leaf, RENAME_EXCHANGE);
+      break;
+    case placement::created:
+      renameat(folder_fd_, leaf, folder_fd_, temporary);
+      break;
+    case placement::moved_aside:
+      renameat(folder_fd_, leaf, folder_fd_, temporary);
+      renameat(folder_fd_, aside_.c_str(), folder_fd_, leaf);
+      aside_.clear();
+      break;
+  }
+  placed_ = placement::created;
+}
+
+// Ends put_in_place once the whole set is in place: the earlier file goes.
+void output_file::settle()
+{
+  if (placed_ == placement::exchanged) unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
+  if (placed_ == placement::moved_aside) unlinkat(folder_fd_, aside_.c_str(), 0);
+  aside_.clear();
+  placed_ = placement::created;
+  forget_pending(slot_);
+  slot_ = -1;
+  temporary_.clear();
+  temporary_leaf_.clear();
+  release_folder();
 }
 
 void output_file::discard()
@@ -389,10 +629,12 @@ void output_file::discard()
   release_stream();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_leaf_.empty()) unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
   temporary_.clear();
+  temporary_leaf_.clear();
   forget_pending(slot_);
   slot_ = -1;
+  release_folder();
 }
 
 // ---- the outputs of one run
@@ -412,12 +654,25 @@ output_file* output_files::open(const std::string& input_name, std::string& reas
 
 output_file* output_files::publish(std::string& reason)
 {
+  // While the earlier files stand under the temporaries' names, no handler
+  // may remove those; a signal that comes meanwhile ends the process once
+  // the whole set is published.
+  ending_signals_held held;
   // The earlier files may have changed during the run: all are checked
   // before the first is replaced, so that none is when one cannot be.
-  for (const std::unique_ptr<output_file>& f : files_)
+  for (const std::unique_ptr<output_file>& f : files_) {
+    f->refused_ = f->name_;
     if (!f->replaceable(reason)) return f.get();
-  for (const std::unique_ptr<output_file>& f : files_)
-    if (!f->publish(reason)) return f.get();
+  }
+  // What the check could not foresee (a mount, a mark set meanwhile, a
+  // temporary taken away) is undone: every file back as it was.
+  for (std::size_t k = 0; k < files_.size(); ++k) {
+    if (files_[k]->put_in_place(reason)) continue;
+    output_file* failed = files_[k].get();
+    while (k > 0) files_[--k]->take_back();
+    return failed;
+  }
+  for (const std::unique_ptr<output_file>& f : files_) f->settle();
   return nullptr;
 }
 

@@ -1,15 +1,18 @@
 // Output files that are whole or absent.
 //
 // An output is written under a temporary name beside its final one
-// ("<name>.<pid>.tmp", so in the same folder; for a name near the length
-// limit, its end gives way to a hash) and renamed onto its name only when
-// the caller says the whole run has succeeded. Until then a failure of any
-// kind takes the temporary away and leaves the file that stood under the
-// final name untouched: a write error, an exit from anywhere (the fatal
-// errors deep in the library included, through an atexit hook), and the
-// signals that end a run from outside (hang-up, interrupt, quit, broken pipe,
-// terminate), one or several. The rename replaces a link instead of writing
-// through it.
+// ("<name>.<pid>.<random>.tmp", so in the same folder, created only where
+// nothing stands; for a name near the length limit, its end gives way to a
+// hash) and renamed onto its name only when the caller says the whole run
+// has succeeded. Until then a failure of any kind takes the temporary away
+// and leaves the file that stood under the final name untouched: a write
+// error, an exit from anywhere (the fatal errors deep in the library
+// included, through an atexit hook), and the signals that end a run from
+// outside (hang-up, interrupt, quit, broken pipe, terminate), one or
+// several. A process removes only the temporaries it made itself. The
+// rename replaces a link instead of writing through it. Every file is
+// reached through a descriptor of its folder and its own name, so that a
+// path that fits the system's limit has a temporary that works.
 //
 // Typical use (the command):
 //   output_file doc("t.doc");
@@ -73,8 +76,9 @@ void output_files_guard();
 
 // Blocks (true) or unblocks (false) those signals in the calling thread. The
 // command's main thread keeps them blocked, so that they reach the thread
-// that writes (and never run beside it); that thread holds them while it
-// renames its outputs, so that a run ends with all of them renamed or none.
+// that writes (and never run beside it). output_files::publish holds them
+// itself while it renames: one that comes then ends the process once the
+// whole set is published.
 void hold_ending_signals(bool hold);
 
 class output_file {
@@ -84,6 +88,10 @@ class output_file {
 
   const std::string& name() const { return name_; }
   const std::string& temporary_name() const { return temporary_; }
+  // The file that the last failure concerns, for its message: the final
+  // name, or the temporary when it was that one that was refused (a name
+  // taken at every try, a temporary gone before the rename).
+  const std::string& refused_name() const { return refused_; }
 
   // Refuses a final name that the rename could not replace (replaceable)
   // or that is the same file as input_name, then creates the temporary.
@@ -95,8 +103,9 @@ class output_file {
   bool open_in_place(const std::string& input_name, std::string& reason);
   // False with the reason when a rename onto the final name would be
   // refused, as far as can be told before trying: a folder stands there, or
-  // an earlier file of another owner in a folder with the sticky bit, or a
-  // file or folder marked immutable or append-only.
+  // a mount point, or an earlier file of another owner in a folder with the
+  // sticky bit, or a file or folder marked immutable or append-only (read
+  // without opening the file, which may be unreadable).
   bool replaceable(std::string& reason) const;
   // Valid between open and close; throws output_write_error on a refused write.
   std::ostream& stream();
@@ -111,15 +120,40 @@ class output_file {
   output_file& operator=(const output_file&) = delete;
 
  private:
+  friend class output_files;
+
+  // How publication put the temporary in place, so that it can be undone.
+  enum class placement {
+    created,      // nothing stood at the final name
+    exchanged,    // the earlier file now stands under the temporary's name
+    moved_aside,  // the earlier file stands under aside_
+  };
+
   std::string name_;
+  std::string folder_;  // name_ up to its last '/' included, or empty
+  std::string leaf_;    // name_ after its last '/'
   std::string temporary_;
+  std::string temporary_leaf_;
+  std::string aside_;  // the earlier file's name while the set is published
+  std::string refused_;
+  int folder_fd_ = -1;  // open from open to publish or discard
   int fd_ = -1;
   int slot_ = -1;  // where the temporary's name is held for the signal handlers
+  placement placed_ = placement::created;
   fd_output_buffer* buffer_ = nullptr;
   std::ostream* stream_ = nullptr;
 
   void release_stream();
+  void release_folder();
   bool rename_onto_name(std::string& reason);
+  bool fail(int error, bool temporary_refused, std::string& reason);
+  // The steps of a publication that is whole or not at all: put each new
+  // file in place keeping the earlier one, then either drop the earlier
+  // ones or put them all back.
+  bool put_in_place(std::string& reason);
+  bool move_earlier_aside(std::string& reason);
+  void take_back();
+  void settle();
 };
 
 // The outputs of one run, in the order of writing. Each is opened before
@@ -138,8 +172,11 @@ class output_files {
   // when all are open.
   output_file* open(const std::string& input_name, std::string& reason);
   // Renames each closed output onto its name in turn, once every one is
-  // seen to be replaceable; the first that fails, with its reason, or null
-  // when all are renamed.
+  // seen to be replaceable, keeping each earlier file until all are in
+  // place: when a rename fails, the new files go back under their
+  // temporaries' names and the earlier ones back under theirs. The first
+  // that fails, with its reason, or null when all are renamed. The ending
+  // signals wait meanwhile.
   output_file* publish(std::string& reason);
   // Discards each output that is not published.
   void discard();

@@ -181,8 +181,8 @@ std::string read_input(run_files& files)
     files.abandon();
   }
   if (!log_open) {
-    fl_show_Smessages("cannot open output file " + diag_printable(files.log_name) + ": " +
-                      log_reason);
+    fl_show_Smessages("cannot open output file " + diag_printable(log_file()->refused_name()) +
+                      ": " + log_reason);
     files.abandon();
   }
   // The scanner's copy goes on whatever the disk says: a lost .log does not
@@ -248,7 +248,8 @@ void open_outputs(run_files& files)
 {
   std::string reason;
   if (output_file* failed = files.outputs.open(files.blif_name, reason)) {
-    diag_line("ERROR: cannot open output file " + diag_printable(failed->name()) + ": " + reason);
+    diag_line("ERROR: cannot open output file " + diag_printable(failed->refused_name()) + ": " +
+              reason);
     files.abandon();
   }
 }
@@ -283,15 +284,17 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
 }
 
 // Every file is whole: each replaces the earlier one (a link included,
-// instead of the file it points to), with no signal in between. False, the
-// failure told and the outputs discarded, when a rename fails.
+// instead of the file it points to), all of them or none, with no signal in
+// between: one that comes during the renames ends the run once they are
+// done. False, the failure told and the outputs discarded (the earlier
+// files back in place), when a rename fails.
 bool publish_outputs(run_files& files)
 {
   hold_ending_signals(true);
   std::string reason;
   output_file* failed = files.outputs.publish(reason);
   if (failed != nullptr) {
-    diag_line("ERROR: cannot replace output file " + diag_printable(failed->name()) + ": " +
+    diag_line("ERROR: cannot replace output file " + diag_printable(failed->refused_name()) + ": " +
               reason);
     files.outputs.discard();
   }

@@ -5,13 +5,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,28 +160,37 @@ TEST_F(OutputFile, OutputsOfARunAreOpenedAndRenamedInOrder)
   for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
 }
 
-TEST_F(OutputFile, LeftoverTemporaryIsReplacedButNotOneInUse)
+// Temporaries are unique beyond the process id (two processes of one id in
+// two PID namespaces share a folder), and a file found at a name that looks
+// like one is never taken away: it is another process's.
+TEST_F(OutputFile, TemporariesAreUniqueAndOthersFilesStay)
 {
-  output_file first(dir + "/t.oc");
+  const std::string pid = std::to_string(getpid());
+  const std::string others = dir + "/t.oc." + pid + ".tmp";
+  std::ofstream(others) << "another process's";
+  output_file first(dir + "/t.oc"), second(dir + "/t.oc");
   std::string reason;
   ASSERT_TRUE(first.open(input, reason)) << reason;
-  // A second output of the same name in this process would take the first
-  // one's temporary: refused.
-  output_file second(dir + "/t.oc");
-  EXPECT_FALSE(second.open(input, reason));
-  EXPECT_EQ(reason, "File exists");
-  first.stream() << "first";
-  ASSERT_TRUE(first.close(reason)) << reason;
-  EXPECT_EQ(read_file(first.temporary_name()), "first");
-  // Once it is gone, a file of that name is a leftover of an ended process.
-  const std::string leftover = first.temporary_name();
-  first.discard();
-  std::ofstream(leftover) << "leftover";
   ASSERT_TRUE(second.open(input, reason)) << reason;
+  EXPECT_NE(first.temporary_name(), second.temporary_name());
+  for (const output_file* f : {&first, &second}) {
+    const std::string leaf = fs::path(f->temporary_name()).filename();
+    const std::string head = "t.oc." + pid + ".";
+    ASSERT_EQ(leaf.size(), head.size() + 8 + 4) << leaf;
+    EXPECT_EQ(leaf.compare(0, head.size(), head), 0) << leaf;
+    EXPECT_EQ(leaf.find_first_not_of("0123456789abcdef", head.size()), head.size() + 8) << leaf;
+    EXPECT_EQ(leaf.substr(leaf.size() - 4), ".tmp") << leaf;
+  }
+  first.stream() << "first";
   second.stream() << "second";
-  ASSERT_TRUE(second.close(reason) && second.publish(reason)) << reason;
+  ASSERT_TRUE(first.close(reason) && second.close(reason)) << reason;
+  EXPECT_EQ(read_file(first.temporary_name()), "first");
+  EXPECT_EQ(read_file(second.temporary_name()), "second");
+  first.discard();
+  ASSERT_TRUE(second.publish(reason)) << reason;
   EXPECT_EQ(read_file(dir + "/t.oc"), "second");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc"}));
+  EXPECT_EQ(read_file(others), "another process's");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.oc", "t.oc." + pid + ".tmp"}));
 }
 
 // A name that fits has a temporary that fits: near the length limit of one
@@ -199,7 +216,9 @@ TEST_F(OutputFile, LongNamesHaveTemporariesThatFit)
     }
     // the usual form wherever it fits
     if (base_length == 200) {
-      EXPECT_EQ(temporaries[0], base + ".doc." + std::to_string(getpid()) + ".tmp");
+      const std::string head = base + ".doc." + std::to_string(getpid()) + ".";
+      EXPECT_EQ(temporaries[0].compare(0, head.size(), head), 0) << temporaries[0];
+      EXPECT_EQ(temporaries[0].size(), head.size() + 8 + 4) << temporaries[0];
     }
     std::sort(temporaries.begin(), temporaries.end());
     EXPECT_EQ(std::unique(temporaries.begin(), temporaries.end()), temporaries.end())
@@ -209,6 +228,214 @@ TEST_F(OutputFile, LongNamesHaveTemporariesThatFit)
     EXPECT_EQ(entries().size(), 4u) << base_length;
     for (output_file* f : files) fs::remove(f->name());
   }
+}
+
+// Whether text is whole UTF-8 characters (no form is checked beyond that).
+bool whole_utf8(const std::string& text)
+{
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
+// A name of two-byte characters shortened by the hash: the kept part ends
+// between two characters, whichever parity the cut has (an "a" or "aa"
+// before the characters moves it by one byte).
+TEST_F(OutputFile, HashedTemporaryKeepsWholeCharacters)
+{
+  for (const std::string head : {"a", "aa"}) {
+    std::string base = dir + "/" + head;
+    for (int k = head.size() == 1 ? 124 : 123; k > 0; --k) base += "\xc3\xa9";
+    output_files outputs;
+    std::vector<output_file*> files;
+    for (const char* ext : {".doc", ".oc", ".vor"}) files.push_back(&outputs.add(base + ext));
+    std::string reason;
+    ASSERT_EQ(outputs.open(input, reason), nullptr) << head << ": " << reason;
+    for (output_file* f : files) {
+      const std::string leaf = fs::path(f->temporary_name()).filename();
+      EXPECT_LE(leaf.size(), std::size_t(NAME_MAX)) << leaf;
+      EXPECT_EQ(leaf.compare(0, head.size() + 2, head + "\xc3\xa9"), 0) << leaf;
+      EXPECT_NE(leaf.compare(0, fs::path(f->name()).filename().string().size(),
+                             fs::path(f->name()).filename().string()),
+                0)
+          << "not shortened: " << leaf;
+      EXPECT_TRUE(whole_utf8(leaf)) << head << ": " << leaf;
+      f->stream() << f->name();
+      ASSERT_TRUE(f->close(reason)) << reason;
+    }
+    ASSERT_EQ(outputs.publish(reason), nullptr) << reason;
+    for (output_file* f : files) EXPECT_EQ(read_file(f->name()), f->name());
+    EXPECT_EQ(entries().size(), 4u) << head;
+    for (output_file* f : files) fs::remove(f->name());
+  }
+}
+
+// A rename that fails part way (here because the last temporary was taken
+// away during the run) is undone: every earlier file back under its name,
+// no new one published, each new one back under its temporary's name; the
+// refusal names the temporary.
+TEST_F(OutputFile, RenameThatFailsPartWayPutsTheEarlierSetBack)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.vor") << "earlier vor";
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc"),
+                                     &outputs.add(dir + "/t.vor")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << "new";
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  const std::string taken = files[2]->temporary_name();
+  ASSERT_EQ(std::remove(taken.c_str()), 0);
+  EXPECT_EQ(outputs.publish(reason), files[2]);
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(files[2]->refused_name(), taken);
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_FALSE(fs::exists(dir + "/t.oc"));
+  EXPECT_EQ(read_file(dir + "/t.vor"), "earlier vor");
+  EXPECT_EQ(read_file(files[0]->temporary_name()), "new");
+  EXPECT_EQ(read_file(files[1]->temporary_name()), "new");
+  EXPECT_EQ(entries().size(), 5u);
+  outputs.discard();
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.vor"}));
+}
+
+// Makes renameat2 refuse to exchange two names in this process, as a file
+// system that cannot do it refuses (EINVAL); false where it cannot be set.
+bool refuse_name_exchange()
+{
+  constexpr unsigned kFlagsLow =
+      offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where two names cannot be exchanged, each earlier file is moved aside
+// under a name of its own while the set is published: put back when a
+// rename fails part way, removed when all are in place.
+TEST_F(OutputFile, WithoutExchangeTheEarlierFilesAreMovedAside)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.oc") << "earlier oc";
+  auto publish_twice = [this] {
+    if (!refuse_name_exchange()) std::exit(2);
+    std::string reason;
+    {
+      output_files outputs;
+      std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc"),
+                                         &outputs.add(dir + "/t.vor")};
+      if (outputs.open(input, reason) != nullptr) std::exit(3);
+      for (output_file* f : files)
+        if (!(f->stream() << "new", f->close(reason))) std::exit(3);
+      std::remove(files[2]->temporary_name().c_str());
+      if (outputs.publish(reason) != files[2] || reason != "No such file or directory")
+        std::exit(4);
+      if (read_file(dir + "/t.doc") != "earlier doc" || read_file(dir + "/t.oc") != "earlier oc" ||
+          read_file(files[0]->temporary_name()) != "new" || fs::exists(dir + "/t.vor"))
+        std::exit(5);
+    }
+    output_files outputs;
+    std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.vor")};
+    if (outputs.open(input, reason) != nullptr) std::exit(6);
+    for (output_file* f : files)
+      if (!(f->stream() << "new " << f->name(), f->close(reason))) std::exit(6);
+    std::exit(outputs.publish(reason) == nullptr ? 0 : 7);
+  };
+  EXPECT_EXIT(publish_twice(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(dir + "/t.doc"), "new " + dir + "/t.doc");
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier oc");
+  EXPECT_EQ(read_file(dir + "/t.vor"), "new " + dir + "/t.vor");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+}
+
+// A file mounted over an earlier output: no rename may replace it, and
+// none of the set is published.
+TEST_F(OutputFile, MountPointStopsTheWholeSet)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  std::ofstream(dir + "/t.oc") << "earlier oc";
+  std::ofstream(dir + "/cover") << "mounted";
+  output_files outputs;
+  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::string reason;
+  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+  for (output_file* f : files) {
+    f->stream() << "new";
+    ASSERT_TRUE(f->close(reason)) << reason;
+  }
+  const std::string target = dir + "/t.oc";
+  if (mount((dir + "/cover").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this process may not mount here: " << std::strerror(errno);
+  struct unmount_at_end {
+    std::string path;
+    ~unmount_at_end() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{target};
+  EXPECT_EQ(outputs.publish(reason), files[1]);
+  EXPECT_EQ(reason, "Device or resource busy");
+  outputs.discard();
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_EQ(read_file(target), "mounted");
+  output_file again(target);
+  EXPECT_FALSE(again.open(input, reason));
+  EXPECT_EQ(reason, "Device or resource busy");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"cover", "t.blif", "t.doc", "t.oc"}));
+}
+
+// A folder whose path passes the system's limit (reached by the test one
+// folder at a time): the output is made, renamed and found through the
+// folder's components.
+TEST_F(OutputFile, FolderPastThePathLimitIsWalked)
+{
+  const std::string step(200, 'f');
+  std::vector<int> levels = {::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  std::string folder = dir;
+  while (folder.size() <= PATH_MAX && levels.back() >= 0) {
+    if (mkdirat(levels.back(), step.c_str(), 0755) != 0) break;
+    levels.push_back(openat(levels.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folder += "/" + step;
+  }
+  ASSERT_GT(folder.size(), std::size_t(PATH_MAX)) << std::strerror(errno);
+  ASSERT_GE(levels.back(), 0) << std::strerror(errno);
+  {
+    output_file oc(folder + "/t.oc");
+    std::string reason;
+    ASSERT_TRUE(oc.open(input, reason)) << reason;
+    oc.stream() << "deep";
+    ASSERT_TRUE(oc.close(reason) && oc.publish(reason)) << reason;
+  }
+  const int fd = openat(levels.back(), "t.oc", O_RDONLY | O_CLOEXEC);
+  char text[8] = {};
+  EXPECT_EQ(fd >= 0 ? read(fd, text, sizeof text) : -1, 4);
+  EXPECT_STREQ(text, "deep");
+  if (fd >= 0) ::close(fd);
+  EXPECT_EQ(unlinkat(levels.back(), "t.oc", 0), 0) << "a temporary or the output is missing";
+  for (std::size_t k = levels.size() - 1; k > 0; --k) {
+    ::close(levels[k]);
+    unlinkat(levels[k - 1], step.c_str(), AT_REMOVEDIR);
+  }
+  ::close(levels[0]);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif"}));
 }
 
 // The .log: it replaces a link at once, instead of writing through it, and

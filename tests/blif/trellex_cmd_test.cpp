@@ -2,11 +2,13 @@
 // status, its texts and the files it leaves, and whole runs on small
 // circuits. Each case runs the built binary in a fresh folder without a
 // display, so the message texts come on standard error.
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -109,6 +111,16 @@ struct run_limits {
   if (limits.user != 0 &&
       (setgroups(0, nullptr) != 0 || setgid(limits.group) != 0 || setuid(limits.user) != 0))
     _exit(127);
+  // The leak checker cannot stop the other threads of the first process of
+  // a PID namespace: it would report false leaks at a normal exit, then fail
+  // to abort a process that its own signals do not end.
+  if (TRELLEX_ADDRESS_SANITIZER && limits.pid_namespace) {
+    const char* options = getenv("ASAN_OPTIONS");
+    const std::string more = options != nullptr && *options != '\0'
+                                 ? std::string(options) + ":detect_leaks=0"
+                                 : std::string("detect_leaks=0");
+    setenv("ASAN_OPTIONS", more.c_str(), 1);
+  }
   std::vector<char*> argv;
   std::string binary = TRELLEX_BINARY;
   argv.push_back(binary.data());
@@ -1076,15 +1088,16 @@ TEST(TrellexCommand, FirstProcessOfAPidNamespaceEndsOnSigterm)
 // An earlier output that the run may not replace stops it before the
 // exploration, so that the set is published whole or not at all: none of
 // the earlier files changes, and nothing else is left.
-void expect_refused_before_exploring(const scratch_dir& dir, run_limits limits)
+void expect_refused_before_exploring(const scratch_dir& dir, run_limits limits,
+                                     const std::string& reason = "Operation not permitted",
+                                     const std::string& oc_left = "earlier oc")
 {
   run_result r = run_trellex(dir, {"t", "-doc", "-oc", "-vormel"}, limits);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: cannot open output file t.oc: Operation not permitted\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("ERROR: cannot open output file t.oc: " + reason + "\n"), std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "") << "no exploration runs";
-  EXPECT_EQ(read_file(dir.path() / "t.oc"), "earlier oc");
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), oc_left);
 }
 
 // The immutable mark refuses the replace to root as well.
@@ -1136,24 +1149,172 @@ TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
 }
 
-// A base of 250 bytes: its .blif has the longest name a folder allows here,
-// and its temporaries fit as well.
+// An earlier output that the run's user may not even read, marked
+// immutable, in a folder open to everyone: its mark is read all the same,
+// and the run stops before exploring, with the whole earlier set left.
+TEST(TrellexCommand, UnreadableImmutableEarlierOutputStopsTheWholeSet)
+{
+  const struct passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
+    GTEST_SKIP() << "making a file of another user takes root and a user 'nobody'";
+  if (!user_can_run_trellex(nobody->pw_uid, nobody->pw_gid))
+    GTEST_SKIP() << "the user 'nobody' cannot reach the command where it was built";
+  scratch_dir dir;
+  dir.put(kExamples / "parity.blif", "t");
+  std::ofstream(dir.path() / "t.doc") << "earlier doc";
+  std::ofstream(dir.path() / "t.oc") << "earlier oc";
+  std::ofstream(dir.path() / "t.vor") << "earlier vor";
+  fs::permissions(dir.path() / "t.blif", fs::perms(0644));
+  fs::permissions(dir.path(), fs::perms(0777));
+  fs::permissions(dir.path() / "t.oc", fs::perms::none);
+  immutable_mark mark((dir.path() / "t.oc").string());
+  if (!mark.set()) GTEST_SKIP() << "this process cannot mark a file immutable here";
+  run_limits limits;
+  limits.user = nobody->pw_uid;
+  limits.group = nobody->pw_gid;
+  expect_refused_before_exploring(dir, limits);
+  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier doc");
+  EXPECT_EQ(read_file(dir.path() / "t.vor"), "earlier vor");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
+}
+
+// A file mounted over the earlier .oc: no rename can replace it, so the run
+// stops before exploring, with the whole earlier set left.
+TEST(TrellexCommand, MountPointOverAnEarlierOutputStopsTheWholeSet)
+{
+  scratch_dir dir, elsewhere;
+  dir.put(kExamples / "parity.blif", "t");
+  std::ofstream(dir.path() / "t.doc") << "earlier doc";
+  std::ofstream(dir.path() / "t.oc") << "earlier oc";
+  std::ofstream(elsewhere.path() / "cover") << "mounted";
+  const fs::path target = dir.path() / "t.oc";
+  if (mount((elsewhere.path() / "cover").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this process may not mount here: " << std::strerror(errno);
+  struct unmount_at_end {
+    fs::path path;
+    ~unmount_at_end() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{target};
+  expect_refused_before_exploring(dir, {}, "Device or resource busy", "mounted");
+  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier doc");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
+}
+
+// The text of a golden file of parity with the circuit's name replaced.
+std::string parity_golden_for(const std::string& base, const char* ext)
+{
+  std::string expected = read_file(kGolden / (std::string("parity") + ext));
+  for (std::size_t at = 0; (at = expected.find("parity", at)) != std::string::npos;
+       at += base.size())
+    expected.replace(at, 6, base);
+  return expected;
+}
+
+// Bases whose .blif has the longest name a folder allows here: their
+// temporaries, shortened by a hash, fit as well, and keep whole UTF-8
+// characters whichever parity the cut has.
 TEST(TrellexCommand, LongestBaseNameThatFits)
 {
-  const std::string base(250, 'b');
-  scratch_dir dir;
-  dir.put(kExamples / "parity.blif", base);
-  run_result r = run_trellex(dir, {base, "-doc", "-oc", "-vormel"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{base + ".blif", base + ".doc", base + ".log",
-                                                     base + ".oc", base + ".vor"}));
-  for (const char* ext : {".doc", ".oc", ".vor"}) {
-    std::string expected = read_file(kGolden / (std::string("parity") + ext));
-    for (std::size_t at = 0; (at = expected.find("parity", at)) != std::string::npos;
-         at += base.size())
-      expected.replace(at, 6, base);
-    EXPECT_EQ(read_file(dir.path() / (base + ext)), expected) << ext;
+  std::string accented_a = "a", accented_aa = "aa";
+  for (int k = 0; k < 124; ++k) accented_a += "\xc3\xa9";
+  for (int k = 0; k < 123; ++k) accented_aa += "\xc3\xa9";
+  for (const std::string& base : {std::string(250, 'b'), accented_a, accented_aa}) {
+    scratch_dir dir;
+    dir.put(kExamples / "parity.blif", base);
+    run_result r = run_trellex(dir, {base, "-doc", "-oc", "-vormel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{base + ".blif", base + ".doc", base + ".log",
+                                                       base + ".oc", base + ".vor"}));
+    for (const char* ext : {".doc", ".oc", ".vor"})
+      EXPECT_EQ(read_file(dir.path() / (base + ext)), parity_golden_for(base, ext)) << ext;
   }
+}
+
+// A chain of folders below a folder of the test, each of its descriptors
+// kept, so that files deeper than the longest path can be reached and the
+// chain removed.
+class deep_folders {
+ public:
+  deep_folders(const fs::path& top, const std::string& name, int depth)
+  {
+    levels_.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int k = 0; k < depth && levels_.back() >= 0; ++k) {
+      if (mkdirat(levels_.back(), name.c_str(), 0755) != 0) break;
+      levels_.push_back(openat(levels_.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      relative_ += name + "/";
+    }
+    name_ = name;
+    made_ = static_cast<int>(levels_.size()) == depth + 1 && levels_.back() >= 0;
+  }
+  ~deep_folders()
+  {
+    for (const std::string& entry : entries()) unlinkat(deepest(), entry.c_str(), 0);
+    for (std::size_t k = levels_.size() - 1; k > 0; --k) {
+      close(levels_[k]);
+      unlinkat(levels_[k - 1], name_.c_str(), AT_REMOVEDIR);
+    }
+    close(levels_[0]);
+  }
+  bool made() const { return made_; }
+  const std::string& relative() const { return relative_; }
+  int deepest() const { return levels_.back(); }
+
+  std::vector<std::string> entries() const
+  {
+    std::vector<std::string> names;
+    DIR* folder = fdopendir(dup(deepest()));
+    if (folder == nullptr) return names;
+    while (const struct dirent* e = readdir(folder))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool write(const std::string& leaf, const std::string& text) const
+  {
+    const int fd = openat(deepest(), leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return close(fd) == 0 && whole;
+  }
+  std::string read(const std::string& leaf) const
+  {
+    std::string text;
+    const int fd = openat(deepest(), leaf.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+  }
+
+ private:
+  std::vector<int> levels_;
+  std::string name_;
+  std::string relative_;
+  bool made_ = false;
+};
+
+// A .blif path of 4,095 bytes, the longest the system takes: every output's
+// path fits as well, and the run works, though the paths of its temporaries
+// would not fit.
+TEST(TrellexCommand, LongestPathThatFits)
+{
+  scratch_dir dir;
+  // 20 folders of 200 bytes, then a base of 70 bytes and ".blif"
+  deep_folders deep(dir.path(), std::string(200, 'f'), 20);
+  ASSERT_TRUE(deep.made()) << std::strerror(errno);
+  const std::string leaf(70, 'b');
+  const std::string base = deep.relative() + leaf;
+  ASSERT_EQ(base.size() + 5, 4095u);
+  ASSERT_TRUE(deep.write(leaf + ".blif", read_file(kExamples / "parity.blif")));
+  run_result r = run_trellex(dir, {base, "-doc", "-oc", "-vormel"});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
+  EXPECT_EQ(deep.entries(), (std::vector<std::string>{leaf + ".blif", leaf + ".doc", leaf + ".log",
+                                                      leaf + ".oc", leaf + ".vor"}));
+  for (const char* ext : {".doc", ".oc", ".vor"})
+    EXPECT_EQ(deep.read(leaf + ext), parity_golden_for(base, ext)) << ext;
 }
 
 // Two runs of one base at once, one of which fails: the other's files are
@@ -1175,6 +1336,86 @@ TEST(TrellexCommand, TwoRunsOfOneBase)
   ASSERT_EQ(run_trellex(alone, {"t", "-oc"}).status, 0);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
   EXPECT_EQ(read_file(dir.path() / "t.oc"), read_file(alone.path() / "t.oc"));
+}
+
+// The temporaries of the named output now in the folder.
+std::vector<std::string> temporaries_of(const scratch_dir& dir, const std::string& name)
+{
+  std::vector<std::string> found;
+  for (const std::string& entry : dir.entries())
+    if (entry.compare(0, name.size() + 1, name + ".") == 0 && entry.size() > name.size() + 4 &&
+        entry.compare(entry.size() - 4, 4, ".tmp") == 0)
+      found.push_back(entry);
+  return found;
+}
+
+// Two runs of one base at once, each the first process of a PID namespace
+// of its own (two containers sharing a folder: both have process id 1).
+// The second, ended by SIGTERM, leaves nothing; the first publishes its own
+// whole output.
+TEST(TrellexCommand, TwoRunsOfOneBaseInTwoPidNamespaces)
+{
+  scratch_dir dir, alone;
+  for (const scratch_dir* d : {&dir, &alone})
+    std::ofstream(d->path() / "t.blif") << counter_circuit(17);
+  run_limits limits;
+  limits.pid_namespace = true;
+  started_trellex first(dir, {"t", "-oc"}, limits);
+  if (first.pid() < 0)
+    GTEST_SKIP() << "this process may not make a PID namespace: " << std::strerror(first.refusal());
+  started_trellex reference(alone, {"t", "-oc"});
+  ASSERT_TRUE(output_opened(dir, first, "t.oc")) << "the first run never opened its output";
+  started_trellex second(dir, {"t", "-oc"}, limits);
+  ASSERT_GE(second.pid(), 0) << std::strerror(second.refusal());
+  // the second run's temporary beside the first's
+  for (int k = 0; k < 60000 && !first.ended() && !second.ended(); ++k) {
+    if (temporaries_of(dir, "t.oc").size() == 2) break;
+    usleep(1000);
+  }
+  EXPECT_EQ(temporaries_of(dir, "t.oc").size(), 2u);
+  ASSERT_FALSE(first.ended()) << "the first run ended before the second opened its output";
+  kill(second.pid(), SIGTERM);
+  const run_result ended = second.wait();
+  EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.signal << ended.err;
+  EXPECT_EQ(temporaries_of(dir, "t.oc").size(), 1u) << "the second run took only its own away";
+  // from outside its namespace, SIGKILL ends a run that does not end
+  bool finished = false;
+  for (int k = 0; k < 600000 && !(finished = first.ended()); ++k) usleep(1000);
+  if (!finished) kill(first.pid(), SIGKILL);
+  const run_result done = first.wait();
+  ASSERT_TRUE(finished) << "the first run did not end";
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out.find(kGenerationDone), std::string::npos);
+  ASSERT_EQ(reference.wait().status, 0);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+  EXPECT_TRUE(read_file(dir.path() / "t.oc") == read_file(alone.path() / "t.oc"))
+      << "t.oc is not the first run's whole output";
+}
+
+// A temporary taken away during the run (a cleaner of *.tmp files): the
+// renames that had been made are undone, so that the earlier set stays
+// whole, and the message names the file that was missing.
+TEST(TrellexCommand, TemporaryTakenAwayLeavesTheEarlierSetWhole)
+{
+  scratch_dir dir;
+  std::ofstream(dir.path() / "t.blif") << counter_circuit(14);
+  for (const char* name : {"t.doc", "t.oc", "t.vor"})
+    std::ofstream(dir.path() / name) << "earlier " << name;
+  started_trellex run(dir, {"t", "-doc", "-oc", "-vormel"});
+  ASSERT_TRUE(output_opened(dir, run, "t.vor")) << "the outputs were never opened";
+  const std::vector<std::string> taken = temporaries_of(dir, "t.vor");
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_TRUE(fs::remove(dir.path() / taken[0]));
+  const run_result r = run.wait();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.err.find("ERROR: cannot replace output file " + taken[0] + ": No such file or directory\n"),
+      std::string::npos)
+      << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  for (const char* name : {"t.doc", "t.oc", "t.vor"})
+    EXPECT_EQ(read_file(dir.path() / name), std::string("earlier ") + name);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
 }
 
 // The rename replaces a link; the file it pointed to stays as it was.
