@@ -53,6 +53,22 @@ class OutputFile : public ::testing::Test {
     return names;
   }
 
+  // The outputs of these names added, opened, written ("new") and closed:
+  // a set ready to be published.
+  std::vector<output_file*> written_set(output_files& outputs,
+                                        std::vector<std::string> const& names)
+  {
+    std::vector<output_file*> files;
+    for (const std::string& name : names) files.push_back(&outputs.add(dir + "/" + name));
+    std::string reason;
+    EXPECT_EQ(outputs.open(input, reason), nullptr) << reason;
+    for (output_file* f : files) {
+      f->stream() << "new";
+      EXPECT_TRUE(f->close(reason)) << reason;
+    }
+    return files;
+  }
+
   std::string dir;
   std::string input;
 };
@@ -289,14 +305,9 @@ TEST_F(OutputFile, RenameThatFailsPartWayPutsTheEarlierSetBack)
   std::ofstream(dir + "/t.doc") << "earlier doc";
   std::ofstream(dir + "/t.vor") << "earlier vor";
   output_files outputs;
-  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc"),
-                                     &outputs.add(dir + "/t.vor")};
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc", "t.vor"});
+  ASSERT_FALSE(HasFailure());
   std::string reason;
-  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
-  for (output_file* f : files) {
-    f->stream() << "new";
-    ASSERT_TRUE(f->close(reason)) << reason;
-  }
   const std::string taken = files[2]->temporary_name();
   ASSERT_EQ(std::remove(taken.c_str()), 0);
   EXPECT_EQ(outputs.publish(reason), files[2]);
@@ -377,13 +388,9 @@ TEST_F(OutputFile, MountPointStopsTheWholeSet)
   std::ofstream(dir + "/t.oc") << "earlier oc";
   std::ofstream(dir + "/cover") << "mounted";
   output_files outputs;
-  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc"});
+  ASSERT_FALSE(HasFailure());
   std::string reason;
-  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
-  for (output_file* f : files) {
-    f->stream() << "new";
-    ASSERT_TRUE(f->close(reason)) << reason;
-  }
   const std::string target = dir + "/t.oc";
   if (mount((dir + "/cover").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
     GTEST_SKIP() << "this process may not mount here: " << std::strerror(errno);
@@ -476,13 +483,9 @@ TEST_F(OutputFile, UnreplaceableEarlierFileStopsTheWholeSet)
   std::ofstream(dir + "/t.doc") << "earlier doc";
   std::ofstream(dir + "/t.oc") << "earlier oc";
   output_files outputs;
-  std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc"});
+  ASSERT_FALSE(HasFailure());
   std::string reason;
-  ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
-  for (output_file* f : files) {
-    f->stream() << "new";
-    ASSERT_TRUE(f->close(reason)) << reason;
-  }
   immutable_mark mark(dir + "/t.oc");
   if (!mark.set()) GTEST_SKIP() << "this process cannot mark a file immutable here";
   EXPECT_EQ(outputs.publish(reason), files[1]);

@@ -1130,13 +1130,23 @@ bool user_can_run_trellex(uid_t user, gid_t group)
          WEXITSTATUS(status) == 0;
 }
 
+// Why this test cannot run the command as that user (empty when it can):
+// making a file of another user takes root, and the user must reach the
+// command where it was built.
+std::string cannot_run_as(const struct passwd* user)
+{
+  if (geteuid() != 0 || user == nullptr || user->pw_uid == 0)
+    return "making a file of another user takes root and a user 'nobody'";
+  if (!user_can_run_trellex(user->pw_uid, user->pw_gid))
+    return "the user 'nobody' cannot reach the command where it was built";
+  return "";
+}
+
 TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
 {
   const struct passwd* nobody = getpwnam("nobody");
-  if (geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
-    GTEST_SKIP() << "making a file of another user takes root and a user 'nobody'";
-  if (!user_can_run_trellex(nobody->pw_uid, nobody->pw_gid))
-    GTEST_SKIP() << "the user 'nobody' cannot reach the command where it was built";
+  const std::string why = cannot_run_as(nobody);
+  if (!why.empty()) GTEST_SKIP() << why;
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "t");
   std::ofstream(dir.path() / "t.oc") << "earlier oc";
@@ -1155,10 +1165,8 @@ TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
 TEST(TrellexCommand, UnreadableImmutableEarlierOutputStopsTheWholeSet)
 {
   const struct passwd* nobody = getpwnam("nobody");
-  if (geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
-    GTEST_SKIP() << "making a file of another user takes root and a user 'nobody'";
-  if (!user_can_run_trellex(nobody->pw_uid, nobody->pw_gid))
-    GTEST_SKIP() << "the user 'nobody' cannot reach the command where it was built";
+  const std::string why = cannot_run_as(nobody);
+  if (!why.empty()) GTEST_SKIP() << why;
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "t");
   std::ofstream(dir.path() / "t.doc") << "earlier doc";
