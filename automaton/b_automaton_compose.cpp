@@ -71,6 +71,7 @@ class composition_builder {
   }
 
   void lay_out_names();
+  void refuse_name_clashes() const;
   void declare();
   void translate_indices();
   void copy_equations();
@@ -86,6 +87,16 @@ class composition_builder {
     long defined, definition;
     int component;
   };
+  // The signal of a component that a composed name stands for: its
+  // variable (by index in the component's manager), or, for an unwired
+  // input or output, no variable: such names are shared on purpose.
+  struct signal {
+    int component;
+    long variable;
+    bool shared;
+    const char* role;
+    std::string own;
+  };
 
   b_automaton& composed_;
   const int n_;
@@ -99,6 +110,10 @@ class composition_builder {
   std::list<std::string> states_, nexts_, ins_, outs_, locs_;
   std::vector<int> init_;
   std::vector<std::vector<long>> ungrouped_;
+  // lay_out_names: the first signal of each composed name, and the names
+  // that a second signal also makes, as the lines of the refusal.
+  std::map<std::string, signal> made_;
+  std::string clashes_;
   // declare
   bddpp_manager* m_ = nullptr;
   // translate_indices: per component, composed index by own index.
@@ -112,6 +127,10 @@ class composition_builder {
   bool output_wired(int i, int j) const;
   bool read_by_name(const std::string& name) const;
   std::string inner(int i, const std::string& name) const { return names_[i] + "_" + name; }
+  void claim(const std::string& composed, int i, const std::string& own, const char* role,
+             bool shared = false);
+  void claim(const std::string& composed, const signal& s);
+  std::string described(const signal& s) const;
   void translate_indices_of(int i);
   void define(const bdd& v, const bdd& f, int component);
   void note_origin(long slot, int component);
@@ -138,6 +157,36 @@ bool composition_builder::read_by_name(const std::string& name) const
   return std::find(ins_.begin(), ins_.end(), name) != ins_.end();
 }
 
+std::string composition_builder::described(const signal& s) const
+{
+  return std::string(s.role) + " " + s.own + " of component " + std::to_string(s.component) +
+         " (" + names_[s.component] + ")";
+}
+
+// Notes that composed name stands for a signal of component i. One name
+// may stand for one variable in two groups of its component (it is then
+// declared once, as the component's own layout does) and for unwired
+// inputs and outputs of any components (shared by name); any other
+// meeting would make one variable of two signals.
+void composition_builder::claim(const std::string& composed, int i, const std::string& own,
+                                const char* role, bool shared)
+{
+  bddpp_manager* am = automata_[i]->manager_associe();
+  claim(composed, signal{i, shared ? -1 : am->Index_var_by_name(own), shared, role, own});
+}
+
+void composition_builder::claim(const std::string& composed, const signal& s)
+{
+  auto found = made_.emplace(composed, s);
+  if (found.second) return;
+  const signal& first = found.first->second;
+  if (first.shared && s.shared) return;
+  if (!first.shared && !s.shared && first.component == s.component &&
+      (first.variable >= 0 ? first.variable == s.variable : first.own == s.own))
+    return;
+  clashes_ += "\nname " + composed + ": " + described(first) + ", " + described(s);
+}
+
 // The composed names: registers and locals under the instance name, unwired
 // inputs and outputs under their own names, shared by name; wired inputs and
 // outputs become locals, first among them.
@@ -149,29 +198,40 @@ void composition_builder::lay_out_names()
       states_.push_back(inner(i, a->state_vars[j]));
       nexts_.push_back(inner(i, a->next_state_vars[j]));
       init_.push_back(a->valeur_initiale_state_var(j));
+      claim(states_.back(), i, a->state_vars[j], "state variable");
+      claim(nexts_.back(), i, a->next_state_vars[j], "next-state variable");
     }
   }
   for (int i = 0; i < n_; i++) {
     b_automaton* a = automata_[i];
     for (int j = 0; j < a->nb_inputs(); j++) {
-      if (input_wired(i, j))
+      if (input_wired(i, j)) {
         locs_.push_back(inner(i, a->inputs[j]));
-      else if (item_where(ins_, a->inputs[j]) == 0)
-        ins_.push_back(a->inputs[j]);
+        claim(locs_.back(), i, a->inputs[j], "wired input");
+        continue;
+      }
+      if (item_where(ins_, a->inputs[j]) == 0) ins_.push_back(a->inputs[j]);
+      claim(a->inputs[j], i, a->inputs[j], "input", true);
     }
   }
   for (int i = 0; i < n_; i++) {
     b_automaton* a = automata_[i];
     for (int j = 0; j < a->nb_outputs(); j++) {
-      if (output_wired(i, j))
+      if (output_wired(i, j)) {
         locs_.push_back(inner(i, a->outputs[j]));
-      else if (item_where(outs_, a->outputs[j]) == 0)
-        outs_.push_back(a->outputs[j]);
+        claim(locs_.back(), i, a->outputs[j], "wired output");
+        continue;
+      }
+      if (item_where(outs_, a->outputs[j]) == 0) outs_.push_back(a->outputs[j]);
+      claim(a->outputs[j], i, a->outputs[j], "output", true);
     }
   }
-  for (int i = 0; i < n_; i++)
-    for (int l = 0; l < automata_[i]->nb_locals(); l++)
+  for (int i = 0; i < n_; i++) {
+    for (int l = 0; l < automata_[i]->nb_locals(); l++) {
       locs_.push_back(inner(i, automata_[i]->locals[l]));
+      claim(locs_.back(), i, automata_[i]->locals[l], "local");
+    }
+  }
   // Variables that a component made after its declaration (loop breaking and
   // instance inclusion in its wood) belong to none of its groups: they
   // become locals too, after the others, so that every variable has a place.
@@ -190,9 +250,22 @@ void composition_builder::lay_out_names()
     for (long v = 0; v < am->var_number; v++) {
       if (grouped.count(v)) continue;
       ungrouped_[i].push_back(v);
-      locs_.push_back(inner(i, am->Name_var_by_index(v)));
+      const std::string own = am->Name_var_by_index(v);
+      locs_.push_back(inner(i, own));
+      claim(locs_.back(), signal{i, v, false, "variable", own});
     }
   }
+}
+
+// Ends the program before anything is declared when two signals would take
+// one composed name: the declaration would keep the name once and every
+// later index would shift, so one signal would silently read the other.
+void composition_builder::refuse_name_clashes() const
+{
+  if (!clashes_.empty())
+    diag_fatal("ERROR in b_automaton::b_automaton(): the composition gives one name to two signals" +
+                   clashes_,
+               1);
 }
 
 // A new manager and wood with every name declared in the layout's order,
@@ -434,6 +507,7 @@ b_automaton::b_automaton(int n, b_automaton** automata, std::string* names, int 
   check_composition(n, automata, nc, connectors);
   composition_builder build(*this, n, automata, names, nc, connectors);
   build.lay_out_names();
+  build.refuse_name_clashes();
   build.declare();
   build.translate_indices();
   build.copy_equations();
@@ -479,9 +553,29 @@ b_automaton* equiv_observer(std::list<std::string>& outputs1, std::list<std::str
   return observer;
 }
 
+// The composition shares unwired inputs and outputs by name, so a signal of
+// an observed automaton named like the verdict would meet it: an input would
+// read the verdict, an output would be joined to it by OR. An output that
+// both automata have is compared and wired away like any other.
+static void refuse_verdict_name(b_automaton* a, b_automaton* other, const char* which)
+{
+  const std::string verdict = "equiv";
+  std::string signal;
+  if (a->num_input(verdict) >= 0)
+    signal = "an input named " + verdict;
+  else if (a->num_output(verdict) >= 0 && other->num_output(verdict) < 0)
+    signal = "an output named " + verdict + " that the other lacks";
+  if (!signal.empty())
+    diag_fatal(std::string("ERROR in observateur_equivalence(): the ") + which +
+                   " automaton has " + signal + ", the name of the observer's verdict",
+               1);
+}
+
 b_automaton* observateur_equivalence(b_automaton* a1, b_automaton* a2)
 {
   if (a1 == nullptr || a2 == nullptr) return nullptr;
+  refuse_verdict_name(a1, a2, "first");
+  refuse_verdict_name(a2, a1, "second");
   std::list<std::string>* outputs1 = a1->outputs_list();
   std::list<std::string>* outputs2 = a2->outputs_list();
   int nc = 0;

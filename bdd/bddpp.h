@@ -538,6 +538,13 @@ class bddpp_manager {
                                 bdd_node* R);
   void grow_variable_arrays();
   bdd_node* new_variable_node(const std::string& name);
+  // Whether a variable prints name although the name map does not know it
+  // (the map keeps creation names, renaming changes only the printed ones);
+  // if so, writes the refusal of the creator `where` and answers true.
+  bool printed_elsewhere(const char* where, const std::string& name);
+  // Set once a printed name may differ from its creation name: until then
+  // the name map alone knows every printed name.
+  bool names_changed = false;
 };
 
 // --- exploration at scale: the index read inline, on every step of the

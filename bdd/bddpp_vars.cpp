@@ -73,7 +73,8 @@ bddpp_manager::bddpp_manager(bddpp_manager* other)
       node_one(nullptr),
       computed(new bddpp_computed()),
       supports(new bddpp_support_store()),
-      cube_memo(new bddpp_cube_memo())
+      cube_memo(new bddpp_cube_memo()),
+      names_changed(other->names_changed)
 {
   computed->enabled = other->computed->enabled;
   node_one = new bdd_node(this, 1, -1, 1, 1, nullptr, nullptr);
@@ -154,11 +155,27 @@ bdd_node* bddpp_manager::new_variable_node(const std::string& name)
   return var_nodes[id];
 }
 
+bool bddpp_manager::printed_elsewhere(const char* where, const std::string& name)
+{
+  if (!names_changed) return false;
+  for (int i = 0; i < var_number; ++i) {
+    if (var_names[i] == name) {
+      diag_stream() << "in bdd_manager::" << where << "(): "
+                    << "WARNING " << name << " ALREADY DEFINED !" << std::endl;
+      diag_line("variable creation aborted ...");
+      return true;
+    }
+  }
+  return false;
+}
+
 bdd_node* bddpp_manager::New_node_var_last(const std::string& name)
 {
   grow_variable_arrays();
   auto it = id_of_name.find(name);
   if (it != id_of_name.end()) return var_nodes[it->second];
+  // a second variable printing the same name could not be told apart
+  if (printed_elsewhere("New_node_var_last", name)) return nullptr;
   const int id = var_number;
   bdd_node* n = new_variable_node(name);
   index_of_id[id] = id;
@@ -177,6 +194,7 @@ bdd_node* bddpp_manager::New_node_var_before(long index, const std::string& name
   grow_variable_arrays();
   auto it = id_of_name.find(name);
   if (it != id_of_name.end()) return var_nodes[it->second];
+  if (printed_elsewhere("New_node_var_before", name)) return nullptr;
   const int N = var_number;
   bdd_node* n = new_variable_node(name);
   for (long k = index; k < N; ++k) index_of_id[id_of_index[k]] += 1;
@@ -239,6 +257,7 @@ void bddpp_manager::Rename_var(const std::string& new_name, const std::string& o
   for (int i = 0; i < var_number; ++i) {
     if (var_names[i] == old_name) {
       var_names[i] = new_name;
+      names_changed = true;
       return;
     }
   }
@@ -249,15 +268,24 @@ void bddpp_manager::Rename_var(const std::string& new_name, const std::string& o
 
 void bddpp_manager::No_begin_underscore_name()
 {
-  for (int i = 0; i < var_number; ++i)
-    if (!var_names[i].empty() && var_names[i][0] == '_') var_names[i] = "v" + var_names[i];
+  for (int i = 0; i < var_number; ++i) {
+    if (!var_names[i].empty() && var_names[i][0] == '_') {
+      var_names[i] = "v" + var_names[i];
+      names_changed = true;
+    }
+  }
 }
 
 void bddpp_manager::Replace_char_in_all_names(char c1, char c2)
 {
-  for (int i = 0; i < var_number; ++i)
-    for (char& c : var_names[i])
-      if (c == c1) c = c2;
+  for (int i = 0; i < var_number; ++i) {
+    for (char& c : var_names[i]) {
+      if (c == c1 && c1 != c2) {
+        c = c2;
+        names_changed = true;
+      }
+    }
+  }
 }
 
 void bddpp_manager::Change_name_by_index(long index, const std::string& name)
@@ -268,6 +296,7 @@ void bddpp_manager::Change_name_by_index(long index, const std::string& name)
     return;
   }
   var_names[id_of_index[index]] = name;
+  names_changed = true;
 }
 
 void bddpp_manager::Change_name_by_id(long id, const std::string& name)
@@ -278,6 +307,7 @@ void bddpp_manager::Change_name_by_id(long id, const std::string& name)
     return;
   }
   var_names[id] = name;
+  names_changed = true;
 }
 
 // ---------------------------------------------------------------------------

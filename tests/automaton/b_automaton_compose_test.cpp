@@ -387,6 +387,128 @@ TEST(CompositionDeathTest, ConnectorOutsideTheCountsEndsTheProgram)
               "^ERROR in b_automaton::b_automaton\\(\\): 1 connectors announced and none given");
 }
 
+// ---- Composed names that meet ----------------------------------------------------------
+
+// q' = q XOR t, y = q, with the latch named q and its next value q_n.
+b_automaton* named_toggle(const std::string& q, const std::string& t = "t")
+{
+  builder b({q}, {q + "_n"}, {t}, {"y"}, {});
+  b.eq(q + "_n", b.XOR(b.v(q), b.v(t)));
+  b.eq("y", b.v(q));
+  return b.build({0});
+}
+
+// o = a, then a local l = NOT a and z = l.
+b_automaton* with_local(const std::string& input, const std::string& output)
+{
+  builder b({}, {}, {input}, {output, "z"}, {"l"});
+  b.eq(output, b.v(input));
+  b.eq("l", b.NOT(b.v(input)));
+  b.eq("z", b.v("l"));
+  return b.build();
+}
+
+// Each pair of composed names that meet, whatever makes them: the
+// declaration would keep the name once and shift every later index.
+TEST(CompositionDeathTest, NamesThatMeetEndTheProgramAndAreNamed)
+{
+  struct row {
+    const char* name;
+    std::function<b_automaton*()> first, second;
+    strings instances;
+    std::vector<b_automaton_connector> wires;
+    const char* lines;  // the message after its first line, as a regex
+  };
+  const row rows[] = {
+      {"one instance name twice",
+       [] { return named_toggle("q"); },
+       [] { return named_toggle("q"); },
+       {"u", "u"},
+       {},
+       "name u_q: state variable q of component 0 \\(u\\), state variable q of component 1 "
+       "\\(u\\)\n"
+       "name u_q_n: next-state variable q_n of component 0 \\(u\\), next-state variable q_n "
+       "of component 1 \\(u\\)\n"},
+      {"an underscore in an instance name and in a latch name",
+       [] { return named_toggle("b_q"); },
+       [] { return named_toggle("q"); },
+       {"a", "a_b"},
+       {},
+       "name a_b_q: state variable b_q of component 0 \\(a\\), state variable q of component 1 "
+       "\\(a_b\\)\n"
+       "name a_b_q_n: next-state variable b_q_n of component 0 \\(a\\), next-state variable "
+       "q_n of component 1 \\(a_b\\)\n"},
+      {"an unwired input named like another instance's latch",
+       [] { return named_toggle("p", "v_q"); },
+       [] { return named_toggle("q"); },
+       {"w", "v"},
+       {},
+       "name v_q: state variable q of component 1 \\(v\\), input v_q of component 0 "
+       "\\(w\\)\n"},
+      {"a wired output's local and an unwired input",
+       [] { return with_local("a", "o"); },
+       [] {
+         builder b({}, {}, {"x", "s_o"}, {"z"}, {});
+         b.eq("z", b.AND(b.v("x"), b.v("s_o")));
+         return b.build();
+       },
+       {"s", "t"},
+       {b_automaton_connector(0, 0, 1, 0)},
+       "name s_o: input s_o of component 1 \\(t\\), wired output o of component 0 "
+       "\\(s\\)\n"},
+      {"a local and an unwired output",
+       [] { return with_local("a", "s_l"); },
+       [] { return with_local("b", "c"); },
+       {"t", "s"},
+       {},
+       "name s_l: output s_l of component 0 \\(t\\), local l of component 1 \\(s\\)\n"},
+  };
+  for (const row& r : rows) {
+    std::unique_ptr<b_automaton> first(r.first());
+    std::unique_ptr<b_automaton> second(r.second());
+    EXPECT_EXIT(compose({first.get(), second.get()}, r.instances, r.wires),
+                testing::ExitedWithCode(1),
+                std::string("^ERROR in b_automaton::b_automaton\\(\\): the composition gives one "
+                            "name to two signals\n") +
+                    r.lines + "$")
+        << r.name;
+  }
+}
+
+// Names that meet on purpose are kept: unwired outputs shared by name (y,
+// joined by OR), and one variable of a component in two groups (a latch fed by
+// another latch), declared once as in the component.
+TEST(Composition, NamesSharedOnPurposeAreKept)
+{
+  std::unique_ptr<b_automaton> u(named_toggle("q"));
+  std::unique_ptr<b_automaton> v(named_toggle("q", "s"));
+  std::unique_ptr<b_automaton> both(compose({u.get(), v.get()}, {"u", "v"}));
+  layout l = layout_of(both.get());
+  EXPECT_EQ(l.states, (strings{"u_q", "v_q"}));
+  EXPECT_EQ(l.nexts, (strings{"u_q_n", "v_q_n"}));
+  EXPECT_EQ(l.inputs, (strings{"t", "s"}));
+  EXPECT_EQ(l.outputs, (strings{"y"}));
+  EXPECT_EQ(both->manager_associe()->var_number, 7);
+  automaton_test::exploration x = [&] {
+    testing::internal::CaptureStderr();
+    automaton_test::exploration e = automaton_test::explore(both.get());
+    testing::internal::GetCapturedStderr();
+    return e;
+  }();
+  EXPECT_EQ(x.fault, "");
+  EXPECT_EQ(x.states.size(), 4u);
+
+  // b takes a, c takes b: b is a state and a next-state variable.
+  builder b({"b", "c"}, {"a", "b"}, {"a"}, {"c"}, {});
+  std::unique_ptr<b_automaton> chain(b.build({0, 1}));
+  std::unique_ptr<b_automaton> r(compose({chain.get()}, {"u"}));
+  l = layout_of(r.get());
+  EXPECT_EQ(l.states, (strings{"u_b", "u_c"}));
+  EXPECT_EQ(l.nexts, (strings{"u_a", "u_b"}));
+  EXPECT_EQ(l.index, (std::map<std::string, int>{
+                         {"u_b", 0}, {"u_c", 1}, {"u_a", 2}, {"a", 3}, {"c", 4}}));
+}
+
 // ---- Combinational loops ------------------------------------------------------------------
 
 // p: o = a; q: z = x, or z = r with the latch r taking x. Wired both ways,

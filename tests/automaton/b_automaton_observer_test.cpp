@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,77 @@ TEST(EquivObserver, ComposedWithBothAutomata)
 
   EXPECT_EQ(observateur_equivalence(nullptr, a2.get()), nullptr);
   EXPECT_EQ(observateur_equivalence(a1.get(), nullptr), nullptr);
+}
+
+// q' = q XOR t and y = q (or NOT q); extra names another output defined as
+// t, or an input.
+b_automaton* toggle(bool inverted, const strings& extra_outputs = {},
+                    const strings& extra_inputs = {})
+{
+  automaton_test::names ins{"t"}, outs{"y"};
+  ins.insert(ins.end(), extra_inputs.begin(), extra_inputs.end());
+  outs.insert(outs.end(), extra_outputs.begin(), extra_outputs.end());
+  builder b({"q"}, {"d"}, ins, outs, {});
+  b.eq("d", b.XOR(b.v("q"), b.v("t")));
+  b.eq("y", inverted ? b.NOT(b.v("q")) : b.v("q"));
+  for (const std::string& o : extra_outputs) b.eq(o, b.v("t"));
+  return b.build({0});
+}
+
+// An input named equiv would read the verdict; an output named equiv that
+// only one automaton has would be joined to the verdict by OR (here y always
+// differs, and equiv would be t).
+TEST(EquivObserverDeathTest, SignalNamedLikeTheVerdictEndsTheProgram)
+{
+  struct row {
+    const char* name;
+    std::function<b_automaton*()> first, second;
+    const char* message;
+  };
+  const row rows[] = {
+      {"output of the first",
+       [] { return toggle(false, {"equiv"}); },
+       [] { return toggle(true); },
+       "the first automaton has an output named equiv that the other lacks"},
+      {"output of the second",
+       [] { return toggle(false); },
+       [] { return toggle(true, {"equiv"}); },
+       "the second automaton has an output named equiv that the other lacks"},
+      {"input of the first",
+       [] { return toggle(false, {}, {"equiv"}); },
+       [] { return toggle(true); },
+       "the first automaton has an input named equiv"},
+      {"input of the second, output of both",
+       [] { return toggle(false, {"equiv"}); },
+       [] { return toggle(true, {"equiv"}, {"equiv"}); },
+       "the second automaton has an input named equiv"},
+  };
+  for (const row& r : rows) {
+    std::unique_ptr<b_automaton> a1(r.first());
+    std::unique_ptr<b_automaton> a2(r.second());
+    EXPECT_EXIT(observateur_equivalence(a1.get(), a2.get()), testing::ExitedWithCode(1),
+                std::string("^ERROR in observateur_equivalence\\(\\): ") + r.message +
+                    ", the name of the observer's verdict\n$")
+        << r.name;
+  }
+}
+
+// An output equiv of both automata is compared like any other and wired
+// away: the verdict is the observer's alone.
+TEST(EquivObserver, OutputEquivOfBothIsCompared)
+{
+  std::unique_ptr<b_automaton> a1(toggle(false, {"equiv"}));
+  std::unique_ptr<b_automaton> a2(toggle(false, {"equiv"}));
+  std::unique_ptr<b_automaton> r(observateur_equivalence(a1.get(), a2.get()));
+  EXPECT_EQ(taken(r->outputs_list()), strings{"equiv"});
+  bddpp_manager* m = r->manager_associe();
+  auto v = [&](const std::string& name) { return m->Bdd_var_by_name(name); };
+  auto same = [&](const std::string& o) {
+    return m->Bdd_not(m->Bdd_xor(v("observer_equiv_observer_autom1_" + o),
+                                 v("observer_equiv_observer_autom2_" + o)));
+  };
+  EXPECT_EQ(r->bdd_exp_ident_associe("equiv"), m->Bdd_and(same("y"), same("equiv")));
+  EXPECT_EQ(r->bdd_exp_ident_associe("autom1_equiv"), v("t"));
 }
 
 // ---- Merge -----------------------------------------------------------------------------------

@@ -244,15 +244,88 @@ TEST(Manager, RenamingKeepsTheCreationNameForLookups)
             "renaming process aborted ...\n");
   EXPECT_EQ(m.Name_var_by_id(0), "y");
 
-  bdd y2 = m.New_var_last("y");  // the name map does not know y
-  EXPECT_NE(y2, x);
-  EXPECT_EQ(m.Name_var_by_bdd(y2), "y");
-  EXPECT_EQ(m.var_number, 3);
+  // The name map does not know y, but x prints it: refused as Rename_var
+  // refuses it, and the creation name still gives x.
+  testing::internal::CaptureStderr();
+  bdd y2 = m.New_var_last("y");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "in bdd_manager::New_node_var_last(): WARNING y ALREADY DEFINED !\n"
+            "variable creation aborted ...\n");
+  EXPECT_EQ(y2.node(), nullptr);
+  EXPECT_EQ(m.var_number, 2);
+  EXPECT_EQ(m.New_var_last("x"), x);
 
   m.Change_name_by_index(1, "zed");
-  m.Change_name_by_id(2, "why");
+  m.Change_name_by_id(0, "why");
   EXPECT_EQ(m.Name_var_by_index(1), "zed");
-  EXPECT_EQ(m.Name_var_by_id(2), "why");
+  EXPECT_EQ(m.Name_var_by_id(0), "why");
+  // y is free again; z, the creation name of zed, still gives zed.
+  bdd y3 = m.New_var_last("y");
+  EXPECT_EQ(m.Name_var_by_bdd(y3), "y");
+  EXPECT_EQ(m.var_number, 3);
+  EXPECT_EQ(m.New_var_last("z"), m.Bdd_var_by_index(1));
+}
+
+// No two variables print the same name, whichever way a name was changed
+// and whichever creator is asked.
+TEST(Manager, NoCreatorMakesASecondVariableOfAPrintedName)
+{
+  struct row {
+    const char* name;
+    std::function<void(bddpp_manager&)> rename;  // on variables a and c
+    const char* taken;                           // a name printed by a or c
+  };
+  const row rows[] = {
+      {"Rename_var", [](bddpp_manager& m) { m.Rename_var("b", "a"); }, "b"},
+      {"Change_name_by_index", [](bddpp_manager& m) { m.Change_name_by_index(0, "b"); }, "b"},
+      {"Change_name_by_id", [](bddpp_manager& m) { m.Change_name_by_id(1, "b"); }, "b"},
+      {"No_begin_underscore_name",
+       [](bddpp_manager& m) {
+         m.Change_name_by_id(0, "_b");
+         m.No_begin_underscore_name();
+       },
+       "v_b"},
+      {"Replace_char_in_all_names",
+       [](bddpp_manager& m) {
+         m.Change_name_by_id(1, "b-c");
+         m.Replace_char_in_all_names('-', '_');
+       },
+       "b_c"},
+  };
+  struct creator {
+    const char* name;  // as the refusal gives it
+    std::function<bdd(bddpp_manager&, const std::string&)> create;
+  };
+  const creator creators[] = {
+      {"New_node_var_last", [](bddpp_manager& m, const std::string& n) { return m.New_var_last(n); }},
+      {"New_node_var_before",
+       [](bddpp_manager& m, const std::string& n) { return m.New_var_before(1, n); }},
+      {"New_node_var_before",
+       [](bddpp_manager& m, const std::string& n) { return m.New_var_after(-1, n); }},
+      {"New_node_var_last",
+       [](bddpp_manager& m, const std::string& n) { return m.New_var_after(1, n); }},
+  };
+  for (const row& r : rows) {
+    for (const creator& c : creators) {
+      bddpp_manager m;
+      m.New_var_last("a");
+      m.New_var_last("c");
+      r.rename(m);
+      testing::internal::CaptureStderr();
+      bdd made = c.create(m, r.taken);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                std::string("in bdd_manager::") + c.name + "(): WARNING " + r.taken +
+                    " ALREADY DEFINED !\nvariable creation aborted ...\n")
+          << r.name << " " << c.name;
+      EXPECT_EQ(made.node(), nullptr) << r.name << " " << c.name;
+      EXPECT_EQ(m.var_number, 2) << r.name << " " << c.name;
+      // A copy of the manager refuses it too.
+      bddpp_manager copy(&m);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(copy.New_var_last(r.taken).node(), nullptr) << r.name;
+      testing::internal::GetCapturedStderr();
+    }
+  }
 }
 
 TEST(Manager, NameRewrites)
