@@ -191,9 +191,12 @@ class b_automaton {
   // others, and a variable of two of its groups gets two names made equal
   // (an unwired output that is a latch output shows the latch's next value,
   // as the exploration of the component does). The components are only
-  // read. A connector outside the components' counts, and a combinational
-  // loop that the wires or the shared names make (its signals named), end
-  // the program with status 1.
+  // read. A connector outside the components' counts, a composed name that
+  // two signals would take (other than unwired inputs and outputs shared by
+  // name; the name and both signals given), and a combinational loop that
+  // the wires or the shared names make (its signals named), end the program
+  // with status 1 (the loop once the equations are in, the others before
+  // anything is declared).
   b_automaton(int n, b_automaton** automata, std::string* names, int nc,
               b_automaton_connector* connectors);
 
@@ -258,7 +261,9 @@ int internal_use_detection(Bddexpressionwood* wood, int* marks, int index);
 // both lists, the first *nc of them wiring automata 0 and 1 to observer 2.
 b_automaton* equiv_observer(std::list<std::string>& outputs1, std::list<std::string>& outputs2,
                             int* nc, b_automaton_connector** connectors);
-// a1, a2 and their observer composed; null when either is null.
+// a1, a2 and their observer composed; null when either is null. An input
+// named "equiv", or an output of that name that the other lacks, would meet
+// the verdict: it ends the program with status 1.
 b_automaton* observateur_equivalence(b_automaton* a1, b_automaton* a2);
 // a1 and a2 composed, each input named like an output of the other driven
 // by it; null when either is null.

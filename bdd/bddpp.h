@@ -231,6 +231,9 @@ class bddpp_manager {
                                     bdd_node* E, int& out_link);
 
   // --- variables ---
+  // A name of the name map gives its variable; a name that a variable
+  // prints after a renaming is refused (a warning, no node), as Rename_var
+  // refuses it.
   bdd_node* New_node_var_last(const std::string& name);
   bdd_node* New_node_var_before(long index, const std::string& name);
   bdd_node* New_node_var_after(long index, const std::string& name);
