@@ -560,14 +560,14 @@ b_automaton* equiv_observer(std::list<std::string>& outputs1, std::list<std::str
 static void refuse_verdict_name(b_automaton* a, b_automaton* other, const char* which)
 {
   const std::string verdict = "equiv";
-  std::string signal;
+  std::string what;
   if (a->num_input(verdict) >= 0)
-    signal = "an input named " + verdict;
+    what = "an input named " + verdict;
   else if (a->num_output(verdict) >= 0 && other->num_output(verdict) < 0)
-    signal = "an output named " + verdict + " that the other lacks";
-  if (!signal.empty())
+    what = "an output named " + verdict + " that the other lacks";
+  if (!what.empty())
     diag_fatal(std::string("ERROR in observateur_equivalence(): the ") + which +
-                   " automaton has " + signal + ", the name of the observer's verdict",
+                   " automaton has " + what + ", the name of the observer's verdict",
                1);
 }
 
