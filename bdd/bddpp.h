@@ -374,9 +374,7 @@ class bddpp_manager {
   // Bdd_sop into an array that grows as needed: it ends holding exactly the
   // entries that Bdd_sop writes (method 1 adds its trailing 0 entries)
   int Bdd_sop_list(bdd f, std::vector<bdd>& out, int method);
-  // Bdd_sop_list's cubes, by a way that makes fewer nodes (method 1; the
-  // other methods are Bdd_sop_list itself): the nodes it makes and their
-  // global ids are not those of Bdd_sop, only the cubes are.
+  // the same as Bdd_sop_list, whose covers make few nodes under every method
   int Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method);
   // ends the program with the product-limit message when a cover that
   // already holds n products would take one more

@@ -3,6 +3,8 @@
 // primes.
 #include "bdd/bddpp.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -17,20 +19,9 @@ void fatal_too_many_implicants()
   diag_fatal("excessive number of products ...", 1);
 }
 
-void append(std::vector<bdd>& out, int, const bdd& path)
-{
-  out.push_back(path);
-}
-
-void append(bdd* out, int n, const bdd& path)
-{
-  out[n] = path;
-}
-
-// Leaf 1 of the walk: the path replaces the first stored cube that it
-// contains, or is stored as a new entry.
-template <typename Store>
-int store_path(bddpp_manager* m, const bdd& path, int n, Store& out)
+// Leaf 1 of the ternary tree's walk: the path replaces the first stored
+// cube that it contains, or is stored as a new entry.
+int store_path(bddpp_manager* m, const bdd& path, int n, bdd* out)
 {
   for (int i = 0; i < n; i++) {
     if (m->Bdd_imply(out[i], path)) {
@@ -39,13 +30,12 @@ int store_path(bddpp_manager* m, const bdd& path, int n, Store& out)
     }
   }
   if (n >= m->Max_number_of_terms()) fatal_too_many_implicants();
-  append(out, n, path);
+  out[n] = path;
   return n + 1;
 }
 
 // Removes the entries that imply an earlier one, then packs the rest.
-template <typename Store>
-int keep_primes(bddpp_manager* m, Store& out, int n)
+int keep_primes(bddpp_manager* m, bdd* out, int n)
 {
   for (int i = 0; i < n; i++) {
     if (m->Bdd_is_zero_tautologic(out[i])) continue;
@@ -58,42 +48,80 @@ int keep_primes(bddpp_manager* m, Store& out, int n)
   return kept;
 }
 
-// The tree of a function is walked without being stored. Its don't-care
-// functions are first made in the order in which building the tree makes
-// them (then subtree, else subtree, then the conjunction of the two
-// cofactors, then its subtree), so every node gets the global id it would
-// get with the tree built in full before the walk. A function met again
-// would make no new node, so its subtree is skipped.
+// A cube as the codes of its literals, 2 * index for a positive one and
+// 2 * index + 1 for a negative one, in increasing index.
+using literal_codes = std::vector<std::int32_t>;
+
+// Whether the cube a implies the cube b: every literal of b is one of a.
+bool codes_imply(const literal_codes& a, const literal_codes& b)
+{
+  return std::includes(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// Leaf 1 of the walk (store_path on codes): the path replaces the first
+// stored cube that implies it, or is stored as a new entry.
+int store_codes(bddpp_manager* m, const literal_codes& path, int n,
+                std::vector<literal_codes>& out)
+{
+  for (int i = 0; i < n; i++) {
+    if (codes_imply(out[static_cast<size_t>(i)], path)) {
+      out[static_cast<size_t>(i)] = path;
+      return n;
+    }
+  }
+  if (n >= m->Max_number_of_terms()) fatal_too_many_implicants();
+  out.push_back(path);
+  return n + 1;
+}
+
+// The cube of its codes, built from the deepest literal up: one node per
+// literal.
+bdd cube_of_codes(bddpp_manager* m, const literal_codes& codes)
+{
+  bdd r = m->Bdd_one();
+  for (auto c = codes.rbegin(); c != codes.rend(); ++c) {
+    const bdd x = m->Bdd_var_by_index(*c >> 1);
+    r = m->Bdd_and((*c & 1) != 0 ? m->Bdd_not(x) : x, r);
+  }
+  return r;
+}
+
+// The tree of a function is walked without being stored: its don't-care
+// function of each subfunction is made once, and the paths are kept as
+// literal codes, so that the walk makes no node but the don't-care
+// functions, and the primes' cubes only at the end.
 class lazy_tdd_walk {
  public:
   explicit lazy_tdd_walk(bddpp_manager* manager) : m(manager) {}
 
-  void build(const bdd& f)
-  {
-    if (m->Bdd_is_tautology(f)) return;
-    key k(f.node_ptr, f.link);
-    if (dont_care.count(k) != 0) return;
-    bdd t = m->Bdd_then(f);
-    bdd e = m->Bdd_else(f);
-    build(t);
-    build(e);
-    bdd d = m->Bdd_and(t, e);
-    dont_care.emplace(k, d);
-    build(d);
-  }
-
-  int walk(const bdd& f, const bdd& path, int n, std::vector<bdd>& out)
+  int walk(const bdd& f, literal_codes& path, int n, std::vector<literal_codes>& out)
   {
     if (m->Bdd_is_zero_tautologic(f)) return n;
-    if (m->Bdd_is_one_tautologic(f)) return store_path(m, path, n, out);
-    bdd x = m->Bdd_if(f);
-    n = walk(m->Bdd_then(f), m->Bdd_and(path, x), n, out);
-    n = walk(m->Bdd_else(f), m->Bdd_and(path, m->Bdd_not(x)), n, out);
-    return walk(dont_care.at(key(f.node_ptr, f.link)), path, n, out);
+    if (m->Bdd_is_one_tautologic(f)) return store_codes(m, path, n, out);
+    const std::int32_t code = static_cast<std::int32_t>(2 * f.node_ptr->var_index());
+    const bdd t = m->Bdd_then(f);
+    const bdd e = m->Bdd_else(f);
+    path.push_back(code);
+    n = walk(t, path, n, out);
+    path.back() = code + 1;
+    n = walk(e, path, n, out);
+    path.pop_back();
+    return walk(dont_care_of(f, t, e), path, n, out);
   }
 
  private:
   using key = std::pair<bdd_node*, int>;
+
+  bdd dont_care_of(const bdd& f, const bdd& t, const bdd& e)
+  {
+    const key k(f.node_ptr, f.link);
+    auto found = dont_care.find(k);
+    if (found != dont_care.end()) return found->second;
+    bdd d = m->Bdd_and(t, e);
+    dont_care.emplace(k, d);
+    return d;
+  }
+
   bddpp_manager* m;
   std::map<key, bdd> dont_care;
 };
@@ -207,11 +235,21 @@ int bddpp_manager::Bdd_prime_implicants_list(bdd f, std::vector<bdd>& out)
     return 1;
   }
   lazy_tdd_walk tree(this);
-  tree.build(f);
-  int n = tree.walk(f, Bdd_one(), 0, out);
-  int kept = keep_primes(this, out, n);
-  out.resize(static_cast<size_t>(kept));
-  return kept;
+  std::vector<literal_codes> found;
+  literal_codes path;
+  const int n = tree.walk(f, path, 0, found);
+  // Entries that imply an earlier one go (keep_primes on codes).
+  std::vector<char> gone(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; i++) {
+    if (gone[static_cast<size_t>(i)]) continue;
+    for (int j = i + 1; j < n; j++)
+      if (!gone[static_cast<size_t>(j)] &&
+          codes_imply(found[static_cast<size_t>(j)], found[static_cast<size_t>(i)]))
+        gone[static_cast<size_t>(j)] = 1;
+  }
+  for (int i = 0; i < n; i++)
+    if (!gone[static_cast<size_t>(i)]) out.push_back(cube_of_codes(this, found[static_cast<size_t>(i)]));
+  return static_cast<int>(out.size());
 }
 
 int bddpp_manager::Bdd_prime_implicants(bdd f, bdd* out)
@@ -222,21 +260,28 @@ int bddpp_manager::Bdd_prime_implicants(bdd f, bdd* out)
   return n;
 }
 
+// The union of the primes but one is f exactly when that prime is
+// redundant; it is taken from the union of those before and the union of
+// those after it, two running unions instead of one union per prime.
 void bddpp_manager::Bdd_essential_implicants_list(bdd f, std::vector<bdd>& essential,
                                                   std::vector<bdd>& redundant)
 {
   essential.clear();
   redundant.clear();
   std::vector<bdd> primes;
-  int p = Bdd_prime_implicants_list(f, primes);
+  const int p = Bdd_prime_implicants_list(f, primes);
+  std::vector<bdd> after(static_cast<size_t>(p) + 1, Bdd_zero());
+  for (int j = p - 1; j >= 0; j--)
+    after[static_cast<size_t>(j)] = Bdd_or(primes[static_cast<size_t>(j)], after[static_cast<size_t>(j) + 1]);
+  bdd before = Bdd_zero();
   for (int i = 0; i < p; i++) {
-    bdd others = Bdd_zero();
-    for (int j = 0; j < p; j++)
-      if (j != i) others = Bdd_or(others, primes[static_cast<size_t>(j)]);
-    if (Bdd_equiv(others, f))
-      redundant.push_back(primes[static_cast<size_t>(i)]);
+    const bdd& prime = primes[static_cast<size_t>(i)];
+    const bdd others = Bdd_or(before, after[static_cast<size_t>(i) + 1]);
+    if (others.node_ptr == f.node_ptr && others.link == f.link)
+      redundant.push_back(prime);
     else
-      essential.push_back(primes[static_cast<size_t>(i)]);
+      essential.push_back(prime);
+    before = Bdd_or(before, prime);
   }
 }
 

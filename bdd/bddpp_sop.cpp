@@ -1,8 +1,16 @@
 // Sum-of-products covers (the SOP methods) and the product and SOP text that
 // every writer of the system goes through.
+//
+// The manager keeps every node it makes until a collection, so the covers
+// make as few nodes as they can: tests of a cube against a function walk
+// the graph instead of building a conjunction or a restriction, two
+// functions are compared by their handles (the graph is canonical), and the
+// tests that need the union of all cubes but one take it from running
+// unions, a linear number of disjunctions instead of a quadratic one.
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_flat_table.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +20,13 @@
 namespace {
 
 const int kMaxNumberOfTerms = 1000000;
+
+// Equivalence of two functions of one manager: the same node under the
+// same link (Bdd_equiv without the equivalence function it builds).
+bool same(const bdd& a, const bdd& b)
+{
+  return a.node_ptr == b.node_ptr && a.link == b.link;
+}
 
 // Method 0: each cube is the first path of what is left to cover.
 int cover_0(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
@@ -32,40 +47,6 @@ int cover_0(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     n++;
   }
   return n;
-}
-
-// Method 1: the method-0 cubes widened while they imply f, then those that
-// the others cover dropped. The array keeps its method-0 length, 0 after the
-// kept cubes.
-int cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
-{
-  out.clear();
-  if (m->Bdd_is_tautology(f)) {
-    out.push_back(f);
-    return 1;
-  }
-  std::vector<int> flags(static_cast<size_t>(m->var_number) + 1, 0);
-  int n = cover_0(m, f, out);
-  for (int j = 0; j < n; j++) {
-    m->Present_variables(out[static_cast<size_t>(j)], flags.data());
-    for (long k = 0; k < m->var_number; k++) {
-      if (!flags[static_cast<size_t>(k)]) continue;
-      bdd w = m->Bdd_exist(out[static_cast<size_t>(j)], m->Bdd_var_by_index(k));
-      if (m->Bdd_is_one_tautologic(m->Bdd_reduce(f, w))) out[static_cast<size_t>(j)] = w;
-    }
-  }
-  for (int j = 0; j < n; j++) {
-    bdd others = m->Bdd_zero();
-    for (int k = 0; k < n; k++)
-      if (k != j) others = m->Bdd_or(others, out[static_cast<size_t>(k)]);
-    if (m->Bdd_equiv(others, f)) out[static_cast<size_t>(j)] = m->Bdd_zero();
-  }
-  int kept = 0;
-  for (int j = 0; j < n; j++)
-    if (!m->Bdd_is_zero_tautologic(out[static_cast<size_t>(j)]))
-      out[static_cast<size_t>(kept++)] = out[static_cast<size_t>(j)];
-  for (int j = kept; j < n; j++) out[static_cast<size_t>(j)] = m->Bdd_zero();
-  return kept;
 }
 
 // Whether f (the node n under link) is 1 at every point that agrees with
@@ -95,6 +76,14 @@ bool holds_under(bddpp_manager* m, const bdd_node* n, int link, const int* value
   return true;
 }
 
+// Whether f is 1 (under = 1) or 0 (under = -1) wherever the literal vector
+// holds.
+bool constant_under(bddpp_manager* m, const bdd& f, int under, const int* values)
+{
+  node_flat_map<char, 32> found_one;
+  return holds_under(m, f.node_ptr, f.link * under, values, found_one);
+}
+
 // The cube of a literal vector, built from the last index up.
 bdd cube_of(bddpp_manager* m, const std::vector<int>& values)
 {
@@ -107,12 +96,10 @@ bdd cube_of(bddpp_manager* m, const std::vector<int>& values)
   return r;
 }
 
-// The cover of method 1 (the same cubes, in the same order, with the same
-// trailing 0 entries) made with fewer nodes: each wider cube is tested
-// against f by a walk instead of a restriction that makes the restricted
-// function, and the test of each cube against the others takes two
-// disjunctions instead of one per other cube.
-int cover_1_lean(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
+// Method 1: the method-0 cubes widened while they imply f, then those that
+// the others cover dropped. The array keeps its method-0 length, 0 after the
+// kept cubes.
+int cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
 {
   out.clear();
   if (m->Bdd_is_tautology(f)) {
@@ -133,8 +120,7 @@ int cover_1_lean(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
       const int literal = values[static_cast<size_t>(k)];
       if (literal == 2) continue;
       values[static_cast<size_t>(k)] = 2;
-      node_flat_map<char, 32> found_one;
-      if (holds_under(m, f.node_ptr, f.link, values.data(), found_one))
+      if (constant_under(m, f, 1, values.data()))
         widened = true;
       else
         values[static_cast<size_t>(k)] = literal;
@@ -149,8 +135,7 @@ int cover_1_lean(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
         m->Bdd_or(out[static_cast<size_t>(j)], after[static_cast<size_t>(j) + 1]);
   bdd kept_before = m->Bdd_zero();
   for (int j = 0; j < n; j++) {
-    const bdd others = m->Bdd_or(kept_before, after[static_cast<size_t>(j) + 1]);
-    if (m->Bdd_equiv(others, f))
+    if (same(m->Bdd_or(kept_before, after[static_cast<size_t>(j) + 1]), f))
       out[static_cast<size_t>(j)] = m->Bdd_zero();
     else
       kept_before = m->Bdd_or(kept_before, out[static_cast<size_t>(j)]);
@@ -161,6 +146,69 @@ int cover_1_lean(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
       out[static_cast<size_t>(kept++)] = out[static_cast<size_t>(j)];
   for (int j = kept; j < n; j++) out[static_cast<size_t>(j)] = m->Bdd_zero();
   return kept;
+}
+
+// A cube's literal vector, entered into values (all 2 outside it) and taken
+// out again, so that one vector of the variable count serves every cube.
+class cube_values {
+ public:
+  explicit cube_values(bddpp_manager* manager)
+      : m(manager), values(static_cast<size_t>(manager->var_number) + 1, 2)
+  {
+  }
+  // The literals of a cube: one path down, the then side unless it is the
+  // terminal (Bdd_to_literals' walk).
+  void enter(const bdd& cube)
+  {
+    const bdd_node* n = cube.node_ptr;
+    int link = cube.link;
+    while (n != m->node_one) {
+      const size_t k = static_cast<size_t>(n->var_index());
+      entered.push_back(k);
+      if (n->then_node != m->node_one) {
+        values[k] = 1;
+        n = n->then_node;
+      } else if (n->else_node != m->node_one) {
+        values[k] = 0;
+        link *= n->else_link_type;
+        n = n->else_node;
+      } else {
+        values[k] = link == 1 ? 1 : 0;
+        break;
+      }
+    }
+  }
+  void clear()
+  {
+    for (size_t k : entered) values[k] = 2;
+    entered.clear();
+  }
+  const int* data() const { return values.data(); }
+
+ private:
+  bddpp_manager* m;
+  std::vector<int> values;
+  std::vector<size_t> entered;
+};
+
+// Whether the cube p and f have no point in common (Bdds_excl), or whether
+// p lies within f, without the conjunction or the disjunction.
+bool cube_excludes(bddpp_manager* m, cube_values& v, const bdd& p, const bdd& f)
+{
+  if (m->Bdd_is_zero_tautologic(p)) return true;
+  v.enter(p);
+  const bool r = constant_under(m, f, -1, v.data());
+  v.clear();
+  return r;
+}
+
+bool cube_within(bddpp_manager* m, cube_values& v, const bdd& p, const bdd& f)
+{
+  if (m->Bdd_is_zero_tautologic(p)) return true;
+  v.enter(p);
+  const bool r = constant_under(m, f, 1, v.data());
+  v.clear();
+  return r;
 }
 
 // Method 2: essential primes, then redundant ones disjoint from what is
@@ -176,25 +224,25 @@ int cover_2(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     out.push_back(p);
     covered = m->Bdd_or(covered, p);
   }
+  cube_values v(m);
   bool changed = true;
-  while (!m->Bdd_equiv(covered, f) && changed) {
+  while (!same(covered, f) && changed) {
     bdd before = covered;
     for (const bdd& p : redundant) {
-      if (m->Bdds_excl(p, covered)) {
+      if (cube_excludes(m, v, p, covered)) {
         out.push_back(p);
         covered = m->Bdd_or(covered, p);
         break;
       }
     }
-    changed = !m->Bdd_equiv(covered, before);
+    changed = !same(covered, before);
   }
   if (!changed) {
     for (const bdd& p : redundant) {
-      if (m->Bdd_equiv(covered, f)) break;
-      bdd wider = m->Bdd_or(covered, p);
-      if (!m->Bdd_equiv(wider, covered)) {
+      if (same(covered, f)) break;
+      if (!cube_within(m, v, p, covered)) {
         out.push_back(p);
-        covered = wider;
+        covered = m->Bdd_or(covered, p);
       }
     }
   }
@@ -251,9 +299,7 @@ int bddpp_manager::Bdd_sop_list(bdd f, std::vector<bdd>& out, int method)
 
 int bddpp_manager::Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method)
 {
-  if (method != 1) return Bdd_sop_list(f, out, method);
-  if (f.manager != this) return Bdd_sop_list(f, out, method);  // its message, its end
-  return cover_1_lean(this, f, out);
+  return Bdd_sop_list(f, out, method);
 }
 
 int bddpp_manager::Bdd_sop(bdd f, bdd* out, int method)

@@ -3,10 +3,17 @@
 //
 // Counters: nodes (nodes created), nodes_per_s (creation rate), peak_MB
 // (resident high-water mark of the process), cache_hits.
+//
+// covers: the SOP text of the parity of n variables (2^(n-1) products of n
+// literals) and of a cube of n literals under each SOP method. Counters:
+// products, nodes (nodes the cover made), heap_MB (peak heap of the run above
+// what was in use before it). Time and heap should grow with the cover: about
+// twice per variable of the parity, about flat per literal of the cube.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +21,7 @@
 
 #include "bdd/bddpp.h"
 #include "bdd/bddpp_computed.h"
+#include "bench/heap_counter.h"
 
 namespace {
 
@@ -154,7 +162,54 @@ void run(benchmark::State& state)
   state.SetLabel(cached ? "cached" : "plain");
 }
 
+// Args: shape (0 parity, 1 cube), n, SOP method.
+void covers(benchmark::State& state)
+{
+  const bool parity = state.range(0) == 0;
+  const int n = static_cast<int>(state.range(1));
+  const int method = static_cast<int>(state.range(2));
+  double products = 0, nodes = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long long before = heap_now.load();
+    heap_peak.store(before);
+    bddpp_manager* m = new bddpp_manager();
+    {
+      std::vector<bdd> x;
+      for (int i = 0; i < n; ++i) x.push_back(m->New_var_last("x" + std::to_string(i)));
+      bdd f = parity ? m->Bdd_zero() : m->Bdd_one();
+      for (int i = n - 1; i >= 0; --i)
+        f = parity ? m->Bdd_xor(x[i], f) : m->Bdd_and(i % 2 == 0 ? x[i] : m->Bdd_not(x[i]), f);
+      const long long made_before = m->next_global_id;
+      state.ResumeTiming();
+
+      const std::string text = m->Print_sop_to_String(" + ", ".", "!", "", f, method);
+
+      state.PauseTiming();
+      products = 1;
+      for (std::size_t i = 0; i + 2 < text.size(); ++i)
+        products += text.compare(i, 3, " + ") == 0;
+      nodes = static_cast<double>(m->next_global_id - made_before);
+      peak = std::max(peak, heap_peak.load() - before);
+    }
+    delete m;
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["products"] = products;
+  state.counters["nodes"] = nodes;
+  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.SetLabel(std::string(parity ? "parity" : "cube") + " method " + std::to_string(method));
+}
+
 }  // namespace
+
+BENCHMARK(covers)
+    ->ArgsProduct({{0}, {12, 14}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1}, {2000, 10000}, {0, 1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_TEMPLATE(run, equalities)
     ->Args({10, 1})

@@ -144,9 +144,9 @@ TEST(BddPrimeImplicants, ExactlyThePrimesOfEveryThreeVariableFunction)
   }
 }
 
-// The walk without a stored tree makes the nodes that the full tree makes,
+// The walk without a stored tree finds the primes that the full tree finds,
 // in the same order.
-TEST(BddPrimeImplicants, SameNodesAsTheFullTree)
+TEST(BddPrimeImplicants, SamePrimesAsTheFullTree)
 {
   abcd s[2];
   bdd f[2];
@@ -156,20 +156,16 @@ TEST(BddPrimeImplicants, SameNodesAsTheFullTree)
     f[i] = m->Bdd_or(m->Bdd_ite(s[i].a, m->Bdd_xor(s[i].b, s[i].c), m->Bdd_and(s[i].d, e)),
                      m->Bdd_and(s[i].b, m->Bdd_not(e)));
   }
-  ASSERT_EQ(s[0].m->next_global_id, s[1].m->next_global_id);
   std::vector<bdd> got = primes_of(s[0].m.get(), f[0]);
   std::vector<bdd> want(64);
   Tdd tree(s[1].m.get(), f[1]);
   int n = tree.Bdd_prime_implicants(want.data());
   ASSERT_EQ(got.size(), static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) {
-    EXPECT_EQ(got[static_cast<size_t>(i)].node()->global_id,
-              want[static_cast<size_t>(i)].node()->global_id)
+  ASSERT_GT(n, 3);
+  for (int i = 0; i < n; i++)
+    EXPECT_EQ(s[0].m->Print_product_to_String(".", "!", "", got[static_cast<size_t>(i)]),
+              s[1].m->Print_product_to_String(".", "!", "", want[static_cast<size_t>(i)]))
         << i;
-    EXPECT_EQ(got[static_cast<size_t>(i)].link_type(), want[static_cast<size_t>(i)].link_type())
-        << i;
-  }
-  EXPECT_EQ(s[0].m->next_global_id, s[1].m->next_global_id);
 }
 
 TEST(BddTernaryTree, PrintsThenElseAndDontCare)

@@ -339,6 +339,47 @@ TEST(BddSopDeathTest, DISABLED_MoreThanAMillionProductsEnds)
       "ERREUR: number of products exceeds limit of 1000000\nprocess aborted !");
 }
 
+// The manager keeps every node a cover makes until a collection: the nodes
+// that a cover adds must grow with the cover (the parity of n variables:
+// 2^(n-1) products of n literals; a cube of n literals: one product), not
+// with its square, for every method and every printer on the same road.
+size_t nodes_made_by_cover(const std::string& shape, int n, int method)
+{
+  bddpp_manager m;
+  std::vector<bdd> x;
+  for (int i = 0; i < n; i++) x.push_back(m.New_var_last("x" + std::to_string(i)));
+  bdd f = shape == "parity" ? m.Bdd_zero() : m.Bdd_one();
+  for (int i = n - 1; i >= 0; i--)
+    f = shape == "parity" ? m.Bdd_xor(x[static_cast<size_t>(i)], f)
+                          : m.Bdd_and(i % 2 == 0 ? x[static_cast<size_t>(i)]
+                                                 : m.Bdd_not(x[static_cast<size_t>(i)]),
+                                      f);
+  const size_t before = m.Bdd_nodes_number();
+  const std::string text = m.Print_sop_to_String("+", ".", "!", "", f, method);
+  size_t products = 1;
+  for (char ch : text) products += ch == '+';
+  EXPECT_EQ(products, shape == "parity" ? size_t(1) << (n - 1) : size_t(1)) << shape << n;
+  return m.Bdd_nodes_number() - before;
+}
+
+// A quadratic cover makes some 45 nodes per literal of the parity of 10
+// variables and n * n / 2 for the cube; these make about one per literal of
+// the parity and none for the cube, which is its own cover.
+TEST(BddSop, NodesMadeGrowWithTheCover)
+{
+  for (int method = 0; method <= 3; method++) {
+    for (int n : {6, 8, 10}) {
+      const size_t literals = static_cast<size_t>(n) << (n - 1);
+      EXPECT_LE(nodes_made_by_cover("parity", n, method), 2 * literals)
+          << "parity of " << n << ", method " << method;
+    }
+    for (int n : {100, 400}) {
+      EXPECT_LE(nodes_made_by_cover("cube", n, method), static_cast<size_t>(n))
+          << "cube of " << n << ", method " << method;
+    }
+  }
+}
+
 // Below the limit a long cover is written in full: 2^12 products.
 TEST(BddSopText, LongCoverWrittenInFull)
 {
