@@ -196,8 +196,9 @@ void QBM::add_evolution(QBM_real_transition t)
 {
   if (!transition_owned(t.owner)) return;
   const int S = state_variables_number;
-  bdd c = t.initial < 0 ? manager->Bdd_zero()
-                        : manager->Bdd_and(t.cond, cube_over(0, code_bits(t.initial), manager->Bdd_one()));
+  bdd c = t.initial < 0
+              ? manager->Bdd_zero()
+              : manager->Bdd_and(t.cond, cube_over(0, code_bits(t.initial), manager->Bdd_one()));
 
   // An arithmetic shift: the code -1 reaches the state with every variable at 1.
   std::vector<char> reached(static_cast<size_t>(S));

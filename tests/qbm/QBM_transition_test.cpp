@@ -228,7 +228,10 @@ const refused_case kRefused[] = {
     // A state variable outside [0, S) in a set is refused, not read as state 0.
     {"five_sets_state_left_S", [](QBM& q, QBM&) { q.add_evolution({5}, {7}, {0}, {}, {}); },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
-    {"five_sets_state_reached_S", [](QBM& q, QBM&) { q.add_evolution({0}, {1, 2}, {0}, {}, {}); },
+    {"five_sets_state_reached_S",
+     [](QBM& q, QBM&) {
+       q.add_evolution({0}, {1, 2}, {0}, {}, {});
+     },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
     {"five_sets_state_left_negative",
      [](QBM& q, QBM&) {
