@@ -5,7 +5,14 @@
 // replaces by an index from function to position.
 //
 // Counters: entries (functions that become nets).
+//
+// Also the building of an automaton of n state variables and its 20 steps
+// (a one-hot walk through the first 21 variables, in the three forms of a
+// step): the manager's nodes after construction and after the steps, which
+// stay linear in n, and the peak heap of the whole building.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <list>
 #include <random>
@@ -13,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/heap_counter.h"
 #include "qbm/QBM.h"
 #include "util/list_templates.h"
 
@@ -92,6 +100,48 @@ void BM_scan_enumeration(benchmark::State& state)
   delete q;
 }
 
+// Step k goes from the state where variable k alone is 1 to the one where
+// k + 1 is, under input k % 2, emitting the action.
+void add_walk(QBM& q)
+{
+  bddpp_manager* m = q.manager;
+  for (int k = 0; k < 20; k++) {
+    bdd input = m->Bdd_var_by_index(2 * q.state_variables_number + k % 2);
+    bdd emitted[] = {m->Bdd_one()};
+    if (k % 3 == 0)
+      q.add_evolution({k}, {k + 1}, {0}, {k % 2}, {});
+    else if (k % 3 == 1)
+      q.add_evolution(QBM_transition(&q, {k}, {k + 1}, emitted, input));
+    else
+      q.add_evolution(QBM_real_transition(&q, 1 << k, 1 << (k + 1), emitted, input));
+  }
+}
+
+void BM_build_and_step(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  std::list<FSM_input> inputs = {FSM_input(FSM_type_pure, "x0"), FSM_input(FSM_type_pure, "x1")};
+  std::list<std::string> states;
+  for (int v = 0; v < n; v++) states.push_back("s" + std::to_string(v));
+  std::size_t built = 0, stepped = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    const long long before = heap_now.load();
+    heap_peak.store(before);
+    {
+      QBM q("walk", {0}, inputs, {"o"}, states);
+      built = q.manager->Bdd_nodes_number();
+      add_walk(q);
+      stepped = q.manager->Bdd_nodes_number();
+    }
+    peak = std::max(peak, heap_peak.load() - before);
+  }
+  state.counters["nodes_built"] = static_cast<double>(built);
+  state.counters["nodes_stepped"] = static_cast<double>(stepped);
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_build_and_step)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sc6_writer)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scan_enumeration)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 

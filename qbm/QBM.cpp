@@ -12,6 +12,38 @@ std::string access_error(const char* operation)
   return "?";
 }
 
+// A name that a text can hold as one word: not empty, and without a blank
+// or a control character (the BLIF, Lustre and RQ texts split words at
+// blanks, and no language takes a control character inside a name).
+bool writable_name(const std::string& word)
+{
+  if (word.empty()) return false;
+  for (char c : word) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
+// The name between quotes, its control characters as \xHH, so that the
+// message shows an empty name or a blank.
+std::string quoted(const std::string& word)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  std::string text = "\"";
+  for (char c : word) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      text += "\\x";
+      text += hex[u >> 4];
+      text += hex[u & 15];
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
 }  // namespace
 
 QBM::QBM(std::string automaton_name, const std::set<int>& initially_true,
@@ -45,6 +77,7 @@ QBM::QBM(std::string automaton_name, const std::set<int>& initially_true,
     emissions = nullptr;
   }
 
+  refuse_unwritable_names();
   refuse_repeated_names();
   const int S = state_variables_number;
   for (int v = 0; v < S; v++) manager->New_var_last("X" + state_variables[v]);
@@ -57,15 +90,34 @@ QBM::QBM(std::string automaton_name, const std::set<int>& initially_true,
   }
   for (int a = 0; a < actions_number; a++) emissions[a] = manager->Bdd_zero();
 
+  // From the deepest variable up: each literal lies above the cube so far
+  // and adds one node (from the top down, every step rebuilt the cube).
   initial_state = bdd();
-  for (int v = 0; v < S; v++) {
-    bdd literal = manager->Bdd_var_by_index(v);
-    if (initially_true.count(v) == 0) literal = manager->Bdd_not(literal);
-    if (initial_state.manager == nullptr || initial_state.node_ptr == nullptr)
-      initial_state = literal;
-    else
-      initial_state = manager->Bdd_and(initial_state, literal);
+  if (S > 0) {
+    bdd cube = manager->Bdd_one();
+    for (int v = S - 1; v >= 0; v--) {
+      bdd literal = manager->Bdd_var_by_index(v);
+      if (initially_true.count(v) == 0) literal = manager->Bdd_not(literal);
+      cube = manager->Bdd_and(literal, cube);
+    }
+    initial_state = cube;
   }
+  nodes_after_collection = manager->Bdd_nodes_number();
+}
+
+// The writers write every name as one word of their texts (a model, entity
+// or class name, a port, a signal, a BLIF net); an empty name or one that
+// splits in two cannot be written.
+void QBM::refuse_unwritable_names() const
+{
+  auto check = [](const std::string& word) {
+    if (writable_name(word)) return;
+    diag_fatal("ERREUR dans QBM::QBM(): nom invalide: " + quoted(word), 1);
+  };
+  check(name);
+  for (int v = 0; v < state_variables_number; v++) check(state_variables[v]);
+  for (int i = 0; i < inputs_number; i++) check(inputs[i].name);
+  for (int a = 0; a < actions_number; a++) check(actions[a]);
 }
 
 // Every writer names variables through the layout X<v>, X<v>next, inputs:

@@ -12,6 +12,7 @@
 #ifndef TRELLEX_QBM_QBM_H
 #define TRELLEX_QBM_QBM_H
 
+#include <cstddef>
 #include <list>
 #include <ostream>
 #include <set>
@@ -71,8 +72,9 @@ bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs);
 class QBM {
  public:
   // name, the positions of the state variables that are 1 initially, the
-  // inputs, the actions, the state variables. Ends the program when two of
-  // the manager's variable names would coincide.
+  // inputs, the actions, the state variables. Ends the program when a name
+  // is empty or holds a blank or a control character, or when two of the
+  // manager's variable names (or an action and a variable) would coincide.
   QBM(std::string name, const std::set<int>& initially_true, std::list<FSM_input> const& inputs,
       std::list<std::string> const& action_names,
       std::list<std::string> const& state_variable_names);
@@ -102,8 +104,10 @@ class QBM {
   int variable_initialy_true(int i) const;
 
   // Evolutions: each ORs one step into force0, force1 and emissions. A step
-  // naming an action or an input that does not exist changes nothing and is
-  // reported on standard error.
+  // naming a state variable (of a set), an action or an input that does not
+  // exist changes nothing and is reported on standard error. The nodes that
+  // steps leave unreached are collected once the manager holds twice the
+  // nodes the last collection kept (4,096 more at least).
   void add_evolution(QBM_real_transition t);
   void add_evolution(QBM_transition t);
   // state left, state reached (their variables at 1), actions emitted,
@@ -185,11 +189,26 @@ class QBM {
                     std::set<int>* second_triggers, int*, int method) const;
 
  private:
+  void refuse_unwritable_names() const;
   void refuse_repeated_names() const;
+  // The conjunction of literal v of the variable at index offset + v, for v
+  // from S - 1 up to 0, positive where one[v], over below: built from the
+  // deepest variable up, one node per literal.
+  bdd cube_over(int offset, const std::vector<char>& one, bdd below) const;
+  // The state variables at 1 of a state code (its low bits; none for a
+  // negative code, which codes no state).
+  std::vector<char> code_bits(int code) const;
+  // True when every member of each set lies in [0, S).
+  bool states_in_range(const std::set<int>& initial, const std::set<int>& final) const;
+  // The collection at the end of an evolution, once the manager holds twice
+  // the nodes that the last one kept: bounded garbage, amortised cost.
+  void collect_after_step();
   // ORs c into force1[v] where reached[v] is 1, else into force0[v].
   void add_forces(const bdd& c, const std::vector<char>& reached);
   void add_action_conditions(const bdd* cond_actions, const bdd& c);
   bool transition_owned(QBM const* owner) const;
+
+  std::size_t nodes_after_collection = 0;
 };
 
 // French dump of the whole automaton; flushes the stream.

@@ -10,4 +10,5 @@ void QBM::bdd_var_reorder()
 void QBM::bdd_garbage_collector()
 {
   manager->Bdd_gc();
+  nodes_after_collection = manager->Bdd_nodes_number();
 }

@@ -1,5 +1,7 @@
 // Steps of a QBM automaton: the two transition value types and the
 // evolutions that OR a step into the force and emission tables.
+#include <algorithm>
+#include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,6 +127,45 @@ bool operator!=(const QBM_transition& lhs, const QBM_transition& rhs)
 // Evolutions
 // ---------------------------------------------------------------------------
 
+bdd QBM::cube_over(int offset, const std::vector<char>& one, bdd below) const
+{
+  bdd cube = below;
+  for (int v = state_variables_number - 1; v >= 0; v--) {
+    bdd x = manager->Bdd_var_by_index(offset + v);
+    cube = manager->Bdd_and(one[v] ? x : manager->Bdd_not(x), cube);
+  }
+  return cube;
+}
+
+// As the manager's Minterm of the code: bit v for v < 31, 0 above.
+std::vector<char> QBM::code_bits(int code) const
+{
+  std::vector<char> one(static_cast<size_t>(state_variables_number), 0);
+  for (int v = 0; v < state_variables_number && v < 31; v++)
+    one[v] = static_cast<char>((code >> v) & 1);
+  return one;
+}
+
+bool QBM::states_in_range(const std::set<int>& initial, const std::set<int>& final) const
+{
+  for (const std::set<int>* states : {&initial, &final})
+    if (!states->empty() && (*states->begin() < 0 || *states->rbegin() >= state_variables_number))
+      return false;
+  return true;
+}
+
+// Collecting after every step would walk every live node each time; waiting
+// until the nodes made since the last collection are as many as it kept (and
+// a few thousand) keeps the garbage below the live nodes and the walks' cost
+// proportional to the nodes made.
+void QBM::collect_after_step()
+{
+  const std::size_t nodes = manager->Bdd_nodes_number();
+  if (nodes < nodes_after_collection + std::max<std::size_t>(nodes_after_collection, 4096)) return;
+  manager->Bdd_gc();
+  nodes_after_collection = manager->Bdd_nodes_number();
+}
+
 // Every step forces every state variable, to 1 or to 0.
 void QBM::add_forces(const bdd& c, const std::vector<char>& reached)
 {
@@ -155,9 +196,9 @@ void QBM::add_evolution(QBM_real_transition t)
 {
   if (!transition_owned(t.owner)) return;
   const int S = state_variables_number;
-  std::vector<bdd> current(static_cast<size_t>(S));
-  for (int v = 0; v < S; v++) current[v] = manager->Bdd_var_by_index(v);
-  const bdd c = manager->Bdd_and(t.cond, manager->Minterm(t.initial, S, current.data()));
+  bdd c = t.initial < 0
+              ? manager->Bdd_zero()
+              : manager->Bdd_and(t.cond, cube_over(0, code_bits(t.initial), manager->Bdd_one()));
 
   // An arithmetic shift: the code -1 reaches the state with every variable at 1.
   std::vector<char> reached(static_cast<size_t>(S));
@@ -168,21 +209,27 @@ void QBM::add_evolution(QBM_real_transition t)
   }
   add_forces(c, reached);
   add_action_conditions(t.cond_actions, c);
+  c = bdd();
+  t.cond = bdd();
+  collect_after_step();
 }
 
 void QBM::add_evolution(QBM_transition t)
 {
   if (!transition_owned(t.owner)) return;
+  if (!states_in_range(t.initial, t.final)) return refuse("add_evolution");
   const int S = state_variables_number;
-  bdd c = t.cond;
-  std::vector<char> reached(static_cast<size_t>(S));
+  std::vector<char> left(static_cast<size_t>(S)), reached(static_cast<size_t>(S));
   for (int v = 0; v < S; v++) {
-    bdd x = manager->Bdd_var_by_index(v);
-    c = manager->Bdd_and(c, t.initial.count(v) ? x : manager->Bdd_not(x));
+    left[v] = static_cast<char>(t.initial.count(v) != 0);
     reached[v] = static_cast<char>(t.final.count(v) != 0);
   }
+  bdd c = manager->Bdd_and(t.cond, cube_over(0, left, manager->Bdd_one()));
   add_forces(c, reached);
   add_action_conditions(t.cond_actions, c);
+  c = bdd();
+  t.cond = bdd();
+  collect_after_step();
 }
 
 void QBM::add_evolution(const std::set<int>& initial, const std::set<int>& final,
@@ -190,41 +237,53 @@ void QBM::add_evolution(const std::set<int>& initial, const std::set<int>& final
                         std::set<int> inputs_false)
 {
   // Checked before anything changes, so that a refused step leaves no trace.
+  if (!states_in_range(initial, final)) return refuse("add_evolution");
   for (int a : emitted)
     if (a < 0 || a >= actions_number) return refuse("add_evolution");
   for (const std::set<int>* chosen : {&inputs_true, &inputs_false})
     for (int x : *chosen)
       if (x < 0 || x >= inputs_number) return refuse("add_evolution");
 
+  // The inputs lie below the state variables: the cube grows from the
+  // deepest input up, one node per literal.
   const int S = state_variables_number;
   bdd c = manager->Bdd_one();
-  for (int x : inputs_true) c = manager->Bdd_and(c, manager->Bdd_var_by_index(2 * S + x));
-  for (int x : inputs_false)
-    c = manager->Bdd_and(c, manager->Bdd_not(manager->Bdd_var_by_index(2 * S + x)));
-  std::vector<char> reached(static_cast<size_t>(S));
+  for (int x = inputs_number - 1; x >= 0; x--) {
+    bdd input = manager->Bdd_var_by_index(2 * S + x);
+    if (inputs_false.count(x)) c = manager->Bdd_and(manager->Bdd_not(input), c);
+    if (inputs_true.count(x)) c = manager->Bdd_and(input, c);
+  }
+  std::vector<char> left(static_cast<size_t>(S)), reached(static_cast<size_t>(S));
   for (int v = 0; v < S; v++) {
-    bdd x = manager->Bdd_var_by_index(v);
-    c = manager->Bdd_and(c, initial.count(v) ? x : manager->Bdd_not(x));
+    left[v] = static_cast<char>(initial.count(v) != 0);
     reached[v] = static_cast<char>(final.count(v) != 0);
   }
+  c = cube_over(0, left, c);
   add_forces(c, reached);
   for (int a : emitted) emissions[a] = manager->Bdd_or(emissions[a], c);
+  c = bdd();
+  collect_after_step();
 }
 
 void QBM::add_post_evolution(int v, int a, bdd e)
 {
-  if (a < 0 || a >= actions_number) return refuse("add_post_evolution");
-  if (v < 0 || v >= state_variables_number) return;
+  if (a < 0 || a >= actions_number || v < 0 || v >= state_variables_number)
+    return refuse("add_post_evolution");
   bdd next = manager->Bdd_var_by_index(state_variables_number + v);
   emissions[a] = manager->Bdd_or(emissions[a], manager->Bdd_and(next, e));
+  e = bdd();
+  collect_after_step();
 }
 
 void QBM::add_Moore_action(int n, int a, bdd e)
 {
   if (a < 0 || a >= actions_number) return refuse("add_Moore_action");
+  // A negative number codes no state: its condition is the constant 0.
+  if (n < 0) return;
   const int S = state_variables_number;
-  std::vector<bdd> next(static_cast<size_t>(S));
-  for (int v = 0; v < S; v++) next[v] = manager->Bdd_var_by_index(S + v);
-  emissions[a] =
-      manager->Bdd_or(emissions[a], manager->Bdd_and(e, manager->Minterm(n, S, next.data())));
+  bdd next_state = cube_over(S, code_bits(n), manager->Bdd_one());
+  emissions[a] = manager->Bdd_or(emissions[a], manager->Bdd_and(e, next_state));
+  next_state = bdd();
+  e = bdd();
+  collect_after_step();
 }

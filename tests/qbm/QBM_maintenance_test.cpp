@@ -1,6 +1,7 @@
 // Maintenance of the automaton's manager between two operations: the
 // collection frees what no handle reaches and leaves the automaton whole;
-// the reordering only writes its notice.
+// the reordering only writes its notice; building and stepping an automaton
+// of many state variables leaves a number of nodes linear in them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,6 +73,61 @@ TEST(QbmMaintenance, CollectionKeepsEveryTableAndText)
   q->add_evolution({0}, {}, {0}, {}, {0});
   EXPECT_EQ(m->Bdd_and(q->emissions[0], cube(*q, {{0, 1}, {1, 0}, {4, 0}})),
             cube(*q, {{0, 1}, {1, 0}, {4, 0}}));
+}
+
+// S state variables, one action, inputs x0 and x1; step k goes from the
+// state where variable k alone is 1 to the one where k + 1 is, under x<k % 2>,
+// in the three forms of a step in turn. The manager's nodes after the
+// construction and after the 20 steps (a node count, not a timing).
+struct node_counts {
+  std::size_t built, stepped;
+};
+
+node_counts walk(int S)
+{
+  std::unique_ptr<QBM> q = numbered_qbm(S, 1, 2);
+  bddpp_manager* m = q->manager;
+  node_counts counts{m->Bdd_nodes_number(), 0};
+  for (int k = 0; k < 20; k++) {
+    bdd input = m->Bdd_var_by_index(2 * S + k % 2);
+    bdd emitted[] = {m->Bdd_one()};
+    if (k % 3 == 0)
+      q->add_evolution({k}, {k + 1}, {0}, {k % 2}, {});
+    else if (k % 3 == 1)
+      q->add_evolution(QBM_transition(q.get(), {k}, {k + 1}, emitted, input));
+    else
+      q->add_evolution(QBM_real_transition(q.get(), 1 << k, 1 << (k + 1), emitted, input));
+  }
+  counts.stepped = m->Bdd_nodes_number();
+
+  // The steps left what they say, collections or not: state k + 1 is
+  // reached from state k alone, every other variable goes to 0.
+  std::vector<int> one_hot(static_cast<size_t>(m->var_number) + 1, 2);
+  for (int v = 0; v < S; v++) one_hot[static_cast<size_t>(v)] = 0;
+  for (int k = 0; k < 20; k++) {
+    one_hot[static_cast<size_t>(k)] = 1;
+    one_hot[static_cast<size_t>(2 * S + k % 2)] = 1;
+    bdd from_k = m->Literals_to_bdd(one_hot.data());
+    EXPECT_EQ(q->force1[k + 1], from_k) << S << " " << k;
+    EXPECT_EQ(m->Bdd_and(q->force0[0], from_k), from_k) << S << " " << k;
+    EXPECT_EQ(m->Bdd_and(q->emissions[0], from_k), from_k) << S << " " << k;
+    one_hot[static_cast<size_t>(k)] = 0;
+    one_hot[static_cast<size_t>(2 * S + k % 2)] = 2;
+  }
+  return counts;
+}
+
+TEST(QbmMaintenance, NodesStayLinearInTheStateVariables)
+{
+  const node_counts half = walk(500), full = walk(1000);
+  // The variables' own 2S + 2 nodes and the initial state's cube, one node
+  // per state variable.
+  EXPECT_LE(full.built, 3u * 1000 + 2);
+  EXPECT_LE(half.built, 3u * 500 + 2);
+  // Twice the variables, about twice the nodes (a quadratic count would be
+  // four times as many), and a few per variable.
+  EXPECT_LE(full.stepped, 20u * 1000);
+  EXPECT_LE(2 * full.stepped, 5 * half.stepped) << half.stepped << " " << full.stepped;
 }
 
 TEST(QbmMaintenance, ReorderingOnlyWritesItsNotice)

@@ -1,6 +1,6 @@
 // The QBM model: variables and their layout, initial state, the tables of a
 // fresh automaton, accessors and queries with their "?" answers, and the
-// refusal of repeated names.
+// refusal of repeated names and of names that no text can write.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -242,6 +242,71 @@ const repeated_case kRepeated[] = {
 
 INSTANTIATE_TEST_SUITE_P(Names, QbmRepeatedNameDeathTest, ::testing::ValuesIn(kRepeated),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A name of any group that is empty or would split in two in a text (a
+// blank, another white space, a control character) ends the program with
+// the name between quotes, its control characters as \xHH.
+struct unwritable_case {
+  const char* label;
+  std::string name;
+  std::vector<std::string> states;
+  std::vector<std::string> inputs;
+  std::vector<std::string> actions;
+  const char* message;
+};
+
+void PrintTo(const unwritable_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class QbmUnwritableNameDeathTest : public ::testing::TestWithParam<unwritable_case> {};
+
+TEST_P(QbmUnwritableNameDeathTest, ConstructorRefusesAndNamesIt)
+{
+  const unwritable_case& c = GetParam();
+  std::list<FSM_input> inputs;
+  for (const std::string& n : c.inputs) inputs.push_back(FSM_input(FSM_type_pure, n));
+  std::list<std::string> states(c.states.begin(), c.states.end());
+  std::list<std::string> actions(c.actions.begin(), c.actions.end());
+  EXPECT_EXIT(
+      {
+        QBM q(c.name, {}, inputs, actions, states);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      ::testing::Eq(std::string("ERREUR dans QBM::QBM(): nom invalide: ") + c.message + "\n"));
+}
+
+const unwritable_case kUnwritable[] = {
+    {"empty_automaton_name", "", {"a"}, {"x"}, {"o"}, "\"\""},
+    {"blank_in_automaton_name", "my machine", {"a"}, {"x"}, {"o"}, "\"my machine\""},
+    {"empty_state_variable", "m", {"a", ""}, {"x"}, {"o"}, "\"\""},
+    {"tab_in_state_variable", "m", {"a\tb"}, {"x"}, {"o"}, "\"a\\x09b\""},
+    {"blank_in_input", "m", {"a"}, {"x y"}, {"o"}, "\"x y\""},
+    {"empty_input", "m", {"a"}, {"x", ""}, {"o"}, "\"\""},
+    {"line_end_in_input", "m", {}, {"x\n"}, {"o"}, "\"x\\x0A\""},
+    {"empty_action", "m", {"a"}, {"x"}, {""}, "\"\""},
+    {"trailing_blank_in_action", "m", {"a"}, {"x"}, {"o "}, "\"o \""},
+    {"carriage_return_in_action", "m", {"a"}, {"x"}, {"o\r"}, "\"o\\x0D\""},
+    {"delete_in_action", "m", {"a"}, {"x"}, {"o\x7f"}, "\"o\\x7F\""},
+    // Checked before the repetitions: the blank is reported.
+    {"blank_beside_a_repetition", "m", {"a", "a"}, {"x"}, {"o p"}, "\"o p\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, QbmUnwritableNameDeathTest, ::testing::ValuesIn(kUnwritable),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(QbmUnwritableName, NamesThatTheWritersSpellAreTaken)
+{
+  // Characters that some language spells in its own way (an extended VHDL
+  // identifier, _at_ or _xHH_ in C) are no reason to refuse a name.
+  QBM q("a.b", {}, {FSM_input(FSM_type_pure, "x@y"), FSM_input(FSM_type_pure, "\xe9t\xe9")},
+        {"o-1", "in"}, {"_10_", "a\\b"});
+  EXPECT_EQ(q.get_bdd_termes_number(), 6);
+  EXPECT_EQ(q.get_variable(1), "Xa\\b");
+  EXPECT_EQ(q.get_input(1), "\xe9t\xe9");
+}
 
 // A copy would delete the manager a second time.
 static_assert(!std::is_copy_constructible<QBM>::value, "a QBM is never copied");

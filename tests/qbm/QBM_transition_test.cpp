@@ -131,12 +131,6 @@ const evolution_case kEvolutions[] = {
        bdd z = q.manager->Bdd_zero();
        return {{z, z}, {z, z}, {z, cube(q, {{3, 1}, {4, 1}})}};
      }},
-    {"post_evolution_beyond_the_state_variables", 2, 1, 1,
-     [](QBM& q) {
-       q.add_post_evolution(2, 0, q.manager->Bdd_one());
-       q.add_post_evolution(-1, 0, q.manager->Bdd_one());
-     },
-     nullptr},
     {"moore_3", 2, 1, 1,
      [](QBM& q) {
        q.add_Moore_action(3, 0, cube(q, {{4, 0}}));
@@ -202,8 +196,9 @@ TEST_P(QbmEvolution, LeavesTheExpectedTables)
 INSTANTIATE_TEST_SUITE_P(Steps, QbmEvolution, ::testing::ValuesIn(kEvolutions),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Steps that name an action or an input the automaton does not have, or a
-// transition of another automaton: no table changes, one line on standard error.
+// Steps that name a state variable, an action or an input the automaton
+// does not have, or a transition of another automaton: no table changes, one
+// line on standard error.
 struct refused_case {
   const char* label;
   std::function<void(QBM&, QBM&)> step;  // the automaton, another one
@@ -230,6 +225,36 @@ const refused_case kRefused[] = {
        q.add_evolution({}, {0}, {1}, {}, {0, -1});
      },
      "ERREUR d'acces dans QBM::add_evolution()\n"},
+    // A state variable outside [0, S) in a set is refused, not read as state 0.
+    {"five_sets_state_left_S", [](QBM& q, QBM&) { q.add_evolution({5}, {7}, {0}, {}, {}); },
+     "ERREUR d'acces dans QBM::add_evolution()\n"},
+    {"five_sets_state_reached_S",
+     [](QBM& q, QBM&) {
+       q.add_evolution({0}, {1, 2}, {0}, {}, {});
+     },
+     "ERREUR d'acces dans QBM::add_evolution()\n"},
+    {"five_sets_state_left_negative",
+     [](QBM& q, QBM&) {
+       q.add_evolution({-1, 0}, {1}, {}, {1}, {});
+     },
+     "ERREUR d'acces dans QBM::add_evolution()\n"},
+    {"sets_state_left_S",
+     [](QBM& q, QBM&) {
+       bdd k[] = {q.manager->Bdd_one(), q.manager->Bdd_one()};
+       q.add_evolution(QBM_transition(&q, {0, 2}, {1}, k, q.manager->Bdd_one()));
+     },
+     "ERREUR d'acces dans QBM::add_evolution()\n"},
+    {"sets_state_reached_negative",
+     [](QBM& q, QBM&) {
+       bdd k[] = {q.manager->Bdd_one(), q.manager->Bdd_one()};
+       q.add_evolution(QBM_transition(&q, {0}, {-3}, k, q.manager->Bdd_one()));
+     },
+     "ERREUR d'acces dans QBM::add_evolution()\n"},
+    {"post_variable_S", [](QBM& q, QBM&) { q.add_post_evolution(2, 0, q.manager->Bdd_one()); },
+     "ERREUR d'acces dans QBM::add_post_evolution()\n"},
+    {"post_variable_negative",
+     [](QBM& q, QBM&) { q.add_post_evolution(-1, 1, q.manager->Bdd_one()); },
+     "ERREUR d'acces dans QBM::add_post_evolution()\n"},
     {"post_action_A", [](QBM& q, QBM&) { q.add_post_evolution(0, 2, q.manager->Bdd_one()); },
      "ERREUR d'acces dans QBM::add_post_evolution()\n"},
     {"post_action_negative_and_variable_outside",
