@@ -134,8 +134,8 @@ void codegen::c_node_statements(bddpp_manager& m, c_naming const& naming,
 }
 
 void codegen::lustre_node_statements(bddpp_manager& m, sync_naming const& naming,
-                                     std::string const& node_prefix, bool cells,
-                                     std::ostream& os, bdd_node* node)
+                                     std::string const& node_prefix, bool cells, std::ostream& os,
+                                     bdd_node* node)
 {
   static const std::string or_s = " or ", and_s = " and ", not_open = "not ", none,
                            false_value = "false", end = ";";

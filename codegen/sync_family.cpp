@@ -60,7 +60,8 @@ void esterel_equation(Bddexpression const& e, std::ostream& os, int method,
                       sync_naming const& naming)
 {
   if (!codegen::has_members(e)) return;
-  os << "  present [" << codegen::esterel_condition(*codegen::manager_of(e), naming, e.bddexp, method)
+  os << "  present ["
+     << codegen::esterel_condition(*codegen::manager_of(e), naming, e.bddexp, method)
      << "] then\n    emit " << naming(codegen::defined_name(e)) << "\n  end present";
 }
 
@@ -94,8 +95,7 @@ void node_use_walk(Bddexpression const& e, long count, int* used, bool& short_ta
 // ---------------------------------------------------------------------------
 // Lustre
 
-sync_identifiers codegen::sync_wood_identifiers(sync_language language,
-                                                Bddexpressionwood const& w,
+sync_identifiers codegen::sync_wood_identifiers(sync_language language, Bddexpressionwood const& w,
                                                 std::set<std::string> const& own)
 {
   std::set<std::string> names;
@@ -175,7 +175,7 @@ void Bddexpression::put_lustre_compatibilite(std::ostream& os, int method) const
 // Esterel
 
 std::string codegen::esterel_condition(bddpp_manager& m, sync_naming const& naming, bdd const& f,
-                                      int method)
+                                       int method)
 {
   if (m.Bdd_is_zero_tautologic(f)) return "not tick";
   if (m.Bdd_is_one_tautologic(f)) return "tick";
@@ -185,9 +185,8 @@ std::string codegen::esterel_condition(bddpp_manager& m, sync_naming const& nami
 void Bddexpression::put_esterel(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
-  esterel_equation(
-      *this, os, method,
-      spelled(codegen::sync_wood_identifiers(sync_language::esterel, *wood, {})));
+  esterel_equation(*this, os, method,
+                   spelled(codegen::sync_wood_identifiers(sync_language::esterel, *wood, {})));
 }
 
 void codegen::esterel_wood(std::ostream& os, Bddexpressionwood const& w, int method,
@@ -204,9 +203,8 @@ void codegen::esterel_wood(std::ostream& os, Bddexpressionwood const& w, int met
 
 void Bddexpressionwood::Put_esterel(std::ostream& os, int method) const
 {
-  codegen::esterel_wood(
-      os, *this, method,
-      spelled(codegen::sync_wood_identifiers(sync_language::esterel, *this, {})));
+  codegen::esterel_wood(os, *this, method,
+                        spelled(codegen::sync_wood_identifiers(sync_language::esterel, *this, {})));
 }
 
 // ---------------------------------------------------------------------------

@@ -109,8 +109,7 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
   for (int v = 0; v < S; v++) {
     os << "  [" << std::endl;
     if (variable_initialy_false(v) != 1) os << "    emit " << current(v) << ";" << std::endl;
-    os << "    run my_pre [signal " << next(v) << " / S, " << current(v) << " / preS]"
-       << std::endl
+    os << "    run my_pre [signal " << next(v) << " / S, " << current(v) << " / preS]" << std::endl
        << "  ]" << std::endl
        << "  ||" << std::endl;
   }
@@ -133,8 +132,8 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
   for (int a = 0; a < actions_number; a++) {
     if (manager->Bdd_is_tautology(emissions[a], 0)) continue;
     if (blocks) os << "    ||" << std::endl;
-    os << "    present [ " << esterel_condition(manager, naming, emissions[a], method)
-       << " ] then " << std::endl
+    os << "    present [ " << esterel_condition(manager, naming, emissions[a], method) << " ] then "
+       << std::endl
        << "      emit " << action(a) << std::endl
        << "    end present" << std::endl;
     blocks = true;
@@ -181,8 +180,8 @@ void QBM::LUSTRE_put(std::ostream& os, int method) const
        << "-> pre(" << next(v) << ");" << std::endl;
   os << std::endl;
   for (int v = 0; v < S; v++)
-    os << "  " << next(v) << "= " << named_sop(manager, naming, next_value(*this, v, method), method)
-       << ";" << std::endl;
+    os << "  " << next(v) << "= "
+       << named_sop(manager, naming, next_value(*this, v, method), method) << ";" << std::endl;
   os << std::endl;
   for (int a = 0; a < actions_number; a++)
     os << "  " << action(a) << "= " << named_sop(manager, naming, emissions[a], method) << ";"

@@ -80,12 +80,11 @@ const std::set<std::string>& esterel_words()
   static const std::set<std::string> words = {
       // Esterel v5
       "abort", "and", "await", "call", "case", "catch", "combine", "constant", "copymodule", "do",
-      "each", "else", "elsif", "emit", "end", "every", "exec", "exit", "false", "function",
-      "halt", "handle", "if", "immediate", "in", "input", "inputoutput", "loop", "mod", "module",
-      "not", "nothing", "or", "output", "pause", "positive", "pre", "present", "procedure",
-      "relation", "repeat", "return", "run", "sensor", "signal", "suspend", "sustain", "task",
-      "then", "tick", "timeout", "times", "trap", "true", "type", "upto", "var", "watching",
-      "weak", "when", "with",
+      "each", "else", "elsif", "emit", "end", "every", "exec", "exit", "false", "function", "halt",
+      "handle", "if", "immediate", "in", "input", "inputoutput", "loop", "mod", "module", "not",
+      "nothing", "or", "output", "pause", "positive", "pre", "present", "procedure", "relation",
+      "repeat", "return", "run", "sensor", "signal", "suspend", "sustain", "task", "then", "tick",
+      "timeout", "times", "trap", "true", "type", "upto", "var", "watching", "weak", "when", "with",
       // Esterel v7
       "abs", "assert", "assume", "bool", "by", "clock", "data", "default", "dodown", "dopar",
       "doup", "downto", "enum", "extends", "finalize", "for", "generic", "host", "implements",
