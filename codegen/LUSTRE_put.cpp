@@ -1,27 +1,36 @@
 // The Lustre automaton node: the registers as "->" / "pre" equations, the
-// other equations in their documentation form.
+// other equations in their documentation form; every name, the node's too,
+// spelled by the Lustre rule (util/sync_identifier.h).
 #include <iostream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "automaton/b_automaton.h"
 #include "codegen/automaton_names.h"
 #include "codegen/automaton_text.h"
+#include "codegen/sync_names.h"
 #include "expression/Bddexpressionwood.h"
 
 void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const& N) const
 {
-  using codegen::joined;
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  const sync_identifiers ids = codegen::lustre_automaton_identifiers(*this, N);
+  const codegen::sync_naming naming = [&ids](std::string const& v) { return ids.spelling(v); };
+  auto joined = [&](const std::string* names, int count) {
+    std::string text;
+    for (int i = 0; i < count; i++) text += (i > 0 ? ", " : "") + naming(names[i]);
+    return text;
+  };
 
-  os << "node " << N;
+  os << "node " << sync_module_name(sync_language::lustre, N);
   if (I > 0)
-    os << "(" << joined(inputs, I, ", ") << ": bool)";
+    os << "(" << joined(inputs, I) << ": bool)";
   else
     os << "(useless : bool)";
   os << std::endl;
-  if (O > 0) os << "     returns (" << joined(outputs, O, ", ") << ": bool);";
+  if (O > 0) os << "     returns (" << joined(outputs, O) << ": bool);";
   os << std::endl << std::endl;
 
   // The local count is told on both standard streams, whatever the stream.
@@ -39,18 +48,29 @@ void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const
   for (std::string const& v : codegen::each_once(vars))
     if (!names.is_input(v) && !names.is_output(v)) declared.push_back(v);
   if (!declared.empty())
-    os << "var " << joined(declared.data(), static_cast<int>(declared.size()), ", ") << ": bool;";
+    os << "var " << joined(declared.data(), static_cast<int>(declared.size())) << ": bool;";
   os << std::endl;
 
   os << "let" << std::endl;
   for (int i = 0; i < S; i++)
-    os << "  " << state_vars[i] << "= " << (valeurs_initiales[i] == 1 ? "true" : "false")
-       << "-> pre(" << next_state_vars[i] << ");" << std::endl;
+    os << "  " << naming(state_vars[i]) << "= " << (valeurs_initiales[i] == 1 ? "true" : "false")
+       << "-> pre(" << naming(next_state_vars[i]) << ");" << std::endl;
   os << std::endl;
   if (nb_equ_def() > 0) {
     os << "  /* internal definitions */" << std::endl;
-    wood->Put_basic_doc(os, sop_method);
+    codegen::lustre_definitions(os, *wood, sop_method, naming);
     os << std::endl << std::flush;
   }
   os << "tel" << std::endl << std::endl;
 }
+
+namespace codegen {
+
+sync_identifiers lustre_automaton_identifiers(b_automaton const& a, std::string const& N)
+{
+  std::set<std::string> own = {sync_module_name(sync_language::lustre, N)};
+  if (a.nb_inputs_ == 0) own.insert("useless");
+  return sync_identifiers(sync_language::lustre, automaton_variables(a), own);
+}
+
+}  // namespace codegen

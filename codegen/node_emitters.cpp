@@ -8,6 +8,7 @@
 #include "bdd/bddpp.h"
 #include "codegen/c_names.h"
 #include "codegen/codegen_common.h"
+#include "codegen/sync_names.h"
 #include "codegen/vhdl_names.h"
 
 using codegen::kind_of;
@@ -129,6 +130,17 @@ void codegen::c_node_statements(bddpp_manager& m, c_naming const& naming,
   static const std::string or_s = " || ", and_s = " && ", not_open = "!", none, end = ";";
   eval_form f{or_s, and_s,         not_open, none,        naming, false_value,
               end,  terminal_lead, lead,     node_prefix, true};
+  eval_pass(m, f, os, node);
+}
+
+void codegen::lustre_node_statements(bddpp_manager& m, sync_naming const& naming,
+                                     std::string const& node_prefix, bool cells, std::ostream& os,
+                                     bdd_node* node)
+{
+  static const std::string or_s = " or ", and_s = " and ", not_open = "not ", none,
+                           false_value = "false", end = ";";
+  eval_form f{or_s, and_s,  not_open, none,        naming, false_value,
+              end,  kThree, kTwo,     node_prefix, cells};
   eval_pass(m, f, os, node);
 }
 

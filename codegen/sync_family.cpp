@@ -1,41 +1,68 @@
 // Lustre and Esterel: Lustre equations over a node table (array cells or
 // separate node names), the table of the node cells they use, the one-line
 // sum-of-products form that the rqc comments carry, and the Esterel present
-// statements run as parallel branches; the wood writers over them.
+// statements run as parallel branches; the wood writers over them. The
+// Lustre and Esterel texts spell every variable by the rule of their
+// language (util/sync_identifier.h), each writer of one equation as the
+// writer of its whole wood does; the one-line form, a comment of the rqc
+// files, keeps the circuit's names.
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "codegen/codegen_common.h"
+#include "codegen/sync_names.h"
 #include "expression/Bddexpression.h"
 #include "expression/Bddexpressionwood.h"
 #include "util/diagnostics.h"
 
+using codegen::sync_naming;
+
 namespace {
+
+sync_naming spelled(sync_identifiers const& ids)
+{
+  return [ids](std::string const& name) { return ids.spelling(name); };
+}
 
 // One Lustre equation; `cells` picks N[k] over N_k.
 void lustre_equation(Bddexpression const& e, std::ostream& os, std::string const& node_prefix,
-                     bool cells)
+                     bool cells, sync_naming const& naming)
 {
   if (!codegen::has_members(e)) return;
   bddpp_manager* m = codegen::manager_of(e);
-  const std::string target = codegen::blanks(3) + codegen::defined_name(e);
+  const std::string target = codegen::blanks(3) + naming(codegen::defined_name(e));
   if (m->Bdd_is_var(e.bddexp)) {
-    os << target << "= " << m->Name_var_by_bdd(e.bddexp) << ";";
+    os << target << "= " << naming(m->Name_var_by_bdd(e.bddexp)) << ";";
     return;
   }
   const long root = e.bddexp.node_ptr->global_id;
-  if (cells) {
-    m->Print_node_for_eval(" or ", " and ", "not ", "", "", "", "false", ";", node_prefix, os,
-                           e.bddexp.node_ptr);
-    os << target << (e.bddexp.link == -1 ? "= not " : "= ") << codegen::cell_name(node_prefix, root)
-       << ";";
-  } else {
-    m->Print_node_for_eval_arrayless(" or ", " and ", "not ", "", "", "", "false", ";", node_prefix,
-                                     os, e.bddexp.node_ptr);
-    os << target << (e.bddexp.link == -1 ? "= not " : "= ") << codegen::node_name(node_prefix, root)
-       << ";";
-  }
+  codegen::lustre_node_statements(*m, naming, node_prefix, cells, os, e.bddexp.node_ptr);
+  os << target << (e.bddexp.link == -1 ? "= not " : "= ")
+     << (cells ? codegen::cell_name(node_prefix, root) : codegen::node_name(node_prefix, root))
+     << ";";
+}
+
+// The array form keeps the variables apart from its node table.
+sync_identifiers lustre_cells_identifiers(Bddexpressionwood const& w,
+                                          std::string const& node_prefix)
+{
+  return codegen::sync_wood_identifiers(sync_language::lustre, w, {node_prefix});
+}
+
+sync_identifiers lustre_arrayless_identifiers(Bddexpressionwood const& w)
+{
+  return codegen::sync_wood_identifiers(sync_language::lustre, w, {});
+}
+
+void esterel_equation(Bddexpression const& e, std::ostream& os, int method,
+                      sync_naming const& naming)
+{
+  if (!codegen::has_members(e)) return;
+  os << "  present ["
+     << codegen::esterel_condition(*codegen::manager_of(e), naming, e.bddexp, method)
+     << "] then\n    emit " << naming(codegen::defined_name(e)) << "\n  end present";
 }
 
 // The cells that the Lustre text of e reads or writes, marked as the
@@ -68,21 +95,34 @@ void node_use_walk(Bddexpression const& e, long count, int* used, bool& short_ta
 // ---------------------------------------------------------------------------
 // Lustre
 
+sync_identifiers codegen::sync_wood_identifiers(sync_language language, Bddexpressionwood const& w,
+                                                std::set<std::string> const& own)
+{
+  std::set<std::string> names;
+  bddpp_manager* m = w.bdd_manager;
+  for (long i = 0; m != nullptr && i < m->var_number; i++) names.insert(m->Name_var_by_index(i));
+  return sync_identifiers(language, names, own);
+}
+
 void Bddexpression::put_lustre(std::ostream& os, std::string const& node_prefix) const
 {
-  lustre_equation(*this, os, node_prefix, true);
+  if (!codegen::has_members(*this)) return;
+  lustre_equation(*this, os, node_prefix, true,
+                  spelled(lustre_cells_identifiers(*wood, node_prefix)));
 }
 
 void Bddexpression::put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const
 {
-  lustre_equation(*this, os, node_prefix, false);
+  if (!codegen::has_members(*this)) return;
+  lustre_equation(*this, os, node_prefix, false, spelled(lustre_arrayless_identifiers(*wood)));
 }
 
 void Bddexpressionwood::Put_lustre(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
+  const sync_naming naming = spelled(lustre_cells_identifiers(*this, node_prefix));
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_lustre(os, node_prefix);
+    lustre_equation(e, os, node_prefix, true, naming);
     os << "\n";
   });
 }
@@ -90,9 +130,15 @@ void Bddexpressionwood::Put_lustre(std::ostream& os, std::string const& node_pre
 void Bddexpressionwood::Put_lustre_arrayless(std::ostream& os, std::string const& node_prefix) const
 {
   if (!codegen::begin_node_table(*this)) return;
-  const std::string prefix = codegen::free_node_prefix(*this, node_prefix);
+  const sync_identifiers ids = lustre_arrayless_identifiers(*this);
+  // The node names keep apart from the names as the text spells them.
+  std::set<std::string> spellings;
+  for (long i = 0; i < bdd_manager->var_number; i++)
+    spellings.insert(ids.spelling(bdd_manager->Name_var_by_index(i)));
+  const std::string prefix = codegen::free_node_prefix(node_prefix, spellings);
+  const sync_naming naming = spelled(ids);
   codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    e.put_lustre_arrayless(os, prefix);
+    lustre_equation(e, os, prefix, false, naming);
     os << "\n";
   });
 }
@@ -128,20 +174,50 @@ void Bddexpression::put_lustre_compatibilite(std::ostream& os, int method) const
 // ---------------------------------------------------------------------------
 // Esterel
 
+std::string codegen::esterel_condition(bddpp_manager& m, sync_naming const& naming, bdd const& f,
+                                       int method)
+{
+  if (m.Bdd_is_zero_tautologic(f)) return "not tick";
+  if (m.Bdd_is_one_tautologic(f)) return "tick";
+  return named_sop_text(m, naming, " or ", " and ", "not ", f, method);
+}
+
 void Bddexpression::put_esterel(std::ostream& os, int method) const
 {
   if (!codegen::has_members(*this)) return;
-  os << "  present [" << codegen::manager_of(*this)->Print_sop_to_ESTEREL_String(bddexp, method)
-     << "] then\n    emit " << codegen::defined_name(*this) << "\n  end present";
+  esterel_equation(*this, os, method,
+                   spelled(codegen::sync_wood_identifiers(sync_language::esterel, *wood, {})));
+}
+
+void codegen::esterel_wood(std::ostream& os, Bddexpressionwood const& w, int method,
+                           sync_naming const& naming)
+{
+  bool first = true;
+  codegen::for_each_in_earliest_order(w, [&](Bddexpression& e, long) {
+    if (!first) os << "  ||\n";
+    first = false;
+    esterel_equation(e, os, method, naming);
+    os << "\n";
+  });
 }
 
 void Bddexpressionwood::Put_esterel(std::ostream& os, int method) const
 {
-  bool first = true;
-  codegen::for_each_in_earliest_order(*this, [&](Bddexpression& e, long) {
-    if (!first) os << "  ||\n";
-    first = false;
-    e.put_esterel(os, method);
-    os << "\n";
+  codegen::esterel_wood(os, *this, method,
+                        spelled(codegen::sync_wood_identifiers(sync_language::esterel, *this, {})));
+}
+
+// ---------------------------------------------------------------------------
+// The Lustre node of an automaton
+
+void codegen::lustre_definitions(std::ostream& os, Bddexpressionwood const& w, int method,
+                                 sync_naming const& naming)
+{
+  codegen::for_each_in_earliest_order(w, [&](Bddexpression& e, long) {
+    if (codegen::has_members(e))
+      os << naming(codegen::defined_name(e)) << " = "
+         << named_sop_text(*codegen::manager_of(e), naming, " or ", " and ", "not ", e.bddexp,
+                           method);
+    os << ";\n";
   });
 }

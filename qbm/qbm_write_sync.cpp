@@ -1,11 +1,16 @@
 // A QBM automaton in synchronous languages: an Esterel module whose state
 // variables are registers run in parallel with the loop that forces them, a
 // Lustre node, and the KPT format (state, inputs, locals, initial state,
-// transitions, definitions).
+// transitions, definitions). The Esterel and Lustre texts spell every name,
+// the module's too, by the rule of their language (util/sync_identifier.h);
+// the KPT text keeps the automaton's names.
+#include <map>
 #include <ostream>
 #include <string>
 
+#include "bdd/bddpp_named_sop.h"
 #include "qbm/QBM.h"
+#include "qbm/qbm_sync_names.h"
 
 std::string local_FSM_bddtoexpesterel(bddpp_manager* manager, bdd g, int method)
 {
@@ -26,38 +31,85 @@ bdd next_value(const QBM& q, int v, int method)
   return q.manager->Bdd_simplify3(q.force1[v], q.force0[v], method);
 }
 
+// The text of each variable of the manager: an input or an action as its
+// spelling, X<v> and X<v>next with the state variable's spelling.
+sop_naming manager_naming(QBM const& q, sync_identifiers const& ids)
+{
+  std::map<std::string, std::string> text;
+  for (int i = 0; i < q.inputs_number; i++) text[q.inputs[i].name] = ids.spelling(q.inputs[i].name);
+  for (int v = 0; v < q.state_variables_number; v++) {
+    const std::string& s = q.state_variables[v];
+    text["X" + s] = ids.identifier(s, "X");
+    text["X" + s + "next"] = ids.identifier(s, "X", "next");
+  }
+  return [text](std::string const& name) {
+    auto found = text.find(name);
+    return found != text.end() ? found->second : name;
+  };
+}
+
+std::string named_sop(bddpp_manager* m, sop_naming const& naming, const bdd& g, int method)
+{
+  return named_sop_text(*m, naming, " or ", " and ", "not ", g, method);
+}
+
+// E(g) of the Esterel module, each variable written by naming.
+std::string esterel_condition(bddpp_manager* m, sop_naming const& naming, const bdd& g, int method)
+{
+  if (m->Bdd_is_tautology(g, 0)) return "not tick";
+  if (m->Bdd_is_tautology(g, 1)) return "tick";
+  return named_sop(m, naming, g, method);
+}
+
 }  // namespace
+
+sync_identifiers qbm_sync_identifiers(QBM const& q, sync_language language)
+{
+  sync_forms forms;
+  for (int i = 0; i < q.inputs_number; i++) forms[q.inputs[i].name].insert(sync_form{"", ""});
+  for (int a = 0; a < q.actions_number; a++) forms[q.actions[a]].insert(sync_form{"", ""});
+  for (int v = 0; v < q.state_variables_number; v++)
+    forms[q.state_variables[v]].insert({sync_form{"X", ""}, sync_form{"X", "next"}});
+  std::set<std::string> own;
+  if (language == sync_language::lustre) own.insert(sync_module_name(language, q.name));
+  return sync_identifiers(language, forms, own);
+}
 
 void QBM::ESTEREL_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
-  os << "module " << name << ":" << std::endl;
+  const sync_identifiers ids = qbm_sync_identifiers(*this, sync_language::esterel);
+  const sop_naming naming = manager_naming(*this, ids);
+  auto input = [&](int i) { return ids.spelling(inputs[i].name); };
+  auto action = [&](int a) { return ids.spelling(actions[a]); };
+  auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
+  auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
+
+  os << "module " << sync_module_name(sync_language::esterel, name) << ":" << std::endl;
   if (inputs_number > 0) {
-    os << "input " << inputs[0].name;
-    for (int i = 1; i < inputs_number; i++) os << ", " << std::endl << "       " << inputs[i].name;
+    os << "input " << input(0);
+    for (int i = 1; i < inputs_number; i++) os << ", " << std::endl << "       " << input(i);
     os << ";";
   }
   os << std::endl << std::endl;
   if (actions_number > 0) {
-    os << "output " << actions[0];
-    for (int a = 1; a < actions_number; a++) os << ", " << std::endl << "        " << actions[a];
+    os << "output " << action(0);
+    for (int a = 1; a < actions_number; a++) os << ", " << std::endl << "        " << action(a);
     os << ";";
   }
   os << std::endl << std::endl;
   if (S > 0) {
-    os << "signal X" << state_variables[0];
-    for (int v = 1; v < S; v++) os << ", " << std::endl << "       X" << state_variables[v];
-    for (int v = 0; v < S; v++)
-      os << ", " << std::endl << "       X" << state_variables[v] << "next";
+    os << "signal " << current(0);
+    for (int v = 1; v < S; v++) os << ", " << std::endl << "       " << current(v);
+    for (int v = 0; v < S; v++) os << ", " << std::endl << "       " << next(v);
     os << " in" << std::endl << std::endl;
   }
 
   // One register per state variable, run by the module my_pre.
   for (int v = 0; v < S; v++) {
-    const std::string& sv = state_variables[v];
     os << "  [" << std::endl;
-    if (variable_initialy_false(v) != 1) os << "    emit X" << sv << ";" << std::endl;
-    os << "    run my_pre [signal X" << sv << "next / S, X" << sv << " / preS]" << std::endl
+    if (variable_initialy_false(v) != 1) os << "    emit " << current(v) << ";" << std::endl;
+    os << "    run my_pre [signal " << next(v) << " / S, " << current(v) << " / preS]" << std::endl
        << "  ]" << std::endl
        << "  ||" << std::endl;
   }
@@ -65,15 +117,14 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
 
   bool blocks = false;
   for (int v = 0; v < S; v++) {
-    const std::string& sv = state_variables[v];
     if (v > 0) os << "    ||" << std::endl;
     os << "    abort" << std::endl
        << "    [" << std::endl
-       << "      present [ " << local_FSM_bddtoexpesterel(manager, force1[v], method) << " ] then "
+       << "      present [ " << esterel_condition(manager, naming, force1[v], method) << " ] then "
        << std::endl
-       << "        emit X" << sv << "next" << std::endl
+       << "        emit " << next(v) << std::endl
        << "      end present" << std::endl
-       << "    ] when [ " << local_FSM_bddtoexpesterel(manager, force0[v], method) << " ]"
+       << "    ] when [ " << esterel_condition(manager, naming, force0[v], method) << " ]"
        << std::endl;
     blocks = true;
   }
@@ -81,9 +132,9 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
   for (int a = 0; a < actions_number; a++) {
     if (manager->Bdd_is_tautology(emissions[a], 0)) continue;
     if (blocks) os << "    ||" << std::endl;
-    os << "    present [ " << local_FSM_bddtoexpesterel(manager, emissions[a], method) << " ] then "
+    os << "    present [ " << esterel_condition(manager, naming, emissions[a], method) << " ] then "
        << std::endl
-       << "      emit " << actions[a] << std::endl
+       << "      emit " << action(a) << std::endl
        << "    end present" << std::endl;
     blocks = true;
   }
@@ -97,37 +148,44 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
 void QBM::LUSTRE_put(std::ostream& os, int method) const
 {
   const int S = state_variables_number;
-  os << "node " << name;
+  const sync_identifiers ids = qbm_sync_identifiers(*this, sync_language::lustre);
+  const sop_naming naming = manager_naming(*this, ids);
+  auto input = [&](int i) { return ids.spelling(inputs[i].name); };
+  auto action = [&](int a) { return ids.spelling(actions[a]); };
+  auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
+  auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
+
+  os << "node " << sync_module_name(sync_language::lustre, name);
   if (inputs_number > 0) {
-    os << "(" << inputs[0].name;
-    for (int i = 1; i < inputs_number; i++) os << ", " << inputs[i].name;
+    os << "(" << input(0);
+    for (int i = 1; i < inputs_number; i++) os << ", " << input(i);
     os << ": bool)";
   }
   os << std::endl;
   if (actions_number > 0) {
-    os << "     returns (" << actions[0];
-    for (int a = 1; a < actions_number; a++) os << ", " << actions[a];
+    os << "     returns (" << action(0);
+    for (int a = 1; a < actions_number; a++) os << ", " << action(a);
     os << ": bool);";
   }
   os << std::endl << std::endl;
   if (S > 0) {
-    os << "var X" << state_variables[0];
-    for (int v = 1; v < S; v++) os << ", X" << state_variables[v];
-    for (int v = 0; v < S; v++) os << ", X" << state_variables[v] << "next";
+    os << "var " << current(0);
+    for (int v = 1; v < S; v++) os << ", " << current(v);
+    for (int v = 0; v < S; v++) os << ", " << next(v);
     os << " :bool;" << std::endl << std::endl;
   }
   os << "let" << std::endl;
   for (int v = 0; v < S; v++)
-    os << "  X" << state_variables[v] << "= "
-       << (variable_initialy_false(v) == 1 ? "false" : "true") << "-> pre(X" << state_variables[v]
-       << "next);" << std::endl;
+    os << "  " << current(v) << "= " << (variable_initialy_false(v) == 1 ? "false" : "true")
+       << "-> pre(" << next(v) << ");" << std::endl;
   os << std::endl;
   for (int v = 0; v < S; v++)
-    os << "  X" << state_variables[v]
-       << "next= " << sop(manager, next_value(*this, v, method), method) << ";" << std::endl;
+    os << "  " << next(v) << "= "
+       << named_sop(manager, naming, next_value(*this, v, method), method) << ";" << std::endl;
   os << std::endl;
   for (int a = 0; a < actions_number; a++)
-    os << "  " << actions[a] << "= " << sop(manager, emissions[a], method) << ";" << std::endl;
+    os << "  " << action(a) << "= " << named_sop(manager, naming, emissions[a], method) << ";"
+       << std::endl;
   os << std::endl << "tel" << std::endl << std::endl;
 }
 

@@ -11,10 +11,10 @@ namespace {
 
 using namespace automaton_test;
 
-std::string esterel_put(b_automaton& a)
+std::string esterel_put(b_automaton& a, const std::string& module = "m")
 {
   std::ostringstream os;
-  a.ESTEREL_put(os, 0, "m");
+  a.ESTEREL_put(os, 0, module);
   return os.str();
 }
 
@@ -107,6 +107,61 @@ TEST(EsterelPut, Frames)
     SCOPED_TRACE(c.what);
     EXPECT_EQ(esterel_put(*c.automaton), c.text);
   }
+}
+
+// Esterel's reserved words and "@" spelled apart, the same in declarations
+// and in uses; Lustre's words (node, tel, returns) stay, and so does a
+// signal named like the module, which Esterel keeps in another name space.
+TEST(EsterelPut, ReservedWordsSpelledApart)
+{
+  auto a = sync_words_automaton();
+  EXPECT_EQ(esterel_put(*a, "module"),
+            "module module_:\n"
+            "input emit_, \n"
+            "       node, \n"
+            "       present_, \n"
+            "       a_at_b;\n"
+            "output tel, \n"
+            "        returns, \n"
+            "        halt_;\n"
+            "\n"
+            "signal pre_, let, returns_ in\n"
+            "\n"
+            "  [\n"
+            "    emit pre_;\n"
+            "    run my_pre [signal let / S,   pre_ / preS]\n"
+            "  ]\n"
+            "  ||\n"
+            "\n"
+            "  loop\n"
+            "    [\n"
+            "  present [emit_ and node] then\n"
+            "    emit let\n"
+            "  end present\n"
+            "  ||\n"
+            "  present [pre_] then\n"
+            "    emit tel\n"
+            "  end present\n"
+            "  ||\n"
+            "  present [present_ and a_at_b or not present_] then\n"
+            "    emit returns_\n"
+            "  end present\n"
+            "  ||\n"
+            "  present [pre_ and returns_] then\n"
+            "    emit returns\n"
+            "  end present\n"
+            "  ||\n"
+            "  present [not returns_] then\n"
+            "    emit halt_\n"
+            "  end present\n"
+            "\n"
+            "    ]\n"
+            "  each tick\n"
+            "\n"
+            "end signal\n"
+            "end module\n"
+            "\n");
+  EXPECT_EQ(esterel_put(*a, "node").substr(0, 12), "module node:");
 }
 
 }  // namespace

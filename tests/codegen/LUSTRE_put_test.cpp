@@ -15,12 +15,12 @@ struct lustre_text {
   std::string text, err, out;
 };
 
-lustre_text lustre_put(b_automaton& a)
+lustre_text lustre_put(b_automaton& a, const std::string& node = "m")
 {
   std::ostringstream os;
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
-  a.LUSTRE_put(os, 0, "m");
+  a.LUSTRE_put(os, 0, node);
   lustre_text t;
   t.out = ::testing::internal::GetCapturedStdout();
   t.err = ::testing::internal::GetCapturedStderr();
@@ -95,6 +95,42 @@ TEST(LustrePut, Nodes)
     EXPECT_EQ(t.err, c.count);
     EXPECT_EQ(t.out, c.count);
   }
+}
+
+// Reserved words and "@" spelled apart, the same in declarations and in
+// uses: returns beside returns_ takes a suffix, and the input node keeps
+// apart from the node node_ (once the word node).
+TEST(LustrePut, ReservedWordsSpelledApart)
+{
+  auto a = sync_words_automaton();
+  EXPECT_EQ(lustre_put(*a, "node").text,
+            "node node_(emit, node__1, present, a_at_b: bool)\n"
+            "     returns (tel_, returns__1, halt: bool);\n"
+            "\n"
+            "var returns_, pre_, let_: bool;\n"
+            "let\n"
+            "  pre_= true-> pre(let_);\n"
+            "\n"
+            "  /* internal definitions */\n"
+            "let_ = emit and node__1;\n"
+            "tel_ = pre_;\n"
+            "returns_ = present and a_at_b or not present;\n"
+            "returns__1 = pre_ and returns_;\n"
+            "halt = not returns_;\n"
+            "\n"
+            "tel\n"
+            "\n");
+  // Beside another node name the input node is node_; without inputs the
+  // input useless keeps apart from a local of that name.
+  EXPECT_EQ(lustre_put(*a, "m").text.substr(0, 44),
+            "node m(emit, node_, present, a_at_b: bool)\n ");
+  auto u = make_automaton({}, {}, {}, {"y"}, {"useless"}, {}, [](builder& b) {
+    b.eq("useless", b.one());
+    b.eq("y", b.v("useless"));
+  });
+  EXPECT_EQ(lustre_put(*u, "m").text,
+            "node m(useless : bool)\n     returns (y: bool);\n\nvar useless_: bool;\nlet\n\n"
+            "  /* internal definitions */\nuseless_ = 1;\ny = useless_;\n\ntel\n\n");
 }
 
 }  // namespace

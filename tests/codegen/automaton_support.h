@@ -112,6 +112,22 @@ inline std::unique_ptr<b_automaton> names_automaton()
   });
 }
 
+// Reserved words of Lustre and Esterel and a name that no identifier holds:
+// register pre (initial value 1) with next-state variable let; inputs emit,
+// node, present and a@b; outputs tel, returns and halt; local returns_,
+// which the respelling of returns must keep apart from.
+inline std::unique_ptr<b_automaton> sync_words_automaton()
+{
+  return make_automaton({"pre"}, {"let"}, {"emit", "node", "present", "a@b"},
+                        {"tel", "returns", "halt"}, {"returns_"}, {1}, [](builder& b) {
+                          b.eq("let", b.AND(b.v("node"), b.v("emit")));
+                          b.eq("tel", b.v("pre"));
+                          b.eq("returns_", b.OR(b.NOT(b.v("present")), b.v("a@b")));
+                          b.eq("returns", b.AND(b.v("returns_"), b.v("pre")));
+                          b.eq("halt", b.NOT(b.v("returns_")));
+                        });
+}
+
 // Names that the C-like writers declare for themselves, module "own":
 // register s (initial value 1) with next-state variable n; inputs a, P_a
 // (the property of a in C#), value (the setters' parameter), setup (the

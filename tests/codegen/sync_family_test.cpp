@@ -196,4 +196,49 @@ TEST(WoodEsterel, BranchesSeparatedByParallelBars)
   }
 }
 
+// Reserved words and "@" spelled apart in the wood's writers and in the
+// equation writers alike: node beside node_ takes a suffix in Lustre, the
+// variable n keeps apart from the array form's node table n, and Esterel
+// respells only its own words.
+TEST(WoodSync, ReservedWordsSpelledApart)
+{
+  wood_fixture f({"node", "node_", "n", "emit", "tick", "a@b", "x"});
+  f.eq("x", f.AND(f.v("node"), f.NOT(f.v("a@b"))));
+  f.eq("emit", f.v("n"));
+  f.eq("node_", f.NOT(f.v("tick")));
+  f.w->compute_dates();
+  std::ostringstream array, arrayless, esterel;
+  f.w->Put_lustre(array, "n");
+  f.w->Put_lustre_arrayless(arrayless, "n");
+  f.w->Put_esterel(esterel, 0);
+  EXPECT_EQ(
+      array.str(),
+      "  n[6]= tick;\n   node_= not n[6];\n   emit= n_;\n  n[7]= a_at_b;\n   n[1]= not false;\n"
+      "  n[9]= node__1 and n[7] or not node__1 and n[1];\n   x= not n[9];\n");
+  EXPECT_EQ(arrayless.str(),
+            "  n_6= tick;\n   node_= not n_6;\n   emit= n;\n  n_7= a_at_b;\n   n_1= not false;\n"
+            "  n_9= node__1 and n_7 or not node__1 and n_1;\n   x= not n_9;\n");
+  EXPECT_EQ(esterel.str(),
+            "  present [not tick_] then\n    emit node_\n  end present\n  ||\n"
+            "  present [n] then\n    emit emit_\n  end present\n  ||\n"
+            "  present [node and not a_at_b] then\n    emit x\n  end present\n");
+
+  // One equation alone is spelled as its wood's text spells it.
+  Bddexpression* x = f.w->exp_by_name("x");
+  ASSERT_NE(x, nullptr);
+  std::ostringstream one_array, one_arrayless, one_esterel;
+  f.m->Bdd_global_clear_marks();
+  x->put_lustre(one_array, "n");
+  f.m->Bdd_global_clear_marks();
+  x->put_lustre_arrayless(one_arrayless, "n");
+  x->put_esterel(one_esterel, 0);
+  EXPECT_EQ(one_array.str(),
+            "  n[7]= a_at_b;\n   n[1]= not false;\n"
+            "  n[9]= node__1 and n[7] or not node__1 and n[1];\n   x= not n[9];");
+  EXPECT_EQ(one_arrayless.str(),
+            "  n_7= a_at_b;\n   n_1= not false;\n"
+            "  n_9= node__1 and n_7 or not node__1 and n_1;\n   x= not n_9;");
+  EXPECT_EQ(one_esterel.str(), "  present [node and not a_at_b] then\n    emit x\n  end present");
+}
+
 }  // namespace

@@ -64,6 +64,28 @@ std::unique_ptr<QBM> follower()
   return q;
 }
 
+// Module node; inputs emit, let and a@b; actions tel, present, node and
+// tick; state variables pre (1 initially), set by emit and a@b and reset by
+// let, and @s, set by Xpre.
+std::unique_ptr<QBM> reserved_words()
+{
+  std::unique_ptr<QBM> q(new QBM("node", {0},
+                                 {FSM_input(FSM_type_pure, "emit"), FSM_input(FSM_type_pure, "let"),
+                                  FSM_input(FSM_type_pure, "a@b")},
+                                 {"tel", "present", "node", "tick"}, {"pre", "@s"}));
+  bddpp_manager* m = q->manager;
+  const bdd pre = q->termetobdd("Xpre");
+  q->force1[0] = m->Bdd_and(q->termetobdd("emit"), q->termetobdd("a@b"));
+  q->force0[0] = q->termetobdd("let");
+  q->force1[1] = pre;
+  q->force0[1] = m->Bdd_not(pre);
+  q->emissions[0] = pre;
+  q->emissions[1] = q->termetobdd("emit");
+  q->emissions[2] = m->Bdd_and(m->Bdd_not(pre), q->termetobdd("let"));
+  q->emissions[3] = q->termetobdd("X@s");
+  return q;
+}
+
 struct sync_case {
   const char* label;
   std::function<std::unique_ptr<QBM>()> make;
@@ -251,6 +273,114 @@ const sync_case kCases[] = {
      "\n"
      "o= 0;\n"
      "p= Xa and i;\n"
+     "\n"},
+    // Lustre's reserved words and "@" spelled apart in declarations and
+    // uses; the action node keeps apart from the node node_.
+    {"lustre_reserved_words", reserved_words, language::lustre,
+     "node node_(emit, let_, a_at_b: bool)\n"
+     "     returns (tel_, present, node__1, tick: bool);\n"
+     "\n"
+     "var Xpre, X_at_s, Xprenext, X_at_snext :bool;\n"
+     "\n"
+     "let\n"
+     "  Xpre= true-> pre(Xprenext);\n"
+     "  X_at_s= false-> pre(X_at_snext);\n"
+     "\n"
+     "  Xprenext= emit and a_at_b;\n"
+     "  X_at_snext= Xpre;\n"
+     "\n"
+     "  tel_= Xpre;\n"
+     "  present= emit;\n"
+     "  node__1= not Xpre and let_;\n"
+     "  tick= X_at_s;\n"
+     "\n"
+     "tel\n"
+     "\n"},
+    // Esterel's words spelled apart; Lustre's (let, tel, node) stay.
+    {"esterel_reserved_words", reserved_words, language::esterel,
+     "module node:\n"
+     "input emit_, \n"
+     "       let, \n"
+     "       a_at_b;\n"
+     "\n"
+     "output tel, \n"
+     "        present_, \n"
+     "        node, \n"
+     "        tick_;\n"
+     "\n"
+     "signal Xpre, \n"
+     "       X_at_s, \n"
+     "       Xprenext, \n"
+     "       X_at_snext in\n"
+     "\n"
+     "  [\n"
+     "    emit Xpre;\n"
+     "    run my_pre [signal Xprenext / S, Xpre / preS]\n"
+     "  ]\n"
+     "  ||\n"
+     "  [\n"
+     "    run my_pre [signal X_at_snext / S, X_at_s / preS]\n"
+     "  ]\n"
+     "  ||\n"
+     "\n"
+     "  loop\n"
+     "    [\n"
+     "    abort\n"
+     "    [\n"
+     "      present [ emit_ and a_at_b ] then \n"
+     "        emit Xprenext\n"
+     "      end present\n"
+     "    ] when [ let ]\n"
+     "    ||\n"
+     "    abort\n"
+     "    [\n"
+     "      present [ Xpre ] then \n"
+     "        emit X_at_snext\n"
+     "      end present\n"
+     "    ] when [ not Xpre ]\n"
+     "\n"
+     "    ||\n"
+     "    present [ Xpre ] then \n"
+     "      emit tel\n"
+     "    end present\n"
+     "    ||\n"
+     "    present [ emit_ ] then \n"
+     "      emit present_\n"
+     "    end present\n"
+     "    ||\n"
+     "    present [ not Xpre and let ] then \n"
+     "      emit node\n"
+     "    end present\n"
+     "    ||\n"
+     "    present [ X_at_s ] then \n"
+     "      emit tick_\n"
+     "    end present\n"
+     "    ]\n"
+     "  each tick\n"
+     "\n"
+     "end signal\n"
+     "end module\n"
+     "\n"},
+    // The KPT text keeps the automaton's names.
+    {"kpt_reserved_words", reserved_words, language::kpt,
+     "state Xpre, X@s;\n"
+     "inputs emit, let, a@b;\n"
+     "locals Xprenext, X@snext, tel, present, node, tick;\n"
+     "\n"
+     "initial Xpre and not X@s;\n"
+     "\n"
+     "transition\n"
+     "Xpre'= Xprenext;\n"
+     "X@s'= X@snext;\n"
+     "\n"
+     "definitions\n"
+     "Xprenext= emit and a@b;\n"
+     "X@snext= Xpre;\n"
+     "\n"
+     "tel= Xpre;\n"
+     "present= emit;\n"
+     "node= not Xpre and let;\n"
+     "tick= X@s;\n"
      "\n"},
     // Without state variables the initial state is the empty conjunction.
     {"kpt_nothing", nothing_at_all, language::kpt,
