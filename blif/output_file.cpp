@@ -568,8 +568,8 @@ bool output_file::remove_own(const std::string& leaf, const file_id& id, const c
 {
   if (!(id_at(leaf) == id)) return false;
   if (unlinkat(folder_fd_, leaf.c_str(), 0) == 0 || errno == ENOENT) return true;
-  left_behind_ =
-      std::string("cannot remove ") + what + diag_printable(folder_ + leaf) + ": " + std::strerror(errno);
+  left_behind_ = std::string("cannot remove ") + what + diag_printable(folder_ + leaf) + ": " +
+                 std::strerror(errno);
   return false;
 }
 
@@ -580,13 +580,15 @@ void output_file::keep_earlier(const std::string& leaf, const std::string& why, 
   const bool there = earlier_id_.known && id_at(leaf) == earlier_id_;
   const file_id at_name = id_at(leaf_);
   const std::string name = diag_printable(name_);
-  const std::string holds = !at_name.known          ? "nothing stands at " + name
-                            : at_name == new_id_    ? name + " holds the new one"
-                                                    : name + " holds a file that this run did not put there";
-  undo_failure_ = "cannot put the earlier " + name + " back: " +
-                  (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
+  const std::string holds = !at_name.known ? "nothing stands at " + name
+                            : at_name == new_id_
+                                ? name + " holds the new one"
+                                : name + " holds a file that this run did not put there";
+  undo_failure_ = "cannot put the earlier " + name +
+                  " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
                   (there ? "it is kept as " : "it is no longer under ") +
-                  diag_printable(folder_ + leaf) + ", and " + holds + ": the set of outputs is mixed";
+                  diag_printable(folder_ + leaf) + ", and " + holds +
+                  ": the set of outputs is mixed";
   if (leaf == temporary_leaf_) {
     forget_pending(slot_);
     slot_ = -1;

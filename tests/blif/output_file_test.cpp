@@ -781,10 +781,12 @@ TEST_F(OutputFile, UndoThatFailsKeepsEveryEarlierFile)
   EXPECT_EQ(reason, "Operation not permitted");
   EXPECT_EQ(outputs.undo_failures(),
             (std::vector<std::string>{
-                "cannot put the earlier " + dir + "/t.doc back: Operation not permitted; it is kept as " +
-                    temporaries[0] + ", and " + dir + "/t.doc holds the new one: the set of outputs is mixed",
-                "cannot put the earlier " + dir + "/t.oc back: Operation not permitted; it is kept as " +
-                    temporaries[1] + ", and " + dir + "/t.oc holds the new one: the set of outputs is mixed"}));
+                "cannot put the earlier " + dir +
+                    "/t.doc back: Operation not permitted; it is kept as " + temporaries[0] +
+                    ", and " + dir + "/t.doc holds the new one: the set of outputs is mixed",
+                "cannot put the earlier " + dir +
+                    "/t.oc back: Operation not permitted; it is kept as " + temporaries[1] +
+                    ", and " + dir + "/t.oc holds the new one: the set of outputs is mixed"}));
   outputs.discard();
   EXPECT_TRUE(outputs.left_behind().empty());
   EXPECT_EQ(read_file(temporaries[0]), "earlier doc");
@@ -793,9 +795,9 @@ TEST_F(OutputFile, UndoThatFailsKeepsEveryEarlierFile)
   EXPECT_EQ(read_file(dir + "/t.doc"), "new");
   EXPECT_EQ(read_file(dir + "/t.oc"), "new");
   EXPECT_EQ(read_file(dir + "/t.vor"), "earlier vor");
-  EXPECT_EQ(contents_of(dir), (std::vector<std::string>{".model m\n.end\n", "earlier doc",
-                                                         "earlier oc", "earlier vor", "new",
-                                                         "new"}));
+  EXPECT_EQ(contents_of(dir),
+            (std::vector<std::string>{".model m\n.end\n", "earlier doc", "earlier oc",
+                                      "earlier vor", "new", "new"}));
 }
 
 // A file that another program put at t.doc while the set was published is
@@ -812,13 +814,16 @@ TEST_F(OutputFile, UndoLeavesAFileThatIsNotItsOwn)
   output_rename_hook = test_rename_hook;
   refuse_from = 2;
   foreign_dir = dir;
-  before_refusal = [] { std::rename((foreign_dir + "/foreign").c_str(), (foreign_dir + "/t.doc").c_str()); };
+  before_refusal = [] {
+    std::rename((foreign_dir + "/foreign").c_str(), (foreign_dir + "/t.doc").c_str());
+  };
   std::string reason;
   const std::string kept = files[0]->temporary_name();
   EXPECT_EQ(outputs.publish(reason), files[1]);
   EXPECT_EQ(files[0]->undo_failure(),
             "cannot put the earlier " + dir + "/t.doc back: " + dir +
-                "/t.doc is not the file this run put there; it is kept as " + kept + ", and " + dir +
+                "/t.doc is not the file this run put there; it is kept as " + kept + ", and " +
+                dir +
                 "/t.doc holds a file that this run did not put there: the set of outputs is mixed");
   outputs.discard();
   EXPECT_EQ(read_file(kept), "earlier doc");
@@ -855,10 +860,11 @@ TEST_F(OutputFile, TemporariesThatCannotBeRemovedAreNamed)
   const std::vector<std::string> temporaries = {files[0]->temporary_name(),
                                                 files[1]->temporary_name()};
   outputs.discard();
-  EXPECT_EQ(outputs.left_behind(),
-            (std::vector<std::string>{
-                "cannot remove the temporary file " + temporaries[0] + ": Operation not permitted",
-                "cannot remove the temporary file " + temporaries[1] + ": Operation not permitted"}));
+  EXPECT_EQ(
+      outputs.left_behind(),
+      (std::vector<std::string>{
+          "cannot remove the temporary file " + temporaries[0] + ": Operation not permitted",
+          "cannot remove the temporary file " + temporaries[1] + ": Operation not permitted"}));
   folder_mark.reset();
   refusal = EPERM;
   EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
