@@ -146,14 +146,24 @@ int class_blif_parser::preparse(std::istream& file, const std::string& name)
   // A read that finds no word leaves the previous one, which the step then
   // takes once more.
   preparse_state state = before_model;
+  // A directive that the reader does not take (.clock, .exdc, ...) ends the
+  // list of inputs or outputs: its arguments are no signals of that list
+  // (one that names an input would make it an output too), and the grammar
+  // names the directive and its line. A keyword out of place stays a word.
+  bool beyond_list = false;
   std::string word;
   while (!reader.at_end()) {
     reader.read(word);
     const preparse_state section = section_of(word);
     if (section != no_state && opens_from(state, section)) {
       state = section;
+      beyond_list = false;
       continue;
     }
+    if ((state == inputs_part || state == outputs_part) && section == no_state &&
+        !word.empty() && word[0] == '.')
+      beyond_list = true;
+    if (beyond_list) continue;
     switch (state) {
       case inputs_part:
         inputs.insert(word);

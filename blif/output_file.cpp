@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@
 #include <utility>
 
 #include "util/diagnostics.h"
+
+int (*output_rename_hook)(int number) = nullptr;
 
 // ---- temporaries not yet published, for the exit hook and the signal handlers
 
@@ -352,15 +355,33 @@ int replace_refusal(int folder, const std::string& leaf)
   return 0;
 }
 
+// The renames of a publication, counted for output_rename_hook.
+int publication_renames = 0;
+
+// renameat2 (renameat without flags), refused where the hook says so.
+int publication_rename(int folder, const std::string& from, const std::string& to,
+                       unsigned flags)
+{
+  if (output_rename_hook != nullptr) {
+    const int refusal = output_rename_hook(++publication_renames);
+    if (refusal != 0) {
+      errno = refusal;
+      return -1;
+    }
+  }
+  return flags == 0 ? renameat(folder, from.c_str(), folder, to.c_str())
+                    : renameat2(folder, from.c_str(), folder, to.c_str(), flags);
+}
+
 // A rename that replaces nothing; EEXIST when something stands at to.
 int rename_without_replacing(int folder, const std::string& from, const std::string& to)
 {
-  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (publication_rename(folder, from, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   // A file system without that kind of rename: as near as can be.
   struct stat entry;
   if (fstatat(folder, to.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-  return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+  return publication_rename(folder, from, to, 0) == 0 ? 0 : errno;
 }
 
 // Tries at most this many random names before giving up on a folder.
@@ -394,6 +415,8 @@ bool output_file::open(const std::string& input_name, std::string& reason)
 {
   discard();
   refused_ = name_;
+  undo_failure_.clear();
+  left_behind_.clear();
   if (leaf_.empty()) return fail(EISDIR, false, reason);
   folder_fd_ = open_folder(folder_);
   if (folder_fd_ < 0) return fail(errno, false, reason);
@@ -424,6 +447,13 @@ bool output_file::open(const std::string& input_name, std::string& reason)
       if (fd_ >= 0 || error != EEXIST) break;
     }
     if (fd_ >= 0) {
+      struct stat made;
+      new_id_ = file_id();
+      if (fstat(fd_, &made) == 0) {
+        new_id_.device = made.st_dev;
+        new_id_.inode = made.st_ino;
+        new_id_.known = true;
+      }
       slot_ = note_pending(folder_fd_, temporary_leaf_);
       if (slot_ < 0) {
         unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
@@ -520,16 +550,64 @@ bool output_file::rename_onto_name(std::string& reason)
   return true;
 }
 
+output_file::file_id output_file::id_at(const std::string& leaf) const
+{
+  file_id id;
+  struct stat entry;
+  if (fstatat(folder_fd_, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+    id.device = entry.st_dev;
+    id.inode = entry.st_ino;
+    id.known = true;
+  }
+  return id;
+}
+
+// Removes leaf when it is the file id (one this output made or moved
+// there); a refusal is kept for the message (left_behind).
+bool output_file::remove_own(const std::string& leaf, const file_id& id, const char* what)
+{
+  if (!(id_at(leaf) == id)) return false;
+  if (unlinkat(folder_fd_, leaf.c_str(), 0) == 0 || errno == ENOENT) return true;
+  left_behind_ = std::string("cannot remove ") + what + diag_printable(folder_ + leaf) + ": " +
+                 std::strerror(errno);
+  return false;
+}
+
+// The earlier file could not go back under the final name: it stays where
+// it is (no handler or discard removes it), and the message says where.
+void output_file::keep_earlier(const std::string& leaf, const std::string& why, int error)
+{
+  const bool there = earlier_id_.known && id_at(leaf) == earlier_id_;
+  const file_id at_name = id_at(leaf_);
+  const std::string name = diag_printable(name_);
+  const std::string holds = !at_name.known ? "nothing stands at " + name
+                            : at_name == new_id_
+                                ? name + " holds the new one"
+                                : name + " holds a file that this run did not put there";
+  undo_failure_ = "cannot put the earlier " + name +
+                  " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
+                  (there ? "it is kept as " : "it is no longer under ") +
+                  diag_printable(folder_ + leaf) + ", and " + holds +
+                  ": the set of outputs is mixed";
+  if (leaf == temporary_leaf_) {
+    forget_pending(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    temporary_leaf_.clear();
+  }
+}
+
 // The earlier file, if any, changes places with the temporary, so that the
 // final name always holds a whole file; a file system that cannot exchange
 // two names has the earlier file moved aside first.
 bool output_file::put_in_place(std::string& reason)
 {
   if (temporary_.empty() || fd_ >= 0) return fail(EBADF, false, reason);
+  earlier_id_ = file_id();
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    if (renameat2(folder_fd_, temporary_leaf_.c_str(), folder_fd_, leaf_.c_str(),
-                  RENAME_EXCHANGE) == 0) {
+    if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) == 0) {
       placed_ = placement::exchanged;
+      earlier_id_ = id_at(temporary_leaf_);
       return true;
     }
     const int error = errno;
@@ -557,6 +635,7 @@ bool output_file::move_earlier_aside(std::string& reason)
 {
   const std::size_t longest = name_limit(folder_fd_);
   int error = EEXIST;
+  file_id placeholder;
   for (int attempt = 0; attempt < kNameTries && error == EEXIST; ++attempt) {
     aside_ = temporary_leaf_for(leaf_, longest);
     const int fd =
@@ -568,9 +647,10 @@ bool output_file::move_earlier_aside(std::string& reason)
     aside_.clear();
     return fail(error, false, reason);
   }
-  if (renameat(folder_fd_, leaf_.c_str(), folder_fd_, aside_.c_str()) != 0) {
+  placeholder = id_at(aside_);
+  if (publication_rename(folder_fd_, leaf_, aside_, 0) != 0) {
     error = errno;
-    unlinkat(folder_fd_, aside_.c_str(), 0);
+    remove_own(aside_, placeholder, "the file ");
     aside_.clear();
     if (error != ENOENT) return fail(error, false, reason);
     error = rename_without_replacing(folder_fd_, temporary_leaf_, leaf_);
@@ -578,9 +658,11 @@ bool output_file::move_earlier_aside(std::string& reason)
     placed_ = placement::created;
     return true;
   }
-  if (renameat(folder_fd_, temporary_leaf_.c_str(), folder_fd_, leaf_.c_str()) != 0) {
-    error = errno;
-    renameat(folder_fd_, aside_.c_str(), folder_fd_, leaf_.c_str());
+  earlier_id_ = id_at(aside_);
+  error = rename_without_replacing(folder_fd_, temporary_leaf_, leaf_);
+  if (error != 0) {
+    const int back = rename_without_replacing(folder_fd_, aside_, leaf_);
+    if (back != 0) keep_earlier(aside_, "", back);
     aside_.clear();
     return fail(error, error == ENOENT, reason);
   }
@@ -589,23 +671,43 @@ bool output_file::move_earlier_aside(std::string& reason)
 }
 
 // Undoes put_in_place: the new file under its temporary's name again, the
-// earlier one under the final name.
+// earlier one under the final name. Only this output's own files are
+// moved; an earlier file that cannot go back is kept where it stands.
 void output_file::take_back()
 {
-  const char* temporary = temporary_leaf_.c_str();
-  const char* leaf = leaf_.c_str();
+  const bool own = id_at(leaf_) == new_id_;
+  const std::string not_own = diag_printable(name_) + " is not the file this run put there";
   switch (placed_) {
     case placement::exchanged:
-      renameat2(folder_fd_, temporary, folder_fd_, leaf, RENAME_EXCHANGE);
+      if (!own || !(id_at(temporary_leaf_) == earlier_id_)) {
+        keep_earlier(temporary_leaf_, own ? "" : not_own, ENOENT);
+      } else if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) != 0) {
+        keep_earlier(temporary_leaf_, "", errno);
+      }
       break;
     case placement::created:
-      renameat(folder_fd_, leaf, folder_fd_, temporary);
+      if (own) {
+        const int error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_);
+        if (error != 0)
+          undo_failure_ = "cannot take the new " + diag_printable(name_) + " back: " +
+                          std::strerror(error) + "; it stands at " + diag_printable(name_) +
+                          ", where no file stood: the set of outputs is mixed";
+      }
       break;
-    case placement::moved_aside:
-      renameat(folder_fd_, leaf, folder_fd_, temporary);
-      renameat(folder_fd_, aside_.c_str(), folder_fd_, leaf);
+    case placement::moved_aside: {
+      int error = 0;
+      if (!own) {
+        keep_earlier(aside_, not_own, 0);
+      } else if ((error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_)) != 0) {
+        keep_earlier(aside_, "", error);
+      } else if (!(id_at(aside_) == earlier_id_)) {
+        keep_earlier(aside_, "", ENOENT);
+      } else if ((error = rename_without_replacing(folder_fd_, aside_, leaf_)) != 0) {
+        keep_earlier(aside_, "", error);
+      }
       aside_.clear();
       break;
+    }
   }
   placed_ = placement::created;
 }
@@ -613,8 +715,9 @@ void output_file::take_back()
 // Ends put_in_place once the whole set is in place: the earlier file goes.
 void output_file::settle()
 {
-  if (placed_ == placement::exchanged) unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
-  if (placed_ == placement::moved_aside) unlinkat(folder_fd_, aside_.c_str(), 0);
+  if (placed_ == placement::exchanged)
+    remove_own(temporary_leaf_, earlier_id_, "the earlier file, now ");
+  if (placed_ == placement::moved_aside) remove_own(aside_, earlier_id_, "the earlier file, now ");
   aside_.clear();
   placed_ = placement::created;
   forget_pending(slot_);
@@ -629,7 +732,7 @@ void output_file::discard()
   release_stream();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_leaf_.empty()) unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
+  if (!temporary_leaf_.empty()) remove_own(temporary_leaf_, new_id_, "the temporary file ");
   temporary_.clear();
   temporary_leaf_.clear();
   forget_pending(slot_);
@@ -638,6 +741,90 @@ void output_file::discard()
 }
 
 // ---- the outputs of one run
+
+namespace {
+
+// Takes the lock of a folder, waiting for the publication that holds it.
+// The ending signals come through while it waits (nothing is renamed yet,
+// so they end the run as anywhere else); a wait that goes on is told once.
+// A system that keeps no such lock there: the run goes on without it.
+void lock_folder(int fd, const std::string& folder)
+{
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+  const sigset_t set = ending_signals();
+  sigset_t before;
+  pthread_sigmask(SIG_UNBLOCK, &set, &before);
+  long waited_ms = 0;
+  long pause_ms = 1;
+  bool told = false;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+    if (!told && waited_ms >= 2000) {
+      diag_line("waiting for another run to finish publishing into " +
+                (folder.empty() ? std::string("this folder") : diag_printable(folder)) + " ...");
+      told = true;
+    }
+    const struct timespec pause = {0, pause_ms * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+    waited_ms += pause_ms;
+    pause_ms = std::min(pause_ms * 2, 50L);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+output_files::~output_files()
+{
+  unlock_folders();
+}
+
+// Every folder of the set, each once, in the order of device and inode, so
+// that two runs with the same folders never wait for each other in a circle.
+// A folder that this user may not read cannot be opened to be locked: its
+// publications go without the lock.
+void output_files::lock_folders()
+{
+  struct folder_to_lock {
+    unsigned long long device, inode;
+    int fd;
+    std::string name;
+  };
+  std::vector<folder_to_lock> folders;
+  for (const std::unique_ptr<output_file>& f : files_) {
+    if (f->folder_fd_ < 0) continue;
+    const int fd = openat(f->folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat seen;
+    if (fd < 0) continue;
+    if (fstat(fd, &seen) != 0) {
+      ::close(fd);
+      continue;
+    }
+    const bool known = std::any_of(folders.begin(), folders.end(), [&](const folder_to_lock& g) {
+      return g.device == seen.st_dev && g.inode == seen.st_ino;
+    });
+    if (known) {
+      ::close(fd);
+      continue;
+    }
+    folders.push_back(folder_to_lock{seen.st_dev, seen.st_ino, fd, f->folder_});
+  }
+  std::sort(folders.begin(), folders.end(), [](const folder_to_lock& a, const folder_to_lock& b) {
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+  });
+  for (const folder_to_lock& g : folders) {
+    lock_folder(g.fd, g.name);
+    locks_.push_back(g.fd);
+  }
+}
+
+void output_files::unlock_folders()
+{
+  for (int fd : locks_) {
+    flock(fd, LOCK_UN);
+    ::close(fd);
+  }
+  locks_.clear();
+}
 
 output_file& output_files::add(std::string name)
 {
@@ -654,10 +841,16 @@ output_file* output_files::open(const std::string& input_name, std::string& reas
 
 output_file* output_files::publish(std::string& reason)
 {
+  // One publication at a time in a folder, from the check to the last
+  // removal (the lock goes here, or in discard after a failure).
+  unlock_folders();
+  lock_folders();
   // While the earlier files stand under the temporaries' names, no handler
   // may remove those; a signal that comes meanwhile ends the process once
   // the whole set is published.
   ending_signals_held held;
+  publication_renames = 0;
+  for (const std::unique_ptr<output_file>& f : files_) f->undo_failure_.clear();
   // The earlier files may have changed during the run: all are checked
   // before the first is replaced, so that none is when one cannot be.
   for (const std::unique_ptr<output_file>& f : files_) {
@@ -665,7 +858,8 @@ output_file* output_files::publish(std::string& reason)
     if (!f->replaceable(reason)) return f.get();
   }
   // What the check could not foresee (a mount, a mark set meanwhile, a
-  // temporary taken away) is undone: every file back as it was.
+  // temporary taken away) is undone: every file back as it was, as far as
+  // the system lets it.
   for (std::size_t k = 0; k < files_.size(); ++k) {
     if (files_[k]->put_in_place(reason)) continue;
     output_file* failed = files_[k].get();
@@ -673,10 +867,28 @@ output_file* output_files::publish(std::string& reason)
     return failed;
   }
   for (const std::unique_ptr<output_file>& f : files_) f->settle();
+  unlock_folders();
   return nullptr;
 }
 
 void output_files::discard()
 {
   for (const std::unique_ptr<output_file>& f : files_) f->discard();
+  unlock_folders();
+}
+
+std::vector<std::string> output_files::left_behind() const
+{
+  std::vector<std::string> lines;
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->left_behind().empty()) lines.push_back(f->left_behind());
+  return lines;
+}
+
+std::vector<std::string> output_files::undo_failures() const
+{
+  std::vector<std::string> lines;
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->undo_failure().empty()) lines.push_back(f->undo_failure());
+  return lines;
 }

@@ -9,8 +9,9 @@
 // error, an exit from anywhere (the fatal errors deep in the library
 // included, through an atexit hook), and the signals that end a run from
 // outside (hang-up, interrupt, quit, broken pipe, terminate), one or
-// several. A process removes only the temporaries it made itself. The
-// rename replaces a link instead of writing through it. Every file is
+// several. A process removes only the temporaries it made itself, and a
+// file only when it is the one it made or moved there (same device and
+// inode). The rename replaces a link instead of writing through it. Every file is
 // reached through a descriptor of its folder and its own name, so that a
 // path that fits the system's limit has a temporary that works.
 //
@@ -81,6 +82,12 @@ void output_files_guard();
 // whole set is published.
 void hold_ending_signals(bool hold);
 
+// For tests: when set, called before each rename that a publication makes
+// (output_files::publish, its undo included), with its number within the
+// publication from 1; a non-zero result is taken as the system's refusal of
+// that rename (an errno). It may also wait, to hold a publication open.
+extern int (*output_rename_hook)(int number);
+
 class output_file {
  public:
   explicit output_file(std::string name);
@@ -116,6 +123,14 @@ class output_file {
   // Closes and removes the temporary, if any.
   void discard();
 
+  // After a publication that failed: empty when this output's undo was
+  // whole, else what it could not do, for a message: where the earlier file
+  // stands now (it is kept there) and what the final name holds.
+  const std::string& undo_failure() const { return undo_failure_; }
+  // Empty, or a file of this output that was to be removed and could not
+  // be (a temporary, an earlier file), with the system's reason.
+  const std::string& left_behind() const { return left_behind_; }
+
   output_file(const output_file&) = delete;
   output_file& operator=(const output_file&) = delete;
 
@@ -140,6 +155,19 @@ class output_file {
   int fd_ = -1;
   int slot_ = -1;  // where the temporary's name is held for the signal handlers
   placement placed_ = placement::created;
+  // Device and inode of the new file and of the earlier one it replaced.
+  struct file_id {
+    unsigned long long device = 0, inode = 0;
+    bool known = false;
+    bool operator==(const file_id& o) const
+    {
+      return known && o.known && device == o.device && inode == o.inode;
+    }
+  };
+  file_id new_id_;
+  file_id earlier_id_;
+  std::string undo_failure_;
+  std::string left_behind_;
   fd_output_buffer* buffer_ = nullptr;
   std::ostream* stream_ = nullptr;
 
@@ -154,15 +182,21 @@ class output_file {
   bool move_earlier_aside(std::string& reason);
   void take_back();
   void settle();
+  file_id id_at(const std::string& leaf) const;
+  bool remove_own(const std::string& leaf, const file_id& id, const char* what);
+  void keep_earlier(const std::string& leaf, const std::string& why, int error);
 };
 
 // The outputs of one run, in the order of writing. Each is opened before
 // the long work and renamed only when all are written; whatever ends the
 // run before that (discard, the destructor, an exit, a signal) takes the
-// temporaries away.
+// temporaries away. Publications into one folder happen one at a time,
+// whichever process makes them: each holds an advisory lock (flock) of the
+// folder from the check before its first rename to its last removal.
 class output_files {
  public:
   output_files() = default;
+  ~output_files();
   output_files(const output_files&) = delete;
   output_files& operator=(const output_files&) = delete;
 
@@ -176,13 +210,25 @@ class output_files {
   // place: when a rename fails, the new files go back under their
   // temporaries' names and the earlier ones back under theirs. The first
   // that fails, with its reason, or null when all are renamed. The ending
-  // signals wait meanwhile.
+  // signals wait meanwhile. An undo moves back only the files it can tell
+  // are its own, and keeps an earlier file that it cannot put back where it
+  // stands (output_file::undo_failure). While another publication holds a
+  // folder, this one waits (saying so on standard error when the wait is
+  // long), and the ending signals end the run as before.
   output_file* publish(std::string& reason);
-  // Discards each output that is not published.
+  // Discards each output that is not published, then lets the folders go.
   void discard();
+  // What the outputs meant to remove and could not (left_behind), one a line.
+  std::vector<std::string> left_behind() const;
+  // What the undo of a failed publication could not do (undo_failure).
+  std::vector<std::string> undo_failures() const;
 
  private:
   std::vector<std::unique_ptr<output_file>> files_;
+  std::vector<int> locks_;  // descriptors of the folders held
+
+  void lock_folders();
+  void unlock_folders();
 };
 
 #endif

@@ -139,8 +139,15 @@ class run_files {
   // with status 1: the failure has been told by then.
   [[noreturn]] void abandon()
   {
-    outputs.discard();
+    discard_outputs();
     finish(1);
+  }
+
+  // Takes the unfinished outputs away, naming what could not be removed.
+  void discard_outputs()
+  {
+    outputs.discard();
+    for (const std::string& line : outputs.left_behind()) diag_line("ERROR: " + line);
   }
 
   const std::string blif_name;
@@ -286,8 +293,9 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
 // Every file is whole: each replaces the earlier one (a link included,
 // instead of the file it points to), all of them or none, with no signal in
 // between: one that comes during the renames ends the run once they are
-// done. False, the failure told and the outputs discarded (the earlier
-// files back in place), when a rename fails.
+// done. Another run's publication in the folder is waited for. False, the
+// failure told and the outputs discarded (the earlier files back in place,
+// or named where they are kept), when a rename fails.
 bool publish_outputs(run_files& files)
 {
   hold_ending_signals(true);
@@ -296,7 +304,10 @@ bool publish_outputs(run_files& files)
   if (failed != nullptr) {
     diag_line("ERROR: cannot replace output file " + diag_printable(failed->refused_name()) + ": " +
               reason);
-    files.outputs.discard();
+    for (const std::string& line : files.outputs.undo_failures()) diag_line("ERROR: " + line);
+    files.discard_outputs();
+  } else {
+    for (const std::string& line : files.outputs.left_behind()) diag_line("Warning: " + line);
   }
   hold_ending_signals(false);
   return failed == nullptr;

@@ -479,6 +479,30 @@ const syntax_case kSyntax[] = {
      ".names and .end only)\n"
      "{f}:3: 1 character that starts no token, on this line "
      "(\".\"); the .log holds them all\n"},
+    // A directive whose argument names an input, right after the list of
+    // inputs or outputs: its words are no signals of that list, and the
+    // directive is named as anywhere else.
+    {"clock_of_an_input", ".model m\n.inputs a\n.outputs y\n.clock a\n.names a y\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: .clock is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:4: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    {"exdc_of_an_input", ".model m\n.inputs a\n.outputs y\n.exdc a\n.names a y\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: .exdc is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:4: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    {"mlatch_of_an_input",
+     ".model m\n.inputs a\n.outputs y\n.mlatch foo a y 0\n.names a y\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: .mlatch is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:4: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    {"clock_of_an_output_among_inputs", ".model m\n.inputs a\n.clock y\n.outputs y\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:3: .clock is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:3: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
     {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: characters that start no token were ignored on this line (\".\"): " +

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/blif/blif_scratch.h"
@@ -600,6 +604,272 @@ TEST(OutputFilesGuard, KeepsASignalThatWasIgnored)
     std::exit(7);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(7), "");
+}
+
+// ---- publications that overlap, and undos that fail
+
+// What the rename hook does in a process that publishes: at rename number
+// hold_at it tells the test (hold_told) and waits for its word
+// (hold_release), then the renames from refuse_from to refuse_to (no end
+// when 0) are refused with refusal. before_refusal, if set, runs before the
+// first refused one.
+int hold_at = 0;
+int hold_told = -1;
+int hold_release = -1;
+int refuse_from = 0;
+int refuse_to = 0;
+int refusal = EPERM;
+void (*before_refusal)() = nullptr;
+
+int test_rename_hook(int number)
+{
+  if (number == hold_at) {
+    char c = 'h';
+    if (write(hold_told, &c, 1) != 1 || read(hold_release, &c, 1) != 1) _exit(90);
+  }
+  if (refuse_from == 0 || number < refuse_from || (refuse_to != 0 && number > refuse_to)) return 0;
+  if (before_refusal != nullptr) std::exchange(before_refusal, nullptr)();
+  return refusal;
+}
+
+struct hook_reset {
+  ~hook_reset()
+  {
+    output_rename_hook = nullptr;
+    hold_at = refuse_from = refuse_to = 0;
+    refusal = EPERM;
+    before_refusal = nullptr;
+  }
+};
+
+// Contents of every entry of a folder, sorted.
+std::vector<std::string> contents_of(const std::string& dir)
+{
+  std::vector<std::string> texts;
+  for (const auto& e : fs::directory_iterator(dir)) texts.push_back(read_file(e.path()));
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// In a child process: publishes t.doc, t.oc and t.vor of dir, each holding
+// "<tag> <extension>"; ends with 0 when the set is published, 1 when
+// publish refused it (the outputs discarded), 2 on any other failure.
+[[noreturn]] void publish_tagged_set(const std::string& dir, const std::string& input,
+                                     const std::string& tag)
+{
+  output_files outputs;
+  std::vector<output_file*> files;
+  for (const char* ext : {"doc", "oc", "vor"})
+    files.push_back(&outputs.add(dir + "/t." + ext));
+  std::string reason;
+  if (outputs.open(input, reason) != nullptr) _exit(2);
+  for (output_file* f : files) {
+    f->stream() << tag << " " << f->name().substr(f->name().rfind('.') + 1);
+    if (!f->close(reason)) _exit(2);
+  }
+  const bool published = outputs.publish(reason) == nullptr;
+  if (!published) outputs.discard();
+  _exit(published ? 0 : 1);
+}
+
+// The exit status of a child, -1 when it did not exit.
+int exit_status_of(pid_t child)
+{
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Two runs publish into one folder: run A is held once its t.doc is in
+// place, run B starts then and is given time to run to its end, then A
+// goes on. Row by row: A goes on to the end, or A's next rename alone is
+// refused (a mark set meanwhile); with names exchanged, or on a system that
+// cannot exchange two names (three renames put t.doc in place there).
+// Either way the folder holds one run's whole set, every earlier file
+// gone, and B ends with 0.
+struct overlap_case {
+  const char* label;
+  bool exchange;
+  int a_refused;  // the rename of A that is refused, 0 for none
+  int a_status;
+};
+
+void PrintTo(const overlap_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class OverlappingPublications : public OutputFile,
+                                public ::testing::WithParamInterface<overlap_case> {};
+
+TEST_P(OverlappingPublications, LeaveOneWholeSet)
+{
+  const overlap_case& c = GetParam();
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+  int told[2], release[2];
+  ASSERT_EQ(pipe(told), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const int held = c.exchange ? 2 : 4;
+  const pid_t a = fork();
+  if (a == 0) {
+    if (!c.exchange && !refuse_name_exchange()) _exit(3);
+    output_rename_hook = test_rename_hook;
+    hold_at = held;
+    hold_told = told[1];
+    hold_release = release[0];
+    refuse_from = refuse_to = c.a_refused;
+    publish_tagged_set(dir, input, "A");
+  }
+  char word = 0;
+  ASSERT_EQ(read(told[0], &word, 1), 1);
+  const pid_t b = fork();
+  if (b == 0) {
+    if (!c.exchange && !refuse_name_exchange()) _exit(3);
+    publish_tagged_set(dir, input, "B");
+  }
+  // B has time to publish if nothing keeps it from doing so.
+  int b_status = 0;
+  pid_t b_ended = 0;
+  for (int waited = 0; waited < 100 && b_ended == 0; ++waited) {
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+    b_ended = waitpid(b, &b_status, WNOHANG);
+  }
+  ASSERT_EQ(write(release[1], &word, 1), 1);
+  EXPECT_EQ(exit_status_of(a), c.a_status);
+  if (b_ended == 0) {
+    ASSERT_EQ(waitpid(b, &b_status, 0), b);
+  }
+  EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0);
+  for (int fd : {told[0], told[1], release[0], release[1]}) close(fd);
+  const std::string winner = read_file(dir + "/t.doc").substr(0, 1);
+  EXPECT_TRUE(winner == "A" || winner == "B") << read_file(dir + "/t.doc");
+  if (c.a_status != 0) {
+    EXPECT_EQ(winner, "B");
+  }
+  EXPECT_EQ(read_file(dir + "/t.oc"), winner + " oc");
+  EXPECT_EQ(read_file(dir + "/t.vor"), winner + " vor");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OverlappingPublications,
+    ::testing::Values(overlap_case{"BothSucceed", true, 0, 0},
+                      overlap_case{"FirstRefusedPartWay", true, 2, 1},
+                      overlap_case{"BothSucceedWithoutExchange", false, 0, 0},
+                      overlap_case{"FirstRefusedPartWayWithoutExchange", false, 4, 1}),
+    [](const ::testing::TestParamInfo<overlap_case>& info) { return info.param.label; });
+
+// The undo itself refused: from the third rename on (the exchange of t.vor,
+// then the exchanges back) every rename fails. No earlier file is lost:
+// each one that could not go back stays where it stands.
+TEST_F(OutputFile, UndoThatFailsKeepsEveryEarlierFile)
+{
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+  hook_reset reset;
+  output_files outputs;
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc", "t.vor"});
+  ASSERT_FALSE(HasFailure());
+  output_rename_hook = test_rename_hook;
+  refuse_from = 3;
+  std::string reason;
+  std::vector<std::string> temporaries;
+  for (output_file* f : files) temporaries.push_back(f->temporary_name());
+  EXPECT_EQ(outputs.publish(reason), files[2]);
+  EXPECT_EQ(reason, "Operation not permitted");
+  EXPECT_EQ(outputs.undo_failures(),
+            (std::vector<std::string>{
+                "cannot put the earlier " + dir +
+                    "/t.doc back: Operation not permitted; it is kept as " + temporaries[0] +
+                    ", and " + dir + "/t.doc holds the new one: the set of outputs is mixed",
+                "cannot put the earlier " + dir +
+                    "/t.oc back: Operation not permitted; it is kept as " + temporaries[1] +
+                    ", and " + dir + "/t.oc holds the new one: the set of outputs is mixed"}));
+  outputs.discard();
+  EXPECT_TRUE(outputs.left_behind().empty());
+  EXPECT_EQ(read_file(temporaries[0]), "earlier doc");
+  EXPECT_EQ(read_file(temporaries[1]), "earlier oc");
+  EXPECT_FALSE(fs::exists(temporaries[2]));
+  EXPECT_EQ(read_file(dir + "/t.doc"), "new");
+  EXPECT_EQ(read_file(dir + "/t.oc"), "new");
+  EXPECT_EQ(read_file(dir + "/t.vor"), "earlier vor");
+  EXPECT_EQ(contents_of(dir),
+            (std::vector<std::string>{".model m\n.end\n", "earlier doc", "earlier oc",
+                                      "earlier vor", "new", "new"}));
+}
+
+// A file that another program put at t.doc while the set was published is
+// not this run's: the undo leaves it there, and keeps the earlier t.doc.
+std::string foreign_dir;
+TEST_F(OutputFile, UndoLeavesAFileThatIsNotItsOwn)
+{
+  for (const char* ext : {"doc", "oc"}) std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+  std::ofstream(dir + "/foreign") << "foreign";
+  hook_reset reset;
+  output_files outputs;
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc"});
+  ASSERT_FALSE(HasFailure());
+  output_rename_hook = test_rename_hook;
+  refuse_from = 2;
+  foreign_dir = dir;
+  before_refusal = [] {
+    std::rename((foreign_dir + "/foreign").c_str(), (foreign_dir + "/t.doc").c_str());
+  };
+  std::string reason;
+  const std::string kept = files[0]->temporary_name();
+  EXPECT_EQ(outputs.publish(reason), files[1]);
+  EXPECT_EQ(files[0]->undo_failure(),
+            "cannot put the earlier " + dir + "/t.doc back: " + dir +
+                "/t.doc is not the file this run put there; it is kept as " + kept + ", and " +
+                dir +
+                "/t.doc holds a file that this run did not put there: the set of outputs is mixed");
+  outputs.discard();
+  EXPECT_EQ(read_file(kept), "earlier doc");
+  EXPECT_EQ(read_file(dir + "/t.doc"), "foreign");
+  EXPECT_EQ(read_file(dir + "/t.oc"), "earlier oc");
+  EXPECT_EQ(contents_of(dir),
+            (std::vector<std::string>{".model m\n.end\n", "earlier doc", "earlier oc", "foreign"}));
+}
+
+// The folder marked immutable between the check and the renames: nothing
+// is replaced, and the temporaries that cannot be removed are named.
+std::string marked_dir;
+std::unique_ptr<immutable_mark> folder_mark;
+TEST_F(OutputFile, TemporariesThatCannotBeRemovedAreNamed)
+{
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  hook_reset reset;
+  output_files outputs;
+  std::vector<output_file*> files = written_set(outputs, {"t.doc", "t.oc"});
+  ASSERT_FALSE(HasFailure());
+  {
+    immutable_mark probe(dir);
+    if (!probe.set()) GTEST_SKIP() << "this process cannot mark a folder immutable here";
+  }
+  output_rename_hook = test_rename_hook;
+  refuse_from = 1;
+  refusal = 0;
+  marked_dir = dir;
+  before_refusal = [] { folder_mark = std::make_unique<immutable_mark>(marked_dir); };
+  std::string reason;
+  EXPECT_EQ(outputs.publish(reason), files[0]);
+  EXPECT_EQ(reason, "Operation not permitted");
+  EXPECT_TRUE(outputs.undo_failures().empty());
+  const std::vector<std::string> temporaries = {files[0]->temporary_name(),
+                                                files[1]->temporary_name()};
+  outputs.discard();
+  EXPECT_EQ(
+      outputs.left_behind(),
+      (std::vector<std::string>{
+          "cannot remove the temporary file " + temporaries[0] + ": Operation not permitted",
+          "cannot remove the temporary file " + temporaries[1] + ": Operation not permitted"}));
+  folder_mark.reset();
+  refusal = EPERM;
+  EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+  EXPECT_EQ(read_file(temporaries[0]), "new");
+  EXPECT_EQ(read_file(temporaries[1]), "new");
 }
 
 }  // namespace

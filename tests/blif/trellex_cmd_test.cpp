@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +197,8 @@ class started_trellex {
   // The command's process, -1 when it could not be started (refusal()).
   pid_t pid() const { return pid_; }
   int refusal() const { return refusal_; }
+  // Its standard error so far, while it runs.
+  std::string err_so_far() const { return read_file(err_file_); }
   // True once the command has ended (it is then waited for).
   bool ended()
   {
@@ -1398,6 +1402,52 @@ TEST(TrellexCommand, TwoRunsOfOneBaseInTwoPidNamespaces)
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
   EXPECT_TRUE(read_file(dir.path() / "t.oc") == read_file(alone.path() / "t.oc"))
       << "t.oc is not the first run's whole output";
+}
+
+// Another publication holds the folder (here the test, through the same
+// lock that runs take; the run is the first process of a PID namespace of
+// its own where it may be): the run waits with its outputs written, says
+// so once the wait is long, replaces nothing meanwhile, and a SIGTERM
+// while it waits ends it leaving nothing of its own. Once the folder is
+// free, a run publishes.
+TEST(TrellexCommand, PublicationWaitsForTheFolder)
+{
+  scratch_dir dir;
+  std::ofstream(dir.path() / "t.blif") << kSmallCircuit;
+  for (const char* name : {"t.doc", "t.oc"}) std::ofstream(dir.path() / name) << "earlier";
+  const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);
+  run_limits limits;
+  limits.pid_namespace = true;
+  std::unique_ptr<started_trellex> run(new started_trellex(dir, {"t", "-doc", "-oc"}, limits));
+  if (run->pid() < 0) run.reset(new started_trellex(dir, {"t", "-doc", "-oc"}));
+  ASSERT_GE(run->pid(), 0);
+  const std::string waiting = "waiting for another run to finish publishing into this folder ...\n";
+  for (int k = 0; k < 20000 && !run->ended(); ++k) {
+    if (run->err_so_far().find(waiting) != std::string::npos) break;
+    usleep(1000);
+  }
+  ASSERT_FALSE(run->ended()) << "the run did not wait for the folder";
+  EXPECT_NE(run->err_so_far().find(waiting), std::string::npos) << run->err_so_far();
+  EXPECT_EQ(temporaries_of(dir, "t.doc").size(), 1u);
+  EXPECT_EQ(temporaries_of(dir, "t.oc").size(), 1u);
+  kill(run->pid(), SIGTERM);
+  const run_result ended = run->wait();
+  EXPECT_TRUE(ended.signal == SIGTERM || ended.status == 128 + SIGTERM)
+      << ended.status << " " << ended.signal << ended.err;
+  EXPECT_EQ(ended.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
+  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier");
+  EXPECT_EQ(read_file(dir.path() / "t.oc"), "earlier");
+  started_trellex later(dir, {"t", "-doc", "-oc"});
+  usleep(100 * 1000);
+  close(folder);
+  const run_result done = later.wait();
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err.find("waiting"), std::string::npos) << "a short wait is not told";
+  EXPECT_NE(read_file(dir.path() / "t.doc"), "earlier");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
 }
 
 // A temporary taken away during the run (a cleaner of *.tmp files): the
