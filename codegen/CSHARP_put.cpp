@@ -24,9 +24,9 @@ const int kDots = 77;
 }  // namespace
 
 // An input or an output is a field under its own name with a property
-// P_x or GS_y; every name is also a field N_v of the equations. The class,
-// its methods, the node table of React() and the setters' "value" are the
-// class's own.
+// P_x or GS_y; every name is also a field N_v of the equations. The class
+// (named apart from its methods first), its methods, the node table of
+// React() and the setters' "value" are the class's own.
 c_identifiers codegen::csharp_automaton_identifiers(b_automaton const& a, std::string const& N)
 {
   const std::string P = c_module_prefix(N) + "_";
@@ -37,9 +37,9 @@ c_identifiers codegen::csharp_automaton_identifiers(b_automaton const& a, std::s
     if (names.is_input(v)) forms[v].insert({c_form{"", ""}, c_form{"P_", ""}});
     if (names.is_output(v)) forms[v].insert({c_form{"", ""}, c_form{"GS_", ""}});
   }
-  return c_identifiers(c_language::csharp, forms,
-                       {c_module_prefix(N), "Reset_Automaton", "Reset_Inputs", "Reset_Outputs",
-                        "Reset_Registers", "Automaton", "React", "Next", "value", P + "def_node"});
+  std::set<std::string> own = csharp_frame_methods();
+  own.insert({csharp_class_identifier(N), "value", P + "def_node"});
+  return c_identifiers(c_language::csharp, forms, own);
 }
 
 void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& module) const
@@ -53,7 +53,7 @@ void b_automaton::CSHARP_put(std::ostream& os, int, std::string const& module) c
   };
   auto field = [&ids](std::string const& v) { return ids.identifier(v); };
 
-  const std::string class_name = c_module_name(c_language::csharp, module);
+  const std::string class_name = csharp_class_name(module);
   csharp_class_head(os, kDots, class_name);
 
   os << "// private input variables :" << std::endl << std::endl;

@@ -1,6 +1,7 @@
 // The SystemC automaton module: the module declaration in the header, the
 // process method with the reset branch and the equations in the body.
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,19 +10,37 @@
 #include "codegen/c_names.h"
 #include "expression/Bddexpressionwood.h"
 
+namespace {
+
+// What the module's text declares or uses unqualified inside the module
+// besides the circuit's names: the reset and clock ports, the port and
+// signal types, and what the constructor's macros write (the sensitivity
+// members, SC_CURRENT_USER_MODULE, sc_core). The module's own name would
+// hide them there.
+std::set<std::string> module_words()
+{
+  return {"reset",     "clk",       "sc_in",         "sc_out",        "sc_signal",
+          "sc_core",   "sensitive", "sensitive_pos", "sensitive_neg", "SC_CURRENT_USER_MODULE"};
+}
+
+}  // namespace
+
+std::string codegen::systemc_module_name(std::string const& N)
+{
+  return c_module_name(c_language::systemc, N, module_words());
+}
+
 // Every name is a member or a variable of the process under its own name.
-// The module's own names: the module, its process, the header's include
-// guard, the reset and clock ports, the port and signal types, and what the
-// constructor's macros read (the sensitivity members,
-// SC_CURRENT_USER_MODULE, sc_core).
+// The module's own names: the module (named apart from the words above
+// first), its process, the header's include guard and the words above.
 c_identifiers codegen::systemc_automaton_identifiers(b_automaton const& a, std::string const& N)
 {
-  const std::string M = c_module_name(c_language::systemc, N);
+  const std::string M = systemc_module_name(N);
   c_forms forms;
   for (std::string const& v : automaton_variables(a)) forms[v].insert(c_form{});
-  return c_identifiers(c_language::systemc, forms,
-                       {M, M + "_thread", M + "_H", "reset", "clk", "sc_in", "sc_out", "sc_signal", "sc_core",
-                        "sensitive", "sensitive_pos", "sensitive_neg", "SC_CURRENT_USER_MODULE"});
+  std::set<std::string> own = module_words();
+  own.insert({M, M + "_thread", M + "_H"});
+  return c_identifiers(c_language::systemc, forms, own);
 }
 
 void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_method,
@@ -29,7 +48,7 @@ void b_automaton::SYSTEMC_put(std::ostream& body, std::ostream& hdr, int sop_met
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
   const codegen::automaton_names names(*this);
-  const std::string N = c_module_name(c_language::systemc, module);
+  const std::string N = codegen::systemc_module_name(module);
   const c_identifiers ids = codegen::systemc_automaton_identifiers(*this, module);
   const codegen::c_naming id = [&ids](std::string const& v) { return ids.identifier(v); };
 

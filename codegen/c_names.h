@@ -31,6 +31,10 @@ c_identifiers csharp_automaton_identifiers(b_automaton const& a, std::string con
 c_identifiers ino_automaton_identifiers(b_automaton const& a, std::string const& N,
                                         std::list<std::string> const& pulse_actions);
 c_identifiers systemc_automaton_identifiers(b_automaton const& a, std::string const& N);
+// The module of SYSTEMC_put for module name N (the C# class is
+// csharp_class_name(N), util/csharp_class.h): both are spelled apart from
+// what their text declares or uses inside them.
+std::string systemc_module_name(std::string const& N);
 
 // Every variable of the manager (none without one) between var_prefix and
 // var_suffix, its name spelled in the language apart from the other

@@ -1,6 +1,7 @@
 // A QBM automaton as software: C source and header, and one C# class.
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,12 @@ c_identifiers qbm_c_identifiers(QBM const& q)
 
 c_identifiers qbm_csharp_identifiers(QBM const& q)
 {
+  std::set<std::string> own = csharp_frame_methods();
+  own.insert({csharp_class_identifier(q.name), "value"});
   return c_identifiers(
       c_language::csharp,
       qbm_forms(q, {{"", ""}, {"P_", ""}}, {{"", ""}, {"GS_", ""}}, {{"X", ""}, {"X", "next"}}),
-      {c_module_prefix(q.name), "Reset_Automaton", "Reset_Inputs", "Reset_Outputs",
-       "Reset_Registers", "Automaton", "React", "Next", "value"});
+      own);
 }
 
 sop_naming qbm_variable_naming(QBM const& q, c_identifiers const& ids, std::string const& prefix)
@@ -174,7 +176,7 @@ void QBM::CSHARP_put(std::ostream& os, int method) const
   auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
   auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
 
-  const std::string class_name = c_module_name(c_language::csharp, name);
+  const std::string class_name = csharp_class_name(name);
   csharp_class_head(os, kDots, class_name);
 
   os << "// private input variables :" << std::endl << std::endl;

@@ -224,13 +224,29 @@ std::string c_module_prefix(std::string const& module)
   return spelled_characters(module);
 }
 
-std::string c_module_name(c_language language, std::string const& module)
+std::string c_module_identifier(c_language language, std::string const& module,
+                                std::set<std::string> const& own)
 {
   std::string name = spelled_characters(module);
   if (c_environment_name(language, name)) {
     while (c_environment_name(language, name) || c_keyword(language, name)) name += "_";
-    return name;
+  } else if (language != c_language::csharp && c_keyword(language, name)) {
+    name += "_";
   }
-  if (!c_keyword(language, name)) return name;
-  return language == c_language::csharp ? "@" + name : name + "_";
+  auto refused = [&](std::string const& s) {
+    return own.count(s) != 0 || c_environment_name(language, s) ||
+           (language != c_language::csharp && c_keyword(language, s));
+  };
+  if (!refused(name)) return name;
+  const std::string base = name + "_";
+  name = base;
+  for (int k = 1; refused(name); k++) name = base + "_" + std::to_string(k);
+  return name;
+}
+
+std::string c_module_name(c_language language, std::string const& module,
+                          std::set<std::string> const& own)
+{
+  const std::string name = c_module_identifier(language, module, own);
+  return language == c_language::csharp && c_keyword(language, name) ? "@" + name : name;
 }

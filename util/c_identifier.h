@@ -83,7 +83,18 @@ std::string c_module_prefix(std::string const& module);
 // A module name that stands alone as an identifier (the C# class, the
 // SystemC module): the prefix above; a keyword is written as a verbatim
 // identifier in C# and with "_" appended in C and C++, a name of the
-// environment with "_" appended.
-std::string c_module_name(c_language language, std::string const& module);
+// environment with "_" appended (again while it is one). A name that is
+// then one of own, the names that the text declares or uses inside the
+// module (its members, the names its macros write, a namespace it uses),
+// or still a keyword or a name of the environment, gets "_" appended, then
+// the first of "_1", "_2", ... that frees it, as a circuit's name does.
+// Names of the circuit keep apart from the result, not the other way.
+std::string c_module_name(c_language language, std::string const& module,
+                          std::set<std::string> const& own = {});
+
+// The same without the verbatim "@" of C#: the identifier that the module
+// takes among the text's names.
+std::string c_module_identifier(c_language language, std::string const& module,
+                                std::set<std::string> const& own = {});
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "util/c_identifier.h"
+
 namespace {
 
 // " private void name()", its braces, and each line followed by an empty
@@ -25,6 +27,35 @@ std::vector<std::string> cleared(std::vector<std::string> const& fields)
 }
 
 }  // namespace
+
+std::set<std::string> const& csharp_frame_methods()
+{
+  static const std::set<std::string> methods = {
+      "Reset_Automaton", "Reset_Inputs", "Reset_Outputs", "Reset_Registers",
+      "Automaton",       "React",        "Next"};
+  return methods;
+}
+
+namespace {
+
+std::set<std::string> class_own_names()
+{
+  std::set<std::string> own = csharp_frame_methods();
+  own.insert("System");
+  return own;
+}
+
+}  // namespace
+
+std::string csharp_class_name(std::string const& module)
+{
+  return c_module_name(c_language::csharp, module, class_own_names());
+}
+
+std::string csharp_class_identifier(std::string const& module)
+{
+  return c_module_identifier(c_language::csharp, module, class_own_names());
+}
 
 void csharp_banner(std::ostream& os, int dots, std::string const& title)
 {

@@ -6,8 +6,19 @@
 #define TRELLEX_UTIL_CSHARP_CLASS_H
 
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
+
+// The methods that the frame declares in the class.
+std::set<std::string> const& csharp_frame_methods();
+
+// The class of module name `module`: c_module_name kept apart from the
+// frame's methods (a member named like its class is refused) and from the
+// namespace System that the text uses; csharp_class_identifier without
+// the verbatim "@" of a keyword.
+std::string csharp_class_name(std::string const& module);
+std::string csharp_class_identifier(std::string const& module);
 
 // The ruler ("//" and `dots` dots), the title, the ruler and an empty line.
 void csharp_banner(std::ostream& os, int dots, std::string const& title);

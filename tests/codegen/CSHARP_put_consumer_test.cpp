@@ -13,6 +13,7 @@
 #include "codegen/c_names.h"
 #include "tests/codegen/automaton_support.h"
 #include "tests/codegen/codegen_support.h"
+#include "util/csharp_class.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string driver(std::vector<traced_circuit>& all)
     // The class, its properties and its registers under the text's names.
     const c_identifiers ids = codegen::csharp_automaton_identifiers(a, c.module);
     const std::string P = c_module_prefix(c.module) + "_";
-    const std::string type = c_module_name(c_language::csharp, c.module);
+    const std::string type = csharp_class_name(c.module);
     os << "    {\n      Console.WriteLine(\"circuit " << c.module << "\");\n";
     os << "      bool[,] inputs = new bool[,] {\n";
     for (const auto& step : c.inputs) {

@@ -5,6 +5,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/codegen/automaton_support.h"
 
@@ -385,6 +387,33 @@ TEST(CsharpPut, KeywordsAreVerbatimIdentifiers)
        {"private bool @in;\n", " public bool P_in\n", "   return @in;\n", "   @in = false;\n",
         "  m_in= @in;\n", "private bool @out;\n", " public bool GS_out\n", "  @out= m_out;\n"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// A class named like one of its methods, or like the namespace System that
+// the text uses, takes "_"; an input named like that name yields to the
+// class in turn. The generated fields keep the module name as prefix.
+TEST(CsharpPut, ClassKeepsApartFromItsMembers)
+{
+  auto a = make_automaton({}, {}, {"Next_"}, {"y"}, {}, {},
+                          [](builder& b) { b.eq("y", b.NOT(b.v("Next_"))); });
+  for (const auto& [module, type] :
+       std::vector<std::pair<std::string, std::string>>{{"Next", "Next_"},
+                                                        {"Automaton", "Automaton_"},
+                                                        {"Reset_Inputs", "Reset_Inputs_"},
+                                                        {"System", "System_"},
+                                                        {"value", "value"},
+                                                        {"m", "m"}}) {
+    SCOPED_TRACE(module);
+    std::ostringstream os;
+    a->CSHARP_put(os, 0, module);
+    const std::string text = os.str();
+    const std::string input = module == "Next" ? "Next__" : "Next_";
+    for (const std::string& part :
+         {" public class " + type + "\n {\n", "\npublic " + type + "()\n",
+          "\nprivate bool " + input + ";\n", " public bool P_" + input + "\n",
+          "  " + module + "_" + input + "= " + input + ";\n"})
+      EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
 }
 
 }  // namespace

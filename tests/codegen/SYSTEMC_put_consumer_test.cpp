@@ -36,7 +36,7 @@ std::string driver(std::vector<traced_circuit>& all)
     const std::string u = "u" + std::to_string(n);
     os << c_input_table("in" + std::to_string(n), all[n].inputs, a.nb_inputs());
     os << "  std::string trace" << n << " = \"circuit " << all[n].module << "\\n\";\n";
-    bind << "  " << c_module_name(c_language::cpp, all[n].module) << " " << u << "(\"" << u
+    bind << "  " << codegen::systemc_module_name(all[n].module) << " " << u << "(\"" << u
          << "\");\n  " << u << ".reset(reset);\n  " << u << ".clk(clk);\n";
     for (int i = 0; i < a.nb_inputs(); i++) {
       const std::string s = "i" + std::to_string(n) + "_" + std::to_string(i);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/codegen/automaton_support.h"
 
@@ -203,6 +205,33 @@ TEST(SystemcPut, OverlappingGroups)
                         "   // Data Members\n    sc_signal<bool> r;\n    sc_signal<bool> p;\n\n"),
             std::string::npos)
       << header;
+}
+
+// A module named like its ports clk and reset or like the sensitivity
+// member that its constructor calls takes "_" (its header keeps the name
+// it was given); an input named like that name yields to the module.
+TEST(SystemcPut, ModuleKeepsApartFromItsPorts)
+{
+  auto a = make_automaton({}, {}, {"clk_", "a"}, {"y"}, {}, {},
+                          [](builder& b) { b.eq("y", b.AND(b.v("clk_"), b.v("a"))); });
+  for (const auto& [module, type] : std::vector<std::pair<std::string, std::string>>{
+           {"clk", "clk_"}, {"reset", "reset_"}, {"sensitive", "sensitive_"}, {"m", "m"}}) {
+    SCOPED_TRACE(module);
+    std::ostringstream body, header;
+    a->SYSTEMC_put(body, header, 0, module);
+    const std::string input = module == "clk" ? "clk__" : "clk_";
+    for (const std::string& part :
+         {"#ifndef " + type + "_H\n", "\nSC_MODULE(" + type + ")\n",
+          "    sc_in<bool> " + input + ";\n    sc_in<bool> a;\n    sc_in<bool> reset;\n"
+          "    sc_in<bool> clk;\n",
+          "    SC_CTOR(" + type + ")\n    {\n      SC_METHOD(" + type + "_thread);\n"
+          "      sensitive(" + input + ");\n"})
+      EXPECT_NE(header.str().find(part), std::string::npos) << part << "\n" << header.str();
+    for (const std::string& part : {"#include \"" + module + ".h\"\n",
+                                    "\nvoid " + type + "::" + type + "_thread()\n",
+                                    "    y = " + input + " && a;\n"})
+      EXPECT_NE(body.str().find(part), std::string::npos) << part << "\n" << body.str();
+  }
 }
 
 }  // namespace

@@ -264,11 +264,15 @@ inline std::vector<std::string> shape_circuits()
 // texts, names that the consumers' environments declare (the Uno's
 // Arduino.h, gcc's and the headers' macros, outputs EOF and NULL, gcc's and
 // the C# compilers' own reserved words, the SystemC header's include guard
-// guard_H), and nets named like the nodes that the writers make up.
+// guard_H), nets named like the nodes that the writers make up, and
+// models named like what the texts declare or use inside the module (the
+// C# class's method Automaton and namespace System, the SystemC module's
+// ports clk and reset and its member sensitive).
 inline std::vector<std::string> name_circuits()
 {
   return {"clk_reset",    "keywords", "case",          "at",        "model_name", "vhdl_types",
-          "arduino_core", "macros",   "macro_actions", "gnu_words", "guard",      "node_names"};
+          "arduino_core", "macros",   "macro_actions", "gnu_words", "guard",      "node_names",
+          "Automaton",    "System",   "clk",           "reset",     "sensitive"};
 }
 
 // Public circuits of tests/data/circuits: ISCAS'89 s27, s344 (which reads 9

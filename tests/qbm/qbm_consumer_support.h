@@ -126,7 +126,9 @@ inline std::unique_ptr<QBM> random_named_qbm(unsigned seed, const std::string& n
 // of a, GS_b of b, the setters' value, the C function own_automaton, the
 // sketch's setup, loop and main); names that the consumers' environments
 // declare (the Uno's Arduino.h, gcc's and the headers' macros, gcc's and
-// the C# compilers' own reserved words).
+// the C# compilers' own reserved words); automata named like a method of
+// the C# class (which takes another name, the name of an input) and like
+// the namespace System that the class uses.
 inline std::vector<qbm_case> name_cases()
 {
   return {
@@ -176,6 +178,14 @@ inline std::vector<qbm_case> name_cases()
          return random_named_qbm(30, "gnu_words",
                                  {"__int128", "__attribute__", "__arglist", "__makeref"},
                                  {"__typeof__", "__refvalue"}, {"__reftype"});
+       }},
+      {"Automaton",
+       [] {
+         return random_named_qbm(31, "Automaton", {"Automaton_", "React"}, {"y"}, {"q"});
+       }},
+      {"System",
+       [] {
+         return random_named_qbm(32, "System", {"System", "a"}, {"y"}, {"q", "r"});
        }},
   };
 }

@@ -11,6 +11,7 @@
 #include "qbm/QBM.h"
 #include "qbm/qbm_c_names.h"
 #include "tests/qbm/qbm_consumer_support.h"
+#include "util/csharp_class.h"
 
 namespace {
 
@@ -500,7 +501,7 @@ std::string csharp_driver(const QBM& q)
 {
   const int S = q.state_variables_number, I = q.inputs_number, A = q.actions_number;
   const c_identifiers ids = qbm_csharp_identifiers(q);
-  const std::string type = c_module_name(c_language::csharp, q.name);
+  const std::string type = csharp_class_name(q.name);
   auto reg = [&](int v) { return ids.identifier(q.state_variables[v], "X"); };
   std::ostringstream os;
   os << "using System;\nusing System.Reflection;\n\npublic class Driver\n{\n"

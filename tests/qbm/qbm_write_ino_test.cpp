@@ -364,12 +364,15 @@ std::vector<ino_consumer_case> consumer_cases()
       {"random_3", [] { return random_qbm(4, 4, 2, 3); }, {"o2", "o0"}},
       {"random_4", [] { return random_qbm(5, 1, 1, 1); }, {}},
   };
-  const std::list<std::string> pulses[] = {
+  // The pulse actions of each name case in order; none for a case beyond.
+  const std::vector<std::list<std::string>> pulses = {
       {"q"},          {"return"}, {"Y"},   {"y@"},          {},
-      {"setup", "b"}, {"min"},    {"EOF"}, {"EOF", "NULL"}, {"__typeof__"}};
+      {"setup", "b"}, {"min"},    {"EOF"}, {"EOF", "NULL"}, {"__typeof__"},
+      {"y"}};
   const std::vector<qbm_case> names = name_cases();
   for (size_t n = 0; n < names.size(); n++)
-    cases.push_back({names[n].label, names[n].make, pulses[n]});
+    cases.push_back(
+        {names[n].label, names[n].make, n < pulses.size() ? pulses[n] : std::list<std::string>{}});
   return cases;
 }
 

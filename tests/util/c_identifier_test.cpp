@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +273,35 @@ TEST(CIdentifiers, ModuleNames)
   EXPECT_EQ(c_module_name(c_language::csharp, "__arglist"), "__arglist_");
   EXPECT_EQ(c_module_name(c_language::c, "_SIZE_T"), "_SIZE_T__");
   EXPECT_EQ(c_module_name(c_language::arduino, "s344"), "s344");
+}
+
+// A module name that is one of the text's own names takes "_", then the
+// first free "_1", "_2", ...; a keyword or a name of the environment that
+// this makes is passed over as well.
+TEST(CIdentifiers, ModuleNamesApartFromOwnNames)
+{
+  struct row {
+    c_language language;
+    const char* module;
+    std::set<std::string> own;
+    const char* name;
+  };
+  for (const row& r : std::vector<row>{
+           {c_language::csharp, "Next", {"Next", "React"}, "Next_"},
+           {c_language::csharp, "React", {"Next"}, "React"},
+           {c_language::systemc, "clk", {"clk", "reset"}, "clk_"},
+           {c_language::systemc, "a", {"a", "a_", "a__1"}, "a__2"},
+           {c_language::systemc, "a@b", {"a_at_b"}, "a_at_b_"},
+           {c_language::systemc, "case", {"case_"}, "case__"},
+           {c_language::csharp, "case", {"case"}, "case_"},
+           {c_language::csharp, "case", {"Next"}, "@case"},
+           {c_language::systemc, "linux", {"linux_"}, "linux__"},
+       }) {
+    EXPECT_EQ(c_module_name(r.language, r.module, r.own), r.name) << r.module;
+    EXPECT_EQ(c_module_identifier(r.language, r.module, r.own),
+              std::string(r.name).substr(r.name[0] == '@' ? 1 : 0))
+        << r.module;
+  }
 }
 
 }  // namespace
