@@ -112,7 +112,8 @@ class Bddexpressionwood {
 
   // Wire and local suppression (wood_suppress.cpp). Locals that are
   // abstractions, or that an abstraction reads, are passed over: substitution
-  // needs right members.
+  // needs right members. The equations of a combinational cycle stay, with a
+  // warning (suppress_local reports the self-dependence).
   void suppress_wires();
   void suppress_wires(std::list<int>& kept);
   void suppress_locals();

@@ -84,8 +84,9 @@ struct down_path {
 };
 
 // The heaviest chain of equations that ends in a slot's equation, the slot
-// included: each call hands down the weight of its own equation. At the
-// limit the equation is inlined into its readers, and the walk goes on.
+// included: each call hands down the weight of its own equation. Without a
+// cycle, at the limit the equation is inlined into its readers, and the walk
+// goes on; around a cycle see up_path_around_cycle.
 struct up_path {
   using side = dependences;
   static long first(Bddexpressionwood const& w, long x) { return w.exp_table[x]->w; }
