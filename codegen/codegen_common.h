@@ -107,12 +107,13 @@ bool has_members(Bddexpression const& e);
 // The name of the variable the equation defines (its manager must exist).
 std::string defined_name(Bddexpression const& e);
 
-// Calls write(equation) for each slot of the earliest order that holds an
+// Calls write(equation) for each slot of the wood's writing order (the
+// earliest order, dated on the side on a wood never dated) that holds an
 // equation.
 template <class Write>
 void for_each_in_earliest_order(Bddexpressionwood const& w, Write&& write)
 {
-  for (long i : w.earliest_order()) {
+  for (long i : w.writing_order()) {
     if (i < 0 || i >= w.nb_bdd_vars) continue;
     Bddexpression* e = w.exp_table[i];
     if (e != nullptr) write(*e, i);

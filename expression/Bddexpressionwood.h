@@ -89,6 +89,12 @@ class Bddexpressionwood {
   // step; the reference holds until the wood or its dates change.
   std::list<long> const& earliest_order() const;
   std::list<long> const& latest_order() const;
+  // The order in which the writers emit the equations: every equation, by
+  // increasing early date, slots ascending among equal dates. A wood that
+  // was never dated (level count 0) is ordered by the early dates a dating
+  // would give it, which are not stored. Where every date lies within the
+  // level count this is the earliest order.
+  std::list<long> writing_order() const;
 
   // Closures and critical paths (wood_paths.cpp).
   std::set<long> down_dependances(long i, long depth, std::set<long>& start);
@@ -106,7 +112,8 @@ class Bddexpressionwood {
 
   // Wire and local suppression (wood_suppress.cpp). Locals that are
   // abstractions, or that an abstraction reads, are passed over: substitution
-  // needs right members.
+  // needs right members. The equations of a combinational cycle stay, with a
+  // warning (suppress_local reports the self-dependence).
   void suppress_wires();
   void suppress_wires(std::list<int>& kept);
   void suppress_locals();
@@ -208,6 +215,9 @@ class Bddexpressionwood {
   void learn(Bddexpression* e, std::set<long>* readers);
   void rewrite_functions(int op, bdd arg);
   bool orders_up_to_date() const;
+  // The early dates (per slot) that compute_dates() would store on this
+  // undated wood; false, with nothing given, on a cycle (wood_dates.cpp).
+  bool early_dates_of_dating(std::vector<long>& early) const;
   void build_orders() const;
 };
 

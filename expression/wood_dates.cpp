@@ -218,6 +218,18 @@ bool dates_in_one_pass(Bddexpressionwood& w)
 
 }  // namespace
 
+bool Bddexpressionwood::early_dates_of_dating(std::vector<long>& early) const
+{
+  if (!slots_are_sound(*this)) return false;
+  std::vector<long> order;
+  if (!topological_order<readers>(*this, order)) return false;
+  early.assign(static_cast<std::size_t>(nb_bdd_vars), 0);
+  for (long i = 0; i < nb_bdd_vars; ++i)
+    if (exp_table[i] != nullptr) early[i] = exp_table[i]->earlydate;
+  longest_paths<readers>(*this, order, early);
+  return true;
+}
+
 long Bddexpressionwood::compute_dates()
 {
   update_bdd_vars();

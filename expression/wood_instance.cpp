@@ -36,12 +36,24 @@ std::vector<original> originals_of(Bddexpressionwood& source)
   return all;
 }
 
+// The equation that a copy onto that variable would displace, if any.
+Bddexpression* occupant(Bddexpressionwood& w, bdd const& var)
+{
+  long i = has_node(var) ? w.bdd_manager->Index_var_by_bdd(var) : -1;
+  return (i >= 0 && i < w.nb_bdd_vars) ? w.exp_table[i] : nullptr;
+}
+
 // A copy that its wood refused (its variable could not be found; the
-// learning has said so) belongs to nobody.
-void drop_if_unregistered(Bddexpressionwood& w, Bddexpression* copy)
+// learning has said so) belongs to nobody; one it took has displaced the
+// equation that held its slot, which the wood no longer owns.
+void settle(Bddexpressionwood& w, Bddexpression* copy, Bddexpression* displaced)
 {
   long i = has_node(copy->bddvar) ? w.bdd_manager->Index_var_by_bdd(copy->bddvar) : -1;
-  if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] != copy) delete copy;
+  if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] != copy) {
+    delete copy;
+    return;
+  }
+  if (displaced != nullptr && displaced != copy) delete displaced;
 }
 
 std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table)
@@ -56,6 +68,13 @@ std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table)
 
 void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::string& suffix)
 {
+  // The copies would be registered among the equations being copied, and
+  // displace them.
+  if (&source == this) {
+    diag_line("ERROR in Bddexpressionwood::Include_wood_instance():");
+    diag_line("   a wood cannot be included into itself, nothing done");
+    return;
+  }
   update_bdd_vars();
   std::set<long> used = source.Set_of_index_used_variables();
   std::vector<original> originals = originals_of(source);
@@ -85,10 +104,14 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       bdd var = dst->Bdd_var_by_name(e.my_bddname() + suffix);
       if (!e.abstraction) {
         bdd f = has_node(e.bddexp) ? dst->Bdd_replace_vars(e.bddexp, table.data()) : bdd();
-        drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
-                                                      e.earlydate, originals[k].late, e.usertype));
+        Bddexpression* displaced = occupant(*this, var);
+        settle(*this,
+               new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate, originals[k].late,
+                                 e.usertype),
+               displaced);
         continue;
       }
+      Bddexpression* displaced = occupant(*this, var);
       long target = dst->Index_var_by_bdd(var);
       if (target >= 0 && target < nb_bdd_vars)
         for (long r : mapped(source_readers[k], table)) down_var_dependances[target].insert(r);
@@ -97,7 +120,7 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       Bddexpression* copy = new Bddexpression(dst->Id_var_by_bdd(var), this, &none, &deps, e.expdef,
                                               e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
-      drop_if_unregistered(*this, copy);
+      settle(*this, copy, displaced);
     }
   } else {
     long length = source.nb_bdd_vars;
@@ -115,15 +138,20 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       if (!e.abstraction) {
         bdd var = has_node(e.bddvar) ? Bdd_isomorphe(dst, src, e.bddvar, table.data()) : bdd();
         bdd f = has_node(e.bddexp) ? Bdd_isomorphe(dst, src, e.bddexp, table.data()) : bdd();
-        drop_if_unregistered(*this, new Bddexpression(copy_name, this, var, f, e.expdef,
-                                                      e.earlydate, originals[k].late, e.usertype));
+        Bddexpression* displaced = occupant(*this, var);
+        settle(*this,
+               new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate, originals[k].late,
+                                 e.usertype),
+               displaced);
         continue;
       }
       std::set<long> deps = mapped(e.var_dependances, table);
-      Bddexpression* copy = new Bddexpression(dst->Id_var_by_name(copy_name), this, deps, e.expdef,
-                                              e.earlydate, originals[k].late);
+      const long id = dst->Id_var_by_name(copy_name);
+      Bddexpression* displaced = id >= 0 ? occupant(*this, dst->Bdd_var_by_id(id)) : nullptr;
+      Bddexpression* copy =
+          new Bddexpression(id, this, deps, e.expdef, e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
-      drop_if_unregistered(*this, copy);
+      settle(*this, copy, displaced);
     }
   }
   source.update_bdd_vars();

@@ -81,3 +81,23 @@ std::list<long> const& Bddexpressionwood::latest_order() const
   if (!orders_up_to_date()) build_orders();
   return orders.latest;
 }
+
+// A writer must write every equation, and on a wood nobody dated the stored
+// dates say nothing of what reads what.
+std::list<long> Bddexpressionwood::writing_order() const
+{
+  if (nb_level != 0) {
+    std::list<long> const& earliest = earliest_order();
+    if (earliest.size() == exp_ids.size()) return earliest;
+  }
+  std::vector<long> early;
+  if (nb_level != 0 || !early_dates_of_dating(early)) {
+    early.assign(static_cast<std::size_t>(nb_bdd_vars), 0);
+    for (long i = 0; i < nb_bdd_vars; ++i)
+      if (exp_table[i] != nullptr) early[i] = exp_table[i]->earlydate;
+  }
+  std::vector<std::pair<long, long>> keyed;
+  for (long i = 0; i < nb_bdd_vars; ++i)
+    if (exp_table[i] != nullptr) keyed.push_back({early[i], i});
+  return slots_by_key(keyed);
+}

@@ -2,6 +2,7 @@
 // downstream (readers) or upstream (dependences).
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -83,8 +84,9 @@ struct down_path {
 };
 
 // The heaviest chain of equations that ends in a slot's equation, the slot
-// included: each call hands down the weight of its own equation. At the
-// limit the equation is inlined into its readers, and the walk goes on.
+// included: each call hands down the weight of its own equation. Without a
+// cycle, at the limit the equation is inlined into its readers, and the walk
+// goes on; around a cycle see up_path_around_cycle.
 struct up_path {
   using side = dependences;
   static long first(Bddexpressionwood const& w, long x) { return w.exp_table[x]->w; }
@@ -196,6 +198,56 @@ long critical_path(Bddexpressionwood& w, long i, long depth, long a)
   return literal_path<Path>(w, i, depth, a);
 }
 
+// The upstream path around a cycle: the walk as the downstream one takes
+// it, stopped at the depth limit, with nothing inlined (inlining a cycle
+// only ends in a self-dependence). Each (slot, depth) is walked once, so a
+// cycle that branches costs no more than the slots times the depth left;
+// one warning tells that the limit was met.
+long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a)
+{
+  const long n = w.nb_bdd_vars;
+  std::map<std::pair<long, long>, long> best;  // (slot, depth): w + heaviest chain above
+  bool warned = false;
+  struct frame {
+    long x, depth, best;
+    std::set<long>::const_iterator next, end;
+  };
+  std::vector<frame> stack;
+  auto enter = [&](long x, long d) {
+    std::set<long> const& s = w.exp_table[x]->var_dependances;
+    stack.push_back({x, d, w.exp_table[x]->w, s.begin(), s.end()});
+  };
+  enter(i, depth);
+  for (;;) {
+    frame& f = stack.back();
+    if (f.next == f.end) {
+      const long x = f.x, d = f.depth, value = f.best;
+      best[{x, d}] = value;
+      stack.pop_back();
+      if (stack.empty()) return a + value;
+      frame& caller = stack.back();
+      caller.best = std::max(caller.best, w.exp_table[caller.x]->w + value);
+      continue;
+    }
+    const long y = *f.next++;
+    if (!has_eq(w, y)) continue;
+    if (f.depth >= n) {
+      if (!warned) {
+        diag_line("WARNING in Bddexpressionwood::up_critical_path():");
+        diag_line("   possible infinite recursion due to a signals cycle");
+        warned = true;
+      }
+      continue;
+    }
+    auto known = best.find({y, f.depth + 1});
+    if (known != best.end()) {
+      f.best = std::max(f.best, w.exp_table[f.x]->w + known->second);
+      continue;
+    }
+    enter(y, f.depth + 1);  // f is taken up again once y is done
+  }
+}
+
 }  // namespace
 
 long Bddexpressionwood::down_critical_path(long i, long depth, long a)
@@ -207,5 +259,9 @@ long Bddexpressionwood::down_critical_path(long i, long depth, long a)
 long Bddexpressionwood::up_critical_path(long i, long depth, long a)
 {
   if (!has_eq(*this, i)) return a;
-  return critical_path<up_path>(*this, i, depth, a);
+  path_memo m(nb_bdd_vars);
+  memo_walk<up_path>(*this, i, m);
+  if (m.cyclic) return up_path_around_cycle(*this, i, depth, a);
+  if (!up_path::meets_limit(depth, m.height[i], nb_bdd_vars)) return a + m.value[i];
+  return literal_path<up_path>(*this, i, depth, a);
 }

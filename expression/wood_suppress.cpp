@@ -1,8 +1,10 @@
 // Wire and local suppression: intermediate signals substituted into their
 // readers, then removed (or, for useless_local, left unread).
+#include <algorithm>
 #include <list>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "expression/Bddexpressionwood.h"
 #include "util/diagnostics.h"
@@ -80,6 +82,62 @@ void remove_local(Bddexpressionwood& w, long i)
   w.exp_ids.erase(i);
 }
 
+// For each slot, the number of the combinational cycle its equation lies
+// on, or -1: a cycle cannot be substituted away, only turned into an
+// equation that reads itself, so the suppressions leave its equations alone.
+std::vector<long> cycle_numbers(Bddexpressionwood const& w)
+{
+  std::vector<long> number(static_cast<std::size_t>(w.nb_bdd_vars), -1);
+  long k = 0;
+  for (std::list<long> const& cycle : w.combinational_cycles()) {
+    for (long i : cycle) number[i] = k;
+    ++k;
+  }
+  return number;
+}
+
+// Once per cycle that holds an equation the pass would have removed.
+class kept_cycles {
+ public:
+  kept_cycles(Bddexpressionwood const& w, char const* who) : who_(who), number_(cycle_numbers(w)) {}
+  // True when i lies on a cycle; the first time for its cycle, says so.
+  bool keeps(long i)
+  {
+    const long k = number_[i];
+    if (k < 0) return false;
+    if (reported_.insert(k).second) {
+      diag_stream() << "WARNING in Bddexpressionwood::" << who_ << "():" << std::endl
+                    << "   signals cycle kept: {";
+      char const* sep = "";
+      for (std::size_t j = 0; j < number_.size(); ++j)
+        if (number_[j] == k) {
+          diag_stream() << sep << j;
+          sep = ",";
+        }
+      diag_stream() << "}" << std::endl;
+    }
+    return true;
+  }
+
+ private:
+  char const* who_;
+  std::vector<long> number_;
+  std::set<long> reported_;
+};
+
+// The level count that the dates stored in the wood call for: one more
+// than the highest of them, 0 without equations.
+long level_of_stored_dates(Bddexpressionwood const& w)
+{
+  if (w.exp_ids.empty()) return 0;
+  long highest = 0;
+  for (long i = 0; i < w.nb_bdd_vars; ++i) {
+    if (w.exp_table[i] != nullptr) highest = std::max(highest, w.exp_table[i]->earlydate);
+    highest = std::max(highest, w.latedates[i]);
+  }
+  return highest + 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- wires
@@ -95,6 +153,7 @@ void Bddexpressionwood::suppress_wires()
 // indices rise along it goes in one pass.
 void Bddexpressionwood::suppress_wires(std::list<int>& kept)
 {
+  kept_cycles cycles(*this, "suppress_wires");
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr || item_in(kept, e->usertype)) continue;
@@ -102,6 +161,7 @@ void Bddexpressionwood::suppress_wires(std::list<int>& kept)
     if (!substitutable(*this, i)) continue;
     long s = *e->var_dependances.begin();
     if (!is_slot(*this, s)) continue;
+    if (cycles.keeps(i)) continue;
     down_var_dependances[s].erase(i);
     exp_ids.erase(i);
     std::set<long> readers = down_var_dependances[i];
@@ -122,7 +182,8 @@ void Bddexpressionwood::suppress_wires(std::list<int>& kept)
   std::list<int> none;
   constants_propagation(none);
 
-  // dates as weighted critical paths; the level count is left as it was
+  // dates as weighted critical paths, and the level count that covers them:
+  // the orders, and so the writers, leave out what lies above the level
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr) continue;
@@ -136,6 +197,7 @@ void Bddexpressionwood::suppress_wires(std::list<int>& kept)
     long j = Bdd_if_index(e->bddvar);
     if (is_slot(*this, j)) latedates[j] = late;
   }
+  nb_level = level_of_stored_dates(*this);
 }
 
 // ---------------------------------------------------------------- locals
@@ -148,11 +210,13 @@ void Bddexpressionwood::suppress_locals()
 
 void Bddexpressionwood::suppress_locals(std::list<int>& kept)
 {
+  kept_cycles cycles(*this, "suppress_locals");
   for (long i = 0; i < nb_bdd_vars; ++i) {
     Bddexpression* e = exp_table[i];
     if (e == nullptr || item_in(kept, e->usertype)) continue;
     if (down_var_dependances[i].empty() || e->var_dependances.empty()) continue;
     if (!substitutable(*this, i)) continue;
+    if (cycles.keeps(i)) continue;
     remove_local(*this, i);
   }
   std::list<int> none;
@@ -164,7 +228,9 @@ void Bddexpressionwood::suppress_local(long i)
   Bddexpression* e = equation_at(*this, i);
   if (e == nullptr || down_var_dependances[i].empty() || e->var_dependances.empty()) return;
   if (!substitutable(*this, i)) return;
-  if (down_var_dependances[i].count(i) || e->var_dependances.count(i)) {
+  // a local on a longer cycle depends on itself as well
+  if (down_var_dependances[i].count(i) || e->var_dependances.count(i) ||
+      cycle_numbers(*this)[i] >= 0) {
     report_self_dependence(*this, i);
     return;
   }

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +99,86 @@ TEST(CConsumer, GccAgreesWithTheBddsOnEveryPoint)
     ASSERT_EQ(h, w) << "line " << line;
   }
   EXPECT_FALSE(std::getline(have, h)) << "extra output: " << h;
+}
+
+// Woods whose dates were changed without a full dating, or never computed:
+// every equation must still be written, each after what it reads. Over the
+// inputs a and b, the local t and the output o; t starts at 0 in the
+// harness, so an o computed before t reads a stale 0.
+struct redated_case {
+  const char* name;
+  std::function<void(wood_fixture&)> build;  // leaves t and o in the wood
+  std::function<int(int, int)> t;
+  std::function<int(int, int)> o;
+};
+
+// w = !a, t = w & b, o = t | a (o kept): the wire w goes.
+void wire_wood(wood_fixture& f, bool dated)
+{
+  f.eq("w", f.NOT(f.v("a")));
+  f.eq("t", f.AND(f.v("w"), f.v("b")));
+  f.eq("o", f.OR(f.v("t"), f.v("a")))->setUserType(1);
+  if (dated) {
+    f.w->compute_dates();
+    for (long i : f.w->exp_ids) f.w->exp_table[i]->setW(3);
+  }
+  std::list<int> kept{1};
+  f.w->suppress_wires(kept);
+  if (dated) f.w->compute_dates();
+}
+
+TEST(CConsumer, RedatedAndUndatedWoodsWriteEveryEquationAfterWhatItReads)
+{
+  const std::vector<redated_case> cases = {
+      {"wires suppressed, never dated", [](wood_fixture& f) { wire_wood(f, false); },
+       [](int a, int b) { return !a && b; }, [](int a, int b) { return a || b; }},
+      {"wires suppressed, dated, weights 3", [](wood_fixture& f) { wire_wood(f, true); },
+       [](int a, int b) { return !a && b; }, [](int a, int b) { return a || b; }},
+      {"never dated, reader first",
+       [](wood_fixture& f) {
+         f.eq("o", f.OR(f.v("t"), f.v("a")));
+         f.eq("t", f.NOT(f.v("a")));
+       },
+       [](int a, int) { return !a; }, [](int, int) { return 1; }},
+  };
+  std::ostringstream program, expected;
+  program << "#include <stdio.h>\n\n";
+  for (size_t k = 0; k < cases.size(); k++) {
+    SCOPED_TRACE(cases[k].name);
+    // the reader first in the last case: o's variable before t's
+    wood_fixture f(k == 2 ? std::initializer_list<const char*>{"a", "b", "o", "t"}
+                          : std::initializer_list<const char*>{"a", "b", "w", "t", "o"});
+    cases[k].build(f);
+    ASSERT_EQ(f.w->exp_ids, (std::set<long>{f.idx("t"), f.idx("o")}));
+
+    std::ostringstream c, lustre, blif;
+    f.w->Put_c(c, "n", {"o"}, "v_", "");
+    f.w->Put_lustre(lustre, "n");
+    f.w->Put_blif(blif, "n");
+    const std::string l = lustre.str(), b = blif.str();
+    ASSERT_NE(l.find("   t="), std::string::npos) << l;
+    ASSERT_NE(l.find("   o="), std::string::npos) << l;
+    EXPECT_LT(l.find("   t="), l.find("   o=")) << l;
+    ASSERT_NE(b.find(" t\n"), std::string::npos) << b;
+    ASSERT_NE(b.find(" o\n"), std::string::npos) << b;
+    EXPECT_LT(b.find(" t\n"), b.find(" o\n")) << b;
+
+    program << "static void step_" << k << "(int v_a, int v_b, int *v_o)\n{\n  int v_t = 0;\n"
+            << "  int n[" << f.m->Bdd_total_size() << "];\n"
+            << c.str() << "  printf(\"%d %d\\n\", v_t, *v_o);\n}\n\n";
+    for (int point = 0; point < 4; point++) {
+      const int a = point & 1, bb = (point >> 1) & 1;
+      expected << cases[k].t(a, bb) << " " << cases[k].o(a, bb) << "\n";
+    }
+  }
+  program << "int main(void)\n{\n  int k, o;\n";
+  for (size_t k = 0; k < cases.size(); k++)
+    program << "  for (k = 0; k < 4; k++) step_" << k << "(k & 1, (k >> 1) & 1, &o);\n";
+  program << "  return 0;\n}\n";
+  std::string got;
+  compile_and_run("gcc -std=c99", "redated.c", program.str(), got);
+  if (::testing::Test::HasFatalFailure()) return;
+  expect_same_lines(expected.str(), got);
 }
 
 }  // namespace

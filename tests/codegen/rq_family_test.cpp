@@ -2,6 +2,7 @@
 // rqa listing of a wood.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -259,10 +260,9 @@ TEST(WoodRqa, ListingInBothForms)
             "8 : {}:2, {}:0;\n");
 }
 
-// x = a and y, y = not a and x: the up critical path of x reaches the depth
-// limit and inlines x into y, which becomes 0. The listing is that of the
-// literal walks, y's line after the inlining, and the caller's wood is left as
-// it was.
+// x = a and y, y = not a and x: both critical paths go around the cycle
+// until the depth limit, where they stop with a warning; nothing is inlined,
+// and the wood is left as it was.
 TEST(WoodRqa, CycleAtTheDepthLimitLeavesTheWoodAlone)
 {
   wood_fixture f({"a", "x", "y"});
@@ -276,8 +276,8 @@ TEST(WoodRqa, CycleAtTheDepthLimitLeavesTheWoodAlone)
   const long numbers[] = {0, 1, 2};
   const char* const listing =
       "0 : {}:1, {1,2}:2;\n"
-      "1 : {0,1,2}:5, {1,2}:2;\n"
-      "2 : {}:2, {2}:2;\n";
+      "1 : {0,1,2}:4, {1,2}:2;\n"
+      "2 : {0,1,2}:4, {1,2}:2;\n";
   std::ostringstream os;
   testing::internal::CaptureStderr();
   f.w->Put_rqa(os, numbers, {0, 1, 2}, 0);
@@ -303,24 +303,34 @@ TEST(WoodRqa, CycleAtTheDepthLimitLeavesTheWoodAlone)
   }
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(literal.str(), listing);
-  EXPECT_TRUE(f.w->exp_table[2]->bddexp == f.m->Bdd_zero());
+  EXPECT_TRUE(f.w->exp_table[2]->bddexp == y_before);
 }
 
-// An inlining that makes an equation read itself still ends the program.
-void list_self_dependent_cycle()
+// A cycle whose inlining would make an equation read itself: the listing is
+// written, with the warnings, and the program goes on.
+TEST(WoodRqa, SelfDependentCycleIsListed)
 {
   wood_fixture f({"a", "b", "x", "y"});
   f.eq("x", f.AND(f.v("a"), f.v("y")));
   f.eq("y", f.OR(f.v("b"), f.v("x")));
   const long numbers[] = {0, 1, 2, 3};
   std::ostringstream os;
+  testing::internal::CaptureStderr();
   f.w->Put_rqa(os, numbers, {0, 1, 2, 3}, 0);
-}
-
-TEST(WoodRqaDeathTest, SelfDependenceAtTheDepthLimitExits)
-{
-  EXPECT_EXIT(list_self_dependent_cycle(), ::testing::ExitedWithCode(1),
-              "detected self-dependance");
+  const std::string err = testing::internal::GetCapturedStderr();
+  // each walk goes x, y, x, y (or y, x, y, x) down to depth 4
+  EXPECT_EQ(os.str(),
+            "0 : {}:1, {2,3}:3;\n"
+            "1 : {}:1, {2,3}:3;\n"
+            "2 : {0,1,2,3}:5, {2,3}:3;\n"
+            "3 : {0,1,2,3}:5, {2,3}:3;\n");
+  EXPECT_NE(err.find("WARNING in Bddexpressionwood::up_critical_path():\n"
+                     "   possible infinite recursion due to a signals cycle\n"),
+            std::string::npos);
+  EXPECT_EQ(err.find("self-dependance"), std::string::npos);
+  EXPECT_TRUE(f.at("x")->bddexp == f.AND(f.v("a"), f.v("y")));
+  EXPECT_TRUE(f.at("y")->bddexp == f.OR(f.v("b"), f.v("x")));
+  EXPECT_EQ(f.w->combinational_cycles(), (std::list<std::list<long>>{{2, 3}}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expression/Bddexpressionwood.h"
 #include "expression_support.h"
@@ -261,6 +262,60 @@ TEST(WoodCriticalPath, CycleWarnsDownstream)
   EXPECT_EQ(f.w->down_dependances(0, 0, none), (S{1, 2}));
   EXPECT_EQ(f.w->up_dependances(1, 0, none), (S{0, 1, 2}));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The upstream path around a cycle goes to the depth limit like the
+// downstream one and warns there; nothing is inlined, so no equation comes
+// to read itself and the program goes on.
+TEST(WoodCriticalPath, CycleWarnsUpstreamAndChangesNothing)
+{
+  struct row {
+    const char* name;
+    std::vector<const char*> vars;
+    long start, depth, expected;
+  };
+  // x, y, x, y down to depth 4: 1 + 4; x, x, x from depth 1 (or 0) to 3
+  const std::vector<row> rows = {
+      {"x = y & a, y = x | b", {"a", "b", "x", "y"}, 2, 1, 5},
+      {"x = x & a, r = !x", {"a", "x", "r"}, 1, 1, 4},
+      {"x = x & a, r = !x, from r", {"a", "x", "r"}, 2, 0, 5},
+  };
+  for (row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    wood_fixture f({});
+    for (const char* v : r.vars) f.w->New_var_last(v);
+    if (r.vars.size() == 4) {
+      f.eq("x", f.AND(f.v("y"), f.v("a")));
+      f.eq("y", f.OR(f.v("x"), f.v("b")));
+    } else {
+      f.eq("x", f.AND(f.v("x"), f.v("a")));
+      f.eq("r", f.NOT(f.v("x")));
+    }
+    std::vector<bdd> functions;
+    std::vector<S> reads, readers;
+    for (long i = 0; i < f.w->nb_bdd_vars; ++i) {
+      readers.push_back(f.w->down_var_dependances[i]);
+      if (f.w->exp_table[i] == nullptr) continue;
+      functions.push_back(f.w->exp_table[i]->bddexp);
+      reads.push_back(f.w->exp_table[i]->var_dependances);
+    }
+    testing::internal::CaptureStderr();
+    const long got = f.w->up_critical_path(r.start, r.depth, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, r.expected);
+    EXPECT_EQ(err,
+              "WARNING in Bddexpressionwood::up_critical_path():\n"
+              "   possible infinite recursion due to a signals cycle\n");
+    std::size_t k = 0;
+    for (long i = 0; i < f.w->nb_bdd_vars; ++i) {
+      EXPECT_EQ(f.w->down_var_dependances[i], readers[i]) << i;
+      if (f.w->exp_table[i] == nullptr) continue;
+      EXPECT_EQ(f.w->exp_table[i]->bddexp, functions[k]) << i;
+      EXPECT_EQ(f.w->exp_table[i]->var_dependances, reads[k]) << i;
+      ++k;
+    }
+    EXPECT_EQ(f.w->combinational_cycles().size(), 1u);
+  }
 }
 
 TEST(WoodDates, PushesFollowTheirSideOnly)

@@ -55,14 +55,13 @@ TEST(WoodInstance, OtherManagerTwiceThenAgainWithAUsedSuffix)
   EXPECT_EQ(into.w->exp_ids, (S{0, 3}));
 
   // the suffix is used already: no new variable, the copy displaces the
-  // earlier one, which leaves the wood without being destroyed
+  // earlier one, which the inclusion destroys (the sanitizer run sees a leak
+  // otherwise)
   into.w->Include_wood_instance(*source.w, first);
   EXPECT_EQ(into.m->var_number, 6);
-  EXPECT_NE(into.at("a_1"), a1);
   EXPECT_EQ(into.at("a_1")->bddexp, into.AND(into.v("x_1"), into.v("y_1")));
   EXPECT_EQ(into.w->exp_ids, (S{0, 3}));
   EXPECT_EQ(into.fanout("x_1"), (S{0}));
-  delete a1;
 
   // the source is left as it was
   EXPECT_EQ(names_of(source.m), (std::vector<std::string>{"a", "x", "y", "u"}));
@@ -169,29 +168,62 @@ TEST(WoodInstance, GivenReadersOfAnAbstractionOverTheSameManager)
   delete source;
 }
 
-TEST(WoodInstance, IntoItselfEachOriginalIsCopiedOnce)
+// A wood included into itself would register its copies among the
+// equations being copied: a_1 would be displaced by a's copy and b's copy
+// would read x and x_1 instead of a_1 and a_1_1. It is refused.
+TEST(WoodInstance, IntoItselfIsRefused)
 {
-  // the suffixed name of a is a_1, which exists already with an equation
   wood_fixture f({"x", "a", "a_1", "b"});
   f.eq("a", f.v("x"));
   Bddexpression* a1 = new Bddexpression("a_1", f.w, f.v("a_1"), f.NOT(f.v("x")), 0, 7);
   f.eq("b", f.AND(f.v("a"), f.v("a_1")));
-  f.w->latedates[1] = 3;
+  f.w->compute_dates();
+  const long level = f.w->nb_level;
+  std::vector<long> late(f.w->latedates, f.w->latedates + f.w->nb_bdd_vars);
   std::string s = "_1";
+  testing::internal::CaptureStderr();
   f.w->Include_wood_instance(*f.w, s);
-  EXPECT_EQ(names_of(f.m), (std::vector<std::string>{"x", "a", "a_1", "b", "x_1", "a_1_1", "b_1"}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR in Bddexpressionwood::Include_wood_instance():\n"
+            "   a wood cannot be included into itself, nothing done\n");
+  EXPECT_EQ(names_of(f.m), (std::vector<std::string>{"x", "a", "a_1", "b"}));
+  EXPECT_EQ(f.w->exp_ids, (S{1, 2, 3}));
+  EXPECT_EQ(f.at("a_1"), a1);
   EXPECT_EQ(f.at("a")->bddexp, f.v("x"));
-  // a's copy took the slot of a_1 ...
-  ASSERT_NE(f.at("a_1"), a1);
-  EXPECT_EQ(f.at("a_1")->bddexp, f.v("x_1"));
-  EXPECT_EQ(f.w->latedates[f.idx("a_1")], 3);
-  // ... and the original a_1 was copied from what it was before
-  EXPECT_EQ(f.at("a_1_1")->bddexp, f.NOT(f.v("x_1")));
-  EXPECT_EQ(f.w->latedates[f.idx("a_1_1")], 7);
-  EXPECT_EQ(f.at("b_1")->bddexp, f.AND(f.v("a_1"), f.v("a_1_1")));
-  EXPECT_EQ(f.w->exp_ids, (S{1, 2, 3, 5, 6}));
+  EXPECT_EQ(a1->bddexp, f.NOT(f.v("x")));
+  EXPECT_EQ(f.at("b")->bddexp, f.AND(f.v("a"), f.v("a_1")));
+  EXPECT_EQ(f.w->nb_level, level);
+  EXPECT_EQ(std::vector<long>(f.w->latedates, f.w->latedates + f.w->nb_bdd_vars), late);
   EXPECT_EQ(incoherences(*f.w), "");
-  delete a1;  // displaced, not destroyed
+}
+
+// Including one source twice under one suffix: the second copies displace
+// the first ones, ordinary equations and abstractions, over the same manager
+// or another; the displaced copies are destroyed (the sanitizer run reports
+// them otherwise) and the wood stays coherent.
+TEST(WoodInstance, SameSuffixTwiceDisplacesAndFrees)
+{
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "same manager" : "other manager");
+    wood_fixture into({"p", "q", "box", "r"});
+    wood_fixture other({"p", "q", "box", "r"});
+    Bddexpressionwood* source = other.w;
+    if (shared) {
+      source = new Bddexpressionwood(into.m);
+      source->set_common_bdd_manager(1);
+    }
+    fill_source(source);
+    std::string s = "_k";
+    into.w->Include_wood_instance(*source, s);
+    Bddexpression const* first_r = into.at("r_k");
+    const std::size_t count = into.w->exp_ids.size();
+    into.w->Include_wood_instance(*source, s);
+    EXPECT_EQ(into.w->exp_ids.size(), count);
+    expect_copied_fields(into, "_k");
+    EXPECT_NE(into.at("r_k"), first_r);
+    EXPECT_EQ(incoherences(*into.w), "");
+    if (shared) delete source;
+  }
 }
 
 TEST(WoodInstance, DeletingPrefixedNamesIsNotDone)

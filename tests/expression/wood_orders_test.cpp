@@ -44,4 +44,34 @@ TEST(WoodOrdersInPlace, FollowDatesEquationsAndLevel)
   EXPECT_EQ(f.w->latest_order(), f.w->latest_sort());
 }
 
+// The writers' order: on a wood never dated, the order of the dates a
+// dating would give (o = t | a after t = !a, though o's slot comes first),
+// with nothing stored; on a dated wood the earliest order, and an equation
+// dated above the level count still in it, at its date.
+TEST(WoodWritingOrder, DatesWhatNobodyDatedAndLeavesNothingOut)
+{
+  wood_fixture f({"a", "o", "t", "u"});
+  f.eq("o", f.OR(f.v("t"), f.v("a")));
+  f.eq("t", f.NOT(f.v("a")));
+  f.eq("u", f.v("a"));
+  EXPECT_EQ(f.w->earliest_sort(), (L{1, 2, 3})) << "every date is 0";
+  EXPECT_EQ(f.w->writing_order(), (L{2, 3, 1}));
+  EXPECT_EQ(f.w->nb_level, 0);
+  for (long i : f.w->exp_ids) EXPECT_EQ(f.w->exp_table[i]->earlydate, 0) << i;
+
+  f.w->compute_dates();
+  EXPECT_EQ(f.w->writing_order(), f.w->earliest_sort());
+  EXPECT_EQ(f.w->writing_order(), (L{2, 3, 1}));
+  f.at("u")->earlydate = f.w->nb_level + 2;
+  EXPECT_EQ(f.w->earliest_sort(), (L{2, 1}));
+  EXPECT_EQ(f.w->writing_order(), (L{2, 1, 3}));
+
+  // a cycle cannot be dated on the side: the stored dates order it
+  wood_fixture g({"a", "x", "y"});
+  g.eq("x", g.AND(g.v("y"), g.v("a")));
+  g.eq("y", g.OR(g.v("x"), g.v("a")));
+  g.at("x")->earlydate = 1;
+  EXPECT_EQ(g.w->writing_order(), (L{2, 1}));
+}
+
 }  // namespace

@@ -443,4 +443,115 @@ TEST(WireSuppression, RandomNetworksKeepTheirValuesAndGetCriticalPathDates)
   }
 }
 
+// w = !a, t = w & b, o = t | a (o kept). The wire suppression dates t and o
+// anew, as critical paths: the level count must follow, or the orders (and
+// every writer) leave out what lies above it. Without a dating before, with
+// weights 1: t 2, o 3; after a dating, with weights 3: t 4, o 7.
+TEST(WireSuppression, LevelFollowsTheNewDates)
+{
+  for (bool dated : {false, true}) {
+    SCOPED_TRACE(dated ? "dated, weights 3" : "never dated");
+    wood_fixture f({"a", "b", "w", "t", "o"});
+    f.eq("w", f.NOT(f.v("a")));
+    f.eq("t", f.AND(f.v("w"), f.v("b")));
+    f.eq("o", f.OR(f.v("t"), f.v("a")))->setUserType(1);
+    if (dated) {
+      EXPECT_EQ(f.w->compute_dates(), 4);
+      for (long i : f.w->exp_ids) f.w->exp_table[i]->setW(3);
+    }
+    std::list<int> kept{1};
+    f.w->suppress_wires(kept);
+    const long t = f.idx("t"), o = f.idx("o");
+    ASSERT_EQ(f.w->exp_ids, (S{t, o}));
+    EXPECT_EQ(f.at("t")->earlydate, dated ? 4 : 2);
+    EXPECT_EQ(f.at("o")->earlydate, dated ? 7 : 3);
+    EXPECT_EQ(f.w->latedates[t], dated ? 3 : 1);
+    EXPECT_EQ(f.w->nb_level, dated ? 8 : 4);
+    EXPECT_EQ(f.w->compute_dates(), dated ? 8 : 4);
+    EXPECT_EQ(f.w->earliest_sort(), (std::list<long>{t, o}));
+    EXPECT_EQ(f.w->latest_sort(), (std::list<long>{t, o}));
+  }
+}
+
+// l = a & b, x = y & l, y = x | b, o = !y: x and y read each other. The
+// suppressions take l, and leave the cycle as it is, with a warning:
+// substituting x into y (or y into x) would only leave an equation that
+// reads itself, and then nothing.
+struct looping_wood : wood_fixture {
+  looping_wood() : wood_fixture({"a", "b", "l", "x", "y", "o"})
+  {
+    eq("l", AND(v("a"), v("b")));
+    eq("x", AND(v("y"), v("l")));
+    eq("y", OR(v("x"), v("b")));
+    eq("o", NOT(v("y")));
+  }
+};
+
+TEST(Suppressions, CyclesStayWithAWarning)
+{
+  struct row {
+    const char* name;
+    std::function<void(Bddexpressionwood&)> run;
+    const char* warning;  // the start of what is written on standard error
+    bool l_goes;
+  };
+  const std::vector<row> rows = {
+      {"suppress_locals", [](Bddexpressionwood& w) { w.suppress_locals(); },
+       "WARNING in Bddexpressionwood::suppress_locals():\n   signals cycle kept: {3,4}\n", true},
+      {"suppress_local(x)", [](Bddexpressionwood& w) { w.suppress_local(3); },
+       "ERROR: detected self-dependance about variable : 3 !!!\nin associated wood:\n", false},
+      {"suppress_local(y)", [](Bddexpressionwood& w) { w.suppress_local(4); },
+       "ERROR: detected self-dependance about variable : 4 !!!\nin associated wood:\n", false},
+  };
+  for (row const& r : rows) {
+    SCOPED_TRACE(r.name);
+    looping_wood f;
+    testing::internal::CaptureStderr();
+    r.run(*f.w);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.substr(0, std::string(r.warning).size()), r.warning) << err;
+    if (r.l_goes) {
+      EXPECT_EQ(err, r.warning);
+      EXPECT_EQ(f.w->exp_ids, (S{3, 4, 5}));
+      EXPECT_EQ(f.at("x")->bddexp, f.AND(f.v("y"), f.AND(f.v("a"), f.v("b"))));
+    } else {
+      EXPECT_EQ(f.w->exp_ids, (S{2, 3, 4, 5}));
+      EXPECT_EQ(f.at("x")->bddexp, f.AND(f.v("y"), f.v("l")));
+    }
+    EXPECT_EQ(f.at("y")->bddexp, f.OR(f.v("x"), f.v("b")));
+    EXPECT_EQ(f.at("o")->bddexp, f.NOT(f.v("y")));
+    EXPECT_EQ(f.w->combinational_cycles(), (std::list<std::list<long>>{{3, 4}}));
+    EXPECT_EQ(incoherences(*f.w), "");
+  }
+}
+
+// x = !y is a wire of the cycle x, y: it stays, and the process goes on
+// through the dating (whose critical paths go around the cycle and warn).
+TEST(WireSuppression, WireOfACycleStays)
+{
+  wood_fixture f({"a", "b", "x", "y", "o", "k", "r"});
+  f.eq("x", f.NOT(f.v("y")));
+  f.eq("y", f.OR(f.v("x"), f.v("b")));
+  f.eq("o", f.NOT(f.v("y")));
+  f.eq("k", f.v("a"));  // a wire outside the cycle, read by r
+  f.eq("r", f.AND(f.v("k"), f.v("y")));
+  testing::internal::CaptureStderr();
+  f.w->suppress_wires();
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string head = "WARNING in Bddexpressionwood::suppress_wires():\n"
+                           "   signals cycle kept: {2,3}\n";
+  EXPECT_EQ(err.substr(0, head.size()), head);
+  EXPECT_EQ(err.find("self-dependance"), std::string::npos);
+  EXPECT_EQ(f.at("x")->bddexp, f.NOT(f.v("y")));
+  EXPECT_EQ(f.at("y")->bddexp, f.OR(f.v("x"), f.v("b")));
+  EXPECT_EQ(f.at("k"), nullptr);
+  EXPECT_EQ(f.at("r")->bddexp, f.AND(f.v("a"), f.v("y")));
+  EXPECT_EQ(f.w->combinational_cycles(), (std::list<std::list<long>>{{2, 3}}));
+  EXPECT_EQ(incoherences(*f.w), "");
+  for (long i : f.w->exp_ids) {
+    EXPECT_LT(f.w->exp_table[i]->earlydate, f.w->nb_level) << i;
+    EXPECT_LT(f.w->latedates[i], f.w->nb_level) << i;
+  }
+}
+
 }  // namespace
