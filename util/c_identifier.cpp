@@ -2,6 +2,7 @@
 #include "util/c_identifier.h"
 
 #include "util/c_environment.h"
+#include "util/name_spelling.h"
 
 #include <cstdio>
 #include <utility>
@@ -116,11 +117,6 @@ const std::set<std::string>& csharp_words()
   return words;
 }
 
-std::string formed(c_form const& f, std::string const& spelling)
-{
-  return f.prefix + spelling + f.suffix;
-}
-
 }  // namespace
 
 bool c_keyword(c_language language, std::string const& word)
@@ -142,68 +138,18 @@ c_identifiers::c_identifiers(c_language language, c_forms const& forms,
                              std::set<std::string> const& own)
     : language_(language)
 {
-  // A spelling is refused when an identifier formed from it is a keyword
-  // that the language cannot write (C# writes every one verbatim), a name
-  // of the environment or one of the writer's own names.
-  auto refused = [&](std::string const& spelling, std::set<c_form> const& fs) {
-    for (c_form const& f : fs) {
-      const std::string id = formed(f, spelling);
-      if (own.count(id) != 0) return true;
-      if (language != c_language::csharp && c_keyword(language, id)) return true;
-      if (c_environment_name(language, id)) return true;
-    }
-    return false;
+  // Refused: a keyword that the language cannot write (C# writes every one
+  // verbatim) and a name of the environment.
+  name_rules rules;
+  rules.refused = [language](std::string const& id) {
+    return (language != c_language::csharp && c_keyword(language, id)) ||
+           c_environment_name(language, id);
   };
-  auto bare = [](std::set<c_form> const& fs) {
-    for (c_form const& f : fs)
-      if (f.prefix.empty()) return true;
-    return false;
-  };
-
-  std::set<std::string> respelled;
-  for (auto const& [name, fs] : forms)
-    if (!plain_characters(name, bare(fs)) || refused(name, fs)) respelled.insert(name);
-
-  // An identifier formed from two names stays with the longer affix, then
-  // with the first name.
-  std::map<std::string, std::pair<size_t, std::string>> holder;
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    for (c_form const& f : fs) {
-      const std::string id = formed(f, name);
-      const size_t affix = f.prefix.size() + f.suffix.size();
-      auto found = holder.find(id);
-      if (found == holder.end() || affix > found->second.first) holder[id] = {affix, name};
-    }
-  }
-  std::set<std::string> taken = own;
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    for (c_form const& f : fs)
-      if (holder[formed(f, name)].second != name) respelled.insert(name);
-  }
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    spelling_[name] = name;
-    for (c_form const& f : fs) taken.insert(formed(f, name));
-  }
-
-  for (std::string const& name : respelled) {
-    std::set<c_form> const& fs = forms.at(name);
-    std::string base = spelled_characters(name);
-    if (base == name) base += "_";
-    std::string spelling = base;
-    auto free = [&](std::string const& s) {
-      if (refused(s, fs)) return false;
-      for (c_form const& f : fs)
-        if (taken.count(formed(f, s)) != 0) return false;
-      return true;
-    };
-    for (int k = 1; !free(spelling); k++) spelling = base + "_" + std::to_string(k);
-    spelling_[name] = spelling;
-    for (c_form const& f : fs) taken.insert(formed(f, spelling));
-  }
-  taken_ = std::move(taken);
+  rules.plain = plain_characters;
+  rules.spelled = [](std::string const& name, bool) { return spelled_characters(name); };
+  settled_names settled = settle_names(forms, own, rules);
+  spelling_ = std::move(settled.spelling);
+  taken_ = std::move(settled.taken);
 }
 
 std::string const& c_identifiers::spelling(std::string const& name) const

@@ -24,6 +24,8 @@
 #ifndef TRELLEX_UTIL_C_IDENTIFIER_H
 #define TRELLEX_UTIL_C_IDENTIFIER_H
 
+#include "util/name_spelling.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -40,18 +42,11 @@ bool c_keyword(c_language language, std::string const& word);
 
 // One identifier that a writer forms from a name: prefix, the name's
 // spelling, suffix.
-struct c_form {
-  std::string prefix, suffix;
-};
-
-inline bool operator<(c_form const& x, c_form const& y)
-{
-  return x.prefix != y.prefix ? x.prefix < y.prefix : x.suffix < y.suffix;
-}
+using c_form = name_form;
 
 // The forms of each name, to be filled by a writer: forms[name] holds the
 // identifiers the writer forms from that name.
-using c_forms = std::map<std::string, std::set<c_form>>;
+using c_forms = name_forms;
 
 // The spellings of a circuit's names in one language, settled once over
 // the whole name set, so that no two identifiers of the text meet.

@@ -47,9 +47,9 @@ std::string spelled_characters(std::string const& name, bool bare)
   return s;
 }
 
-// The keywords of the Lustre V4 manual (Verimag, "The Lustre V4
+// The keywords of the Lustre V4 manual ("The Lustre V4
 // distribution", lexical conventions) and those that the Lustre V6
-// reference manual (Verimag, lexical aspects) adds: packages and models,
+// reference manual (lexical aspects) adds: packages and models,
 // enumerations and structures, fby and merge. Then the iterators that V6
 // predefines (map, red, fill, fillred, boolred, condact), which stand where
 // a node stands.
@@ -68,10 +68,10 @@ const std::set<std::string>& lustre_words()
   return words;
 }
 
-// The reserved words of the Esterel v5 manual (Berry, "The Esterel v5
+// The reserved words of the Esterel v5 manual ("The Esterel v5
 // Language Primer", v5_91, lexical aspects: reserved words, with the
 // predefined signal tick) and those that the Esterel v7 reference manual
-// (Esterel Technologies, v7_60, lexical conventions: keywords) adds: data
+// (v7_60, lexical conventions: keywords) adds: data
 // units and interfaces, replicated statements (for ... dopar, doup,
 // dodown), registers, the bitvector and arithmetic operators and the
 // predefined types written as keywords.
@@ -92,18 +92,6 @@ const std::set<std::string>& esterel_words()
       "nor", "nxor", "open", "port", "private", "public", "refine", "reg", "reg1", "signed",
       "unsigned", "value", "xor"};
   return words;
-}
-
-std::string formed(sync_form const& f, std::string const& spelling)
-{
-  return f.prefix + spelling + f.suffix;
-}
-
-bool bare(std::set<sync_form> const& fs)
-{
-  for (sync_form const& f : fs)
-    if (f.prefix.empty()) return true;
-  return false;
 }
 
 sync_forms bare_forms(std::set<std::string> const& names)
@@ -129,60 +117,13 @@ sync_identifiers::sync_identifiers(sync_language language, std::set<std::string>
 sync_identifiers::sync_identifiers(sync_language language, sync_forms const& forms,
                                    std::set<std::string> const& own)
 {
-  // A spelling is refused when an identifier formed from it is a reserved
-  // word or one of the writer's own names.
-  auto refused = [&](std::string const& spelling, std::set<sync_form> const& fs) {
-    for (sync_form const& f : fs) {
-      const std::string id = formed(f, spelling);
-      if (own.count(id) != 0 || sync_reserved_word(language, id)) return true;
-    }
-    return false;
-  };
-
-  std::set<std::string> respelled;
-  for (auto const& [name, fs] : forms)
-    if (!plain_characters(name, bare(fs)) || refused(name, fs)) respelled.insert(name);
-
-  // An identifier formed from two names stays with the longer affix, then
-  // with the first name.
-  std::map<std::string, std::pair<size_t, std::string>> holder;
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    for (sync_form const& f : fs) {
-      const std::string id = formed(f, name);
-      const size_t affix = f.prefix.size() + f.suffix.size();
-      auto found = holder.find(id);
-      if (found == holder.end() || affix > found->second.first) holder[id] = {affix, name};
-    }
-  }
-  std::set<std::string> taken = own;
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    for (sync_form const& f : fs)
-      if (holder[formed(f, name)].second != name) respelled.insert(name);
-  }
-  for (auto const& [name, fs] : forms) {
-    if (respelled.count(name) != 0) continue;
-    spelling_[name] = name;
-    for (sync_form const& f : fs) taken.insert(formed(f, name));
-  }
-
-  for (std::string const& name : respelled) {
-    std::set<sync_form> const& fs = forms.at(name);
-    std::string base = spelled_characters(name, bare(fs));
-    if (base == name) base += "_";
-    std::string spelling = base;
-    auto free = [&](std::string const& s) {
-      if (refused(s, fs)) return false;
-      for (sync_form const& f : fs)
-        if (taken.count(formed(f, s)) != 0) return false;
-      return true;
-    };
-    for (int k = 1; !free(spelling); k++) spelling = base + "_" + std::to_string(k);
-    spelling_[name] = spelling;
-    for (sync_form const& f : fs) taken.insert(formed(f, spelling));
-  }
-  taken_ = std::move(taken);
+  name_rules rules;
+  rules.refused = [language](std::string const& id) { return sync_reserved_word(language, id); };
+  rules.plain = plain_characters;
+  rules.spelled = spelled_characters;
+  settled_names settled = settle_names(forms, own, rules);
+  spelling_ = std::move(settled.spelling);
+  taken_ = std::move(settled.taken);
 }
 
 std::string const& sync_identifiers::spelling(std::string const& name) const

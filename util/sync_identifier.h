@@ -24,6 +24,8 @@
 #ifndef TRELLEX_UTIL_SYNC_IDENTIFIER_H
 #define TRELLEX_UTIL_SYNC_IDENTIFIER_H
 
+#include "util/name_spelling.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -37,17 +39,10 @@ bool sync_reserved_word(sync_language language, std::string const& word);
 
 // One identifier that a writer forms from a name: prefix, the name's
 // spelling, suffix.
-struct sync_form {
-  std::string prefix, suffix;
-};
-
-inline bool operator<(sync_form const& x, sync_form const& y)
-{
-  return x.prefix != y.prefix ? x.prefix < y.prefix : x.suffix < y.suffix;
-}
+using sync_form = name_form;
 
 // forms[name] holds the identifiers a writer forms from that name.
-using sync_forms = std::map<std::string, std::set<sync_form>>;
+using sync_forms = name_forms;
 
 // The spellings of a circuit's names in one language, settled once over the
 // whole name set, so that no two identifiers of the text meet.
