@@ -86,7 +86,7 @@ struct down_path {
 // The heaviest chain of equations that ends in a slot's equation, the slot
 // included: each call hands down the weight of its own equation. Without a
 // cycle, at the limit the equation is inlined into its readers, and the walk
-// goes on; around a cycle see up_path_around_cycle.
+// goes on; around a cycle see path_around_cycle.
 struct up_path {
   using side = dependences;
   static long first(Bddexpressionwood const& w, long x) { return w.exp_table[x]->w; }
@@ -186,27 +186,17 @@ long literal_path(Bddexpressionwood& w, long i, long depth, long a)
   }
 }
 
-// Without a cycle below i, and when the walk cannot reach the depth limit,
-// the literal walk has no side effect and its value is a longest path:
-// memoise it. Otherwise walk literally.
+// A path around a cycle: the walk as written, stopped at the depth limit,
+// with nothing inlined upstream (inlining a cycle only ends in a
+// self-dependence). The value of a slot depends only on the slot and its
+// depth, so each (slot, depth) is walked once and a cycle that branches
+// costs no more than the slots times the depth left; one warning tells
+// that the limit was met.
 template <class Path>
-long critical_path(Bddexpressionwood& w, long i, long depth, long a)
-{
-  path_memo m(w.nb_bdd_vars);
-  memo_walk<Path>(w, i, m);
-  if (!m.cyclic && !Path::meets_limit(depth, m.height[i], w.nb_bdd_vars)) return a + m.value[i];
-  return literal_path<Path>(w, i, depth, a);
-}
-
-// The upstream path around a cycle: the walk as the downstream one takes
-// it, stopped at the depth limit, with nothing inlined (inlining a cycle
-// only ends in a self-dependence). Each (slot, depth) is walked once, so a
-// cycle that branches costs no more than the slots times the depth left;
-// one warning tells that the limit was met.
-long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a)
+long path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a, const char* who)
 {
   const long n = w.nb_bdd_vars;
-  std::map<std::pair<long, long>, long> best;  // (slot, depth): w + heaviest chain above
+  std::map<std::pair<long, long>, long> best;  // (slot, depth): the path's value
   bool warned = false;
   struct frame {
     long x, depth, best;
@@ -214,8 +204,8 @@ long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a
   };
   std::vector<frame> stack;
   auto enter = [&](long x, long d) {
-    std::set<long> const& s = w.exp_table[x]->var_dependances;
-    stack.push_back({x, d, w.exp_table[x]->w, s.begin(), s.end()});
+    std::set<long> const& s = *Path::side::follows(w, x);
+    stack.push_back({x, d, Path::first(w, x), s.begin(), s.end()});
   };
   enter(i, depth);
   for (;;) {
@@ -226,14 +216,14 @@ long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a
       stack.pop_back();
       if (stack.empty()) return a + value;
       frame& caller = stack.back();
-      caller.best = std::max(caller.best, w.exp_table[caller.x]->w + value);
+      caller.best = std::max(caller.best, Path::handed(w, caller.x, x) + value);
       continue;
     }
     const long y = *f.next++;
     if (!has_eq(w, y)) continue;
     if (f.depth >= n) {
       if (!warned) {
-        diag_line("WARNING in Bddexpressionwood::up_critical_path():");
+        diag_line(who);
         diag_line("   possible infinite recursion due to a signals cycle");
         warned = true;
       }
@@ -241,7 +231,7 @@ long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a
     }
     auto known = best.find({y, f.depth + 1});
     if (known != best.end()) {
-      f.best = std::max(f.best, w.exp_table[f.x]->w + known->second);
+      f.best = std::max(f.best, Path::handed(w, f.x, y) + known->second);
       continue;
     }
     enter(y, f.depth + 1);  // f is taken up again once y is done
@@ -250,10 +240,19 @@ long up_path_around_cycle(Bddexpressionwood const& w, long i, long depth, long a
 
 }  // namespace
 
+// Without a cycle below i, and when the walk cannot reach the depth limit,
+// the literal walk has no side effect and its value is a longest path:
+// memoised. Otherwise walk literally.
 long Bddexpressionwood::down_critical_path(long i, long depth, long a)
 {
   if (!in_range(*this, i)) return a;
-  return critical_path<down_path>(*this, i, depth, a);
+  path_memo m(nb_bdd_vars);
+  memo_walk<down_path>(*this, i, m);
+  if (m.cyclic)
+    return path_around_cycle<down_path>(*this, i, depth, a,
+                                        "WARNING in Bddexpressionwood::down_critical_path():");
+  if (!down_path::meets_limit(depth, m.height[i], nb_bdd_vars)) return a + m.value[i];
+  return literal_path<down_path>(*this, i, depth, a);
 }
 
 long Bddexpressionwood::up_critical_path(long i, long depth, long a)
@@ -261,7 +260,9 @@ long Bddexpressionwood::up_critical_path(long i, long depth, long a)
   if (!has_eq(*this, i)) return a;
   path_memo m(nb_bdd_vars);
   memo_walk<up_path>(*this, i, m);
-  if (m.cyclic) return up_path_around_cycle(*this, i, depth, a);
+  if (m.cyclic)
+    return path_around_cycle<up_path>(*this, i, depth, a,
+                                      "WARNING in Bddexpressionwood::up_critical_path():");
   if (!up_path::meets_limit(depth, m.height[i], nb_bdd_vars)) return a + m.value[i];
   return literal_path<up_path>(*this, i, depth, a);
 }

@@ -264,6 +264,82 @@ TEST(WoodCriticalPath, CycleWarnsDownstream)
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The recursions as written around cycles: a walk stops going further at
+// the depth limit (the number of variables).
+long reference_down_limited(Bddexpressionwood& w, long i, long depth)
+{
+  long best = 0;
+  for (long r : w.down_var_dependances[i])
+    if (w.exp_table[r] != nullptr && depth < w.nb_bdd_vars)
+      best = std::max(best, w.exp_table[r]->w + reference_down_limited(w, r, depth + 1));
+  return best;
+}
+
+long reference_up_limited(Bddexpressionwood& w, long i, long depth)
+{
+  Bddexpression* e = w.exp_table[i];
+  long best = e->w;
+  for (long v : e->var_dependances)
+    if (w.exp_table[v] != nullptr && depth < w.nb_bdd_vars)
+      best = std::max(best, e->w + reference_up_limited(w, v, depth + 1));
+  return best;
+}
+
+// Cycles that branch (each local reads two others) give the recursion as
+// written a number of walks exponential in the depth limit; the paths
+// have its value, with one warning each, and leave the wood as it was.
+TEST(WoodCriticalPath, BranchingCyclesHaveTheRecursionsValueAndWarnOnce)
+{
+  std::mt19937 rng(5);
+  for (int round = 0; round < 6; ++round) {
+    const int inputs = 2, locals = 5;
+    wood_fixture f({});
+    for (int k = 0; k < inputs + locals; ++k) f.w->New_var_last("v" + std::to_string(k));
+    for (int k = inputs; k < inputs + locals; ++k) {
+      const int p = inputs + static_cast<int>(rng() % locals);
+      const int q = inputs + static_cast<int>(rng() % locals);
+      bdd fn = f.AND(f.m->Bdd_var_by_index(p), f.OR(f.m->Bdd_var_by_index(q), f.m->Bdd_var_by_index(k % inputs)));
+      Bddexpression* e =
+          new Bddexpression("v" + std::to_string(k), f.w, f.m->Bdd_var_by_index(k), fn, 0, 0);
+      e->w = 1 + static_cast<long>(rng() % 3);
+    }
+    ASSERT_FALSE(f.w->combinational_cycles().empty()) << round;
+    std::vector<bdd> functions;
+    for (long i = inputs; i < inputs + locals; ++i) functions.push_back(f.w->exp_table[i]->bddexp);
+    int warned = 0;
+    for (long i = 0; i < inputs + locals; ++i) {
+      testing::internal::CaptureStderr();
+      const long down = f.w->down_critical_path(i, 0, 0);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(down, reference_down_limited(*f.w, i, 0)) << round << " " << i;
+      // a walk that meets no cycle does not warn
+      if (!err.empty()) {
+        ++warned;
+        EXPECT_EQ(err,
+                  "WARNING in Bddexpressionwood::down_critical_path():\n"
+                  "   possible infinite recursion due to a signals cycle\n")
+            << round << " " << i;
+      }
+      if (i >= inputs) {
+        testing::internal::CaptureStderr();
+        const long up = f.w->up_critical_path(i, 0, 1);
+        const std::string uperr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(up, 1 + reference_up_limited(*f.w, i, 0)) << round << " " << i;
+        if (!uperr.empty()) {
+          ++warned;
+          EXPECT_EQ(uperr,
+                    "WARNING in Bddexpressionwood::up_critical_path():\n"
+                    "   possible infinite recursion due to a signals cycle\n")
+              << round << " " << i;
+        }
+      }
+    }
+    EXPECT_GT(warned, 0) << round;
+    for (long i = inputs; i < inputs + locals; ++i)
+      EXPECT_EQ(f.w->exp_table[i]->bddexp, functions[i - inputs]) << round << " " << i;
+  }
+}
+
 // The upstream path around a cycle goes to the depth limit like the
 // downstream one and warns there; nothing is inlined, so no equation comes
 // to read itself and the program goes on.
