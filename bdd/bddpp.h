@@ -374,8 +374,6 @@ class bddpp_manager {
   // Bdd_sop into an array that grows as needed: it ends holding exactly the
   // entries that Bdd_sop writes (method 1 adds its trailing 0 entries)
   int Bdd_sop_list(bdd f, std::vector<bdd>& out, int method);
-  // the same as Bdd_sop_list, whose covers make few nodes under every method
-  int Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method);
   // ends the program with the product-limit message when a cover that
   // already holds n products would take one more
   void Check_number_of_terms(int n);

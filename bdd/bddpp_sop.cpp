@@ -191,22 +191,14 @@ class cube_values {
   std::vector<size_t> entered;
 };
 
-// Whether the cube p and f have no point in common (Bdds_excl), or whether
-// p lies within f, without the conjunction or the disjunction.
-bool cube_excludes(bddpp_manager* m, cube_values& v, const bdd& p, const bdd& f)
+// Whether f is constant (under = 1: 1, under = -1: 0) on the cube p: p
+// lies within f, or p and f have no point in common (Bdds_excl), without
+// building the conjunction or the disjunction.
+bool constant_on_cube(bddpp_manager* m, cube_values& v, const bdd& p, const bdd& f, int under)
 {
   if (m->Bdd_is_zero_tautologic(p)) return true;
   v.enter(p);
-  const bool r = constant_under(m, f, -1, v.data());
-  v.clear();
-  return r;
-}
-
-bool cube_within(bddpp_manager* m, cube_values& v, const bdd& p, const bdd& f)
-{
-  if (m->Bdd_is_zero_tautologic(p)) return true;
-  v.enter(p);
-  const bool r = constant_under(m, f, 1, v.data());
+  const bool r = constant_under(m, f, under, v.data());
   v.clear();
   return r;
 }
@@ -229,7 +221,7 @@ int cover_2(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   while (!same(covered, f) && changed) {
     bdd before = covered;
     for (const bdd& p : redundant) {
-      if (cube_excludes(m, v, p, covered)) {
+      if (constant_on_cube(m, v, p, covered, -1)) {
         out.push_back(p);
         covered = m->Bdd_or(covered, p);
         break;
@@ -240,7 +232,7 @@ int cover_2(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   if (!changed) {
     for (const bdd& p : redundant) {
       if (same(covered, f)) break;
-      if (!cube_within(m, v, p, covered)) {
+      if (!constant_on_cube(m, v, p, covered, 1)) {
         out.push_back(p);
         covered = m->Bdd_or(covered, p);
       }
@@ -295,11 +287,6 @@ int bddpp_manager::Bdd_sop_list(bdd f, std::vector<bdd>& out, int method)
     default:
       return cover_0(this, f, out);
   }
-}
-
-int bddpp_manager::Bdd_sop_list_lean(bdd f, std::vector<bdd>& out, int method)
-{
-  return Bdd_sop_list(f, out, method);
 }
 
 int bddpp_manager::Bdd_sop(bdd f, bdd* out, int method)

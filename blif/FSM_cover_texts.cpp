@@ -86,7 +86,7 @@ FSM_cover_texts::entry& FSM_cover_texts::entry_of(const bdd_node* node, int link
     add_product(f);
   } else {
     std::vector<bdd> cover;
-    const int n = manager->Bdd_sop_list_lean(f, cover, kind);
+    const int n = manager->Bdd_sop_list(f, cover, kind);
     for (int k = 0; k < n; k++) add_product(cover[static_cast<std::size_t>(k)]);
     products = static_cast<std::uint32_t>(n < 0 ? 0 : n);
   }

@@ -241,28 +241,4 @@ TEST(BddSopReference, RandomFunctionsOfFiveVariables)
   }
 }
 
-// The lean route to a cover makes its own nodes, but the same cubes in the
-// same order, with the same trailing entries, as every method's cover.
-TEST(BddSopLean, SameCubesAsTheCover)
-{
-  for (int vars : {3, 6}) {
-    bddpp_manager m;
-    make_vars(m, vars);
-    std::mt19937_64 rng(7);
-    const int count = vars == 3 ? 256 : 120;
-    for (int i = 0; i < count; i++) {
-      std::uint64_t table = vars == 3 ? static_cast<std::uint64_t>(i) : rng();
-      if (vars != 3 && i % 3 == 1) table &= rng();
-      if (vars != 3 && i % 3 == 2) table |= rng();
-      const bdd f = from_table(m, table, vars);
-      for (int method = 0; method <= 2; method++) {
-        std::vector<bdd> lean, plain;
-        const int n = m.Bdd_sop_list_lean(f, lean, method);
-        EXPECT_EQ(n, m.Bdd_sop_list(f, plain, method)) << vars << " " << table;
-        EXPECT_EQ(lean, plain) << vars << " variables, table " << table << ", method " << method;
-      }
-    }
-  }
-}
-
 }  // namespace
