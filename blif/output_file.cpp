@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <pthread.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -14,141 +12,19 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <list>
 #include <utility>
 
+#include "blif/output_parts.h"
 #include "util/diagnostics.h"
 
+using namespace output_parts;
+
 int (*output_rename_hook)(int number) = nullptr;
-
-// ---- temporaries not yet published, for the exit hook and the signal handlers
-
-namespace {
-
-// A temporary: the descriptor of its folder and its own name there.
-struct pending_file {
-  int folder;
-  std::string leaf;
-};
-
-// The temporaries of unfinished outputs. A handler may read an entry at any
-// moment, so an entry, once noted, is never freed: a slot is only emptied.
-// The entries stay in noted_files, whose nodes never move (and where a leak
-// checker finds them). A run has four outputs; the other slots are room to
-// spare.
-constexpr int kPendingSlots = 16;
-std::atomic<const pending_file*> pending[kPendingSlots] = {};
-std::list<pending_file>* const noted_files = new std::list<pending_file>;
-
-int note_pending(int folder, const std::string& leaf)
-{
-  noted_files->push_back(pending_file{folder, leaf});
-  const pending_file* entry = &noted_files->back();
-  for (int i = 0; i < kPendingSlots; ++i) {
-    const pending_file* empty = nullptr;
-    if (pending[i].compare_exchange_strong(empty, entry)) return i;
-  }
-  return -1;
-}
-
-void forget_pending(int slot)
-{
-  if (slot >= 0) pending[slot].store(nullptr);
-}
-
-// Async-signal-safe: atomic loads and unlinkat only.
-void remove_pending()
-{
-  for (std::atomic<const pending_file*>& slot : pending) {
-    const pending_file* entry = slot.load();
-    if (entry != nullptr) unlinkat(entry->folder, entry->leaf.c_str(), 0);
-  }
-}
-
-extern "C" void remove_pending_at_exit()
-{
-  remove_pending();
-}
-
-// The signal goes back to its default action only once the temporaries are
-// gone: one that comes again meanwhile waits (the handler's mask holds every
-// ending signal), and then ends the process with nothing left behind. The
-// process ends with the same status as without the handler; process 1 of a
-// PID namespace is not ended by a signal it raises at its default action,
-// and ends itself as the shell would report it.
-extern "C" void remove_pending_and_end(int signal_number)
-{
-  remove_pending();
-  signal(signal_number, SIG_DFL);
-  sigset_t own;
-  sigemptyset(&own);
-  sigaddset(&own, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
-  raise(signal_number);
-  _exit(128 + signal_number);
-}
-
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
-
-sigset_t ending_signals()
-{
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
-  return set;
-}
-
-// The ending signals wait while it lives, and come afterwards.
-class ending_signals_held {
- public:
-  ending_signals_held()
-  {
-    const sigset_t set = ending_signals();
-    pthread_sigmask(SIG_BLOCK, &set, &before_);
-  }
-  ~ending_signals_held() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  ending_signals_held(const ending_signals_held&) = delete;
-  ending_signals_held& operator=(const ending_signals_held&) = delete;
-
- private:
-  sigset_t before_;
-};
-
-}  // namespace
-
-void output_files_guard()
-{
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(remove_pending_at_exit);
-  // Past a file size limit, a write then fails with EFBIG and is reported.
-  std::signal(SIGXFSZ, SIG_IGN);
-  for (int s : kEndingSignals) {
-    struct sigaction current;
-    if (sigaction(s, nullptr, &current) != 0) continue;
-    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = remove_pending_and_end;
-    sigemptyset(&action.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = 0;
-    sigaction(s, &action, nullptr);
-  }
-}
-
-void hold_ending_signals(bool hold)
-{
-  const sigset_t set = ending_signals();
-  pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-}
 
 // ---- the stream buffer
 
@@ -220,7 +96,7 @@ int fd_output_buffer::sync()
 
 // ---- names and folders
 
-namespace {
+namespace output_parts {
 
 // A descriptor of the folder (O_PATH: only a place to name files from).
 // Where its path is too long to be opened at once, it is walked one
@@ -253,6 +129,8 @@ std::size_t name_limit(int folder)
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
+namespace {
+
 // Eight hex digits that another process, in another PID namespace with the
 // same process id, does not guess: the system's random bytes, or failing
 // them the clock. The O_EXCL creation still guards the name.
@@ -276,6 +154,8 @@ std::string random_part()
   return text;
 }
 
+}  // namespace
+
 // "<leaf>.<pid>.<random>.tmp". Where that passes the folder's limit on the
 // length of one name, the end of the leaf gives way to a hash of it: a name
 // that fits has a temporary that fits. The kept part ends between two
@@ -293,6 +173,8 @@ std::string temporary_leaf_for(const std::string& leaf, std::size_t longest)
   while (kept > 0 && (static_cast<unsigned char>(leaf[kept]) & 0xC0) == 0x80) --kept;
   return leaf.substr(0, kept) + hash + suffix;
 }
+
+namespace {
 
 // What the system says of an entry of a folder (of the folder itself for an
 // empty leaf), read without opening it: a file that nobody may read still
@@ -334,6 +216,8 @@ int look_at(int folder, const std::string& leaf, entry_facts& facts)
   return 0;
 }
 
+}  // namespace
+
 // Why a rename onto leaf would be refused, as far as it can be told before
 // trying; 0 when it would not. A folder cannot be replaced by a file, nor
 // can a mount point; in a folder with the sticky bit (a shared one, such as
@@ -355,10 +239,8 @@ int replace_refusal(int folder, const std::string& leaf)
   return 0;
 }
 
-// The renames of a publication, counted for output_rename_hook.
 int publication_renames = 0;
 
-// renameat2 (renameat without flags), refused where the hook says so.
 int publication_rename(int folder, const std::string& from, const std::string& to,
                        unsigned flags)
 {
@@ -384,11 +266,7 @@ int rename_without_replacing(int folder, const std::string& from, const std::str
   return publication_rename(folder, from, to, 0) == 0 ? 0 : errno;
 }
 
-// Tries at most this many random names before giving up on a folder.
-constexpr int kNameTries = 64;
-
-}  // namespace
-
+}  // namespace output_parts
 // ---- one output
 
 output_file::output_file(std::string name) : name_(std::move(name))
@@ -573,30 +451,6 @@ bool output_file::remove_own(const std::string& leaf, const file_id& id, const c
   return false;
 }
 
-// The earlier file could not go back under the final name: it stays where
-// it is (no handler or discard removes it), and the message says where.
-void output_file::keep_earlier(const std::string& leaf, const std::string& why, int error)
-{
-  const bool there = earlier_id_.known && id_at(leaf) == earlier_id_;
-  const file_id at_name = id_at(leaf_);
-  const std::string name = diag_printable(name_);
-  const std::string holds = !at_name.known ? "nothing stands at " + name
-                            : at_name == new_id_
-                                ? name + " holds the new one"
-                                : name + " holds a file that this run did not put there";
-  undo_failure_ = "cannot put the earlier " + name +
-                  " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
-                  (there ? "it is kept as " : "it is no longer under ") +
-                  diag_printable(folder_ + leaf) + ", and " + holds +
-                  ": the set of outputs is mixed";
-  if (leaf == temporary_leaf_) {
-    forget_pending(slot_);
-    slot_ = -1;
-    temporary_.clear();
-    temporary_leaf_.clear();
-  }
-}
-
 // The earlier file, if any, changes places with the temporary, so that the
 // final name always holds a whole file; a file system that cannot exchange
 // two names has the earlier file moved aside first.
@@ -672,61 +526,6 @@ bool output_file::move_earlier_aside(std::string& reason)
 
 // Undoes put_in_place: the new file under its temporary's name again, the
 // earlier one under the final name. Only this output's own files are
-// moved; an earlier file that cannot go back is kept where it stands.
-void output_file::take_back()
-{
-  const bool own = id_at(leaf_) == new_id_;
-  const std::string not_own = diag_printable(name_) + " is not the file this run put there";
-  switch (placed_) {
-    case placement::exchanged:
-      if (!own || !(id_at(temporary_leaf_) == earlier_id_)) {
-        keep_earlier(temporary_leaf_, own ? "" : not_own, ENOENT);
-      } else if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) != 0) {
-        keep_earlier(temporary_leaf_, "", errno);
-      }
-      break;
-    case placement::created:
-      if (own) {
-        const int error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_);
-        if (error != 0)
-          undo_failure_ = "cannot take the new " + diag_printable(name_) + " back: " +
-                          std::strerror(error) + "; it stands at " + diag_printable(name_) +
-                          ", where no file stood: the set of outputs is mixed";
-      }
-      break;
-    case placement::moved_aside: {
-      int error = 0;
-      if (!own) {
-        keep_earlier(aside_, not_own, 0);
-      } else if ((error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_)) != 0) {
-        keep_earlier(aside_, "", error);
-      } else if (!(id_at(aside_) == earlier_id_)) {
-        keep_earlier(aside_, "", ENOENT);
-      } else if ((error = rename_without_replacing(folder_fd_, aside_, leaf_)) != 0) {
-        keep_earlier(aside_, "", error);
-      }
-      aside_.clear();
-      break;
-    }
-  }
-  placed_ = placement::created;
-}
-
-// Ends put_in_place once the whole set is in place: the earlier file goes.
-void output_file::settle()
-{
-  if (placed_ == placement::exchanged)
-    remove_own(temporary_leaf_, earlier_id_, "the earlier file, now ");
-  if (placed_ == placement::moved_aside) remove_own(aside_, earlier_id_, "the earlier file, now ");
-  aside_.clear();
-  placed_ = placement::created;
-  forget_pending(slot_);
-  slot_ = -1;
-  temporary_.clear();
-  temporary_leaf_.clear();
-  release_folder();
-}
-
 void output_file::discard()
 {
   release_stream();
@@ -738,157 +537,4 @@ void output_file::discard()
   forget_pending(slot_);
   slot_ = -1;
   release_folder();
-}
-
-// ---- the outputs of one run
-
-namespace {
-
-// Takes the lock of a folder, waiting for the publication that holds it.
-// The ending signals come through while it waits (nothing is renamed yet,
-// so they end the run as anywhere else); a wait that goes on is told once.
-// A system that keeps no such lock there: the run goes on without it.
-void lock_folder(int fd, const std::string& folder)
-{
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-  const sigset_t set = ending_signals();
-  sigset_t before;
-  pthread_sigmask(SIG_UNBLOCK, &set, &before);
-  long waited_ms = 0;
-  long pause_ms = 1;
-  bool told = false;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
-    if (!told && waited_ms >= 2000) {
-      diag_line("waiting for another run to finish publishing into " +
-                (folder.empty() ? std::string("this folder") : diag_printable(folder)) + " ...");
-      told = true;
-    }
-    const struct timespec pause = {0, pause_ms * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-    waited_ms += pause_ms;
-    pause_ms = std::min(pause_ms * 2, 50L);
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
-}  // namespace
-
-output_files::~output_files()
-{
-  unlock_folders();
-}
-
-// Every folder of the set, each once, in the order of device and inode, so
-// that two runs with the same folders never wait for each other in a circle.
-// A folder that this user may not read cannot be opened to be locked: its
-// publications go without the lock.
-void output_files::lock_folders()
-{
-  struct folder_to_lock {
-    unsigned long long device, inode;
-    int fd;
-    std::string name;
-  };
-  std::vector<folder_to_lock> folders;
-  for (const std::unique_ptr<output_file>& f : files_) {
-    if (f->folder_fd_ < 0) continue;
-    const int fd = openat(f->folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat seen;
-    if (fd < 0) continue;
-    if (fstat(fd, &seen) != 0) {
-      ::close(fd);
-      continue;
-    }
-    const bool known = std::any_of(folders.begin(), folders.end(), [&](const folder_to_lock& g) {
-      return g.device == seen.st_dev && g.inode == seen.st_ino;
-    });
-    if (known) {
-      ::close(fd);
-      continue;
-    }
-    folders.push_back(folder_to_lock{seen.st_dev, seen.st_ino, fd, f->folder_});
-  }
-  std::sort(folders.begin(), folders.end(), [](const folder_to_lock& a, const folder_to_lock& b) {
-    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-  });
-  for (const folder_to_lock& g : folders) {
-    lock_folder(g.fd, g.name);
-    locks_.push_back(g.fd);
-  }
-}
-
-void output_files::unlock_folders()
-{
-  for (int fd : locks_) {
-    flock(fd, LOCK_UN);
-    ::close(fd);
-  }
-  locks_.clear();
-}
-
-output_file& output_files::add(std::string name)
-{
-  files_.push_back(std::make_unique<output_file>(std::move(name)));
-  return *files_.back();
-}
-
-output_file* output_files::open(const std::string& input_name, std::string& reason)
-{
-  for (const std::unique_ptr<output_file>& f : files_)
-    if (!f->open(input_name, reason)) return f.get();
-  return nullptr;
-}
-
-output_file* output_files::publish(std::string& reason)
-{
-  // One publication at a time in a folder, from the check to the last
-  // removal (the lock goes here, or in discard after a failure).
-  unlock_folders();
-  lock_folders();
-  // While the earlier files stand under the temporaries' names, no handler
-  // may remove those; a signal that comes meanwhile ends the process once
-  // the whole set is published.
-  ending_signals_held held;
-  publication_renames = 0;
-  for (const std::unique_ptr<output_file>& f : files_) f->undo_failure_.clear();
-  // The earlier files may have changed during the run: all are checked
-  // before the first is replaced, so that none is when one cannot be.
-  for (const std::unique_ptr<output_file>& f : files_) {
-    f->refused_ = f->name_;
-    if (!f->replaceable(reason)) return f.get();
-  }
-  // What the check could not foresee (a mount, a mark set meanwhile, a
-  // temporary taken away) is undone: every file back as it was, as far as
-  // the system lets it.
-  for (std::size_t k = 0; k < files_.size(); ++k) {
-    if (files_[k]->put_in_place(reason)) continue;
-    output_file* failed = files_[k].get();
-    while (k > 0) files_[--k]->take_back();
-    return failed;
-  }
-  for (const std::unique_ptr<output_file>& f : files_) f->settle();
-  unlock_folders();
-  return nullptr;
-}
-
-void output_files::discard()
-{
-  for (const std::unique_ptr<output_file>& f : files_) f->discard();
-  unlock_folders();
-}
-
-std::vector<std::string> output_files::left_behind() const
-{
-  std::vector<std::string> lines;
-  for (const std::unique_ptr<output_file>& f : files_)
-    if (!f->left_behind().empty()) lines.push_back(f->left_behind());
-  return lines;
-}
-
-std::vector<std::string> output_files::undo_failures() const
-{
-  std::vector<std::string> lines;
-  for (const std::unique_ptr<output_file>& f : files_)
-    if (!f->undo_failure().empty()) lines.push_back(f->undo_failure());
-  return lines;
 }

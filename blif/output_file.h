@@ -15,6 +15,11 @@
 // reached through a descriptor of its folder and its own name, so that a
 // path that fits the system's limit has a temporary that works.
 //
+// The parts live apart: one output, its temporary and the exchange onto its
+// name (output_file.cpp); the temporaries that an exit or a signal takes
+// away (output_guard.cpp); the set, its publication and its undo
+// (output_set.cpp); the folder's lock (output_lock.cpp).
+//
 // Typical use (the command):
 //   output_file doc("t.doc");
 //   if (!doc.open(reason)) ...;            // before the long work

@@ -1,0 +1,64 @@
+// What the parts of the output files share (output_file.h is the
+// interface): the ending signals and the temporaries that their handlers
+// remove (output_guard.cpp), names and renames within a folder
+// (output_file.cpp). Not for the callers of output_file.h.
+#ifndef TRELLEX_BLIF_OUTPUT_PARTS_H
+#define TRELLEX_BLIF_OUTPUT_PARTS_H
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstddef>
+#include <string>
+
+namespace output_parts {
+
+// The signals that end a run from outside.
+sigset_t ending_signals();
+
+// The ending signals wait while it lives, and come afterwards.
+class ending_signals_held {
+ public:
+  ending_signals_held()
+  {
+    const sigset_t set = ending_signals();
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~ending_signals_held() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Notes a temporary (its folder's descriptor and its name there) for the
+// exit hook and the signal handlers; its slot, or -1 when none is free.
+int note_pending(int folder, const std::string& leaf);
+// The temporary of that slot is no longer the handlers' to remove.
+void forget_pending(int slot);
+
+// A descriptor of the folder (O_PATH), or -1 with errno.
+int open_folder(const std::string& folder);
+// The longest name the folder takes.
+std::size_t name_limit(int folder);
+// A temporary's name for leaf that fits in longest bytes.
+std::string temporary_leaf_for(const std::string& leaf, std::size_t longest);
+// Why a rename onto leaf would be refused (an errno), 0 when it would not.
+int replace_refusal(int folder, const std::string& leaf);
+
+// The renames of a publication, counted for output_rename_hook.
+extern int publication_renames;
+// renameat2 (renameat without flags), refused where the hook says so.
+int publication_rename(int folder, const std::string& from, const std::string& to,
+                       unsigned flags);
+// A rename that replaces nothing; 0, or the errno (EEXIST when something
+// stands at to).
+int rename_without_replacing(int folder, const std::string& from, const std::string& to);
+
+// Tries at most this many random names before giving up on a folder.
+constexpr int kNameTries = 64;
+
+}  // namespace output_parts
+
+#endif

@@ -1,0 +1,170 @@
+// The outputs of one run as a set: opened together, published whole or
+// not at all, and the undo of a publication that fails part way.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "blif/output_file.h"
+#include "blif/output_parts.h"
+#include "util/diagnostics.h"
+
+using namespace output_parts;
+
+// The earlier file could not go back under the final name: it stays where
+// it is (no handler or discard removes it), and the message says where.
+void output_file::keep_earlier(const std::string& leaf, const std::string& why, int error)
+{
+  const bool there = earlier_id_.known && id_at(leaf) == earlier_id_;
+  const file_id at_name = id_at(leaf_);
+  const std::string name = diag_printable(name_);
+  const std::string holds = !at_name.known ? "nothing stands at " + name
+                            : at_name == new_id_
+                                ? name + " holds the new one"
+                                : name + " holds a file that this run did not put there";
+  undo_failure_ = "cannot put the earlier " + name +
+                  " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
+                  (there ? "it is kept as " : "it is no longer under ") +
+                  diag_printable(folder_ + leaf) + ", and " + holds +
+                  ": the set of outputs is mixed";
+  if (leaf == temporary_leaf_) {
+    forget_pending(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    temporary_leaf_.clear();
+  }
+}
+
+// The earlier file, if any, changes places with the temporary, so that the
+// final name always holds a whole file; a file system that cannot exchange
+// two names has the earlier file moved aside first.
+// moved; an earlier file that cannot go back is kept where it stands.
+void output_file::take_back()
+{
+  const bool own = id_at(leaf_) == new_id_;
+  const std::string not_own = diag_printable(name_) + " is not the file this run put there";
+  switch (placed_) {
+    case placement::exchanged:
+      if (!own || !(id_at(temporary_leaf_) == earlier_id_)) {
+        keep_earlier(temporary_leaf_, own ? "" : not_own, ENOENT);
+      } else if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) != 0) {
+        keep_earlier(temporary_leaf_, "", errno);
+      }
+      break;
+    case placement::created:
+      if (own) {
+        const int error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_);
+        if (error != 0)
+          undo_failure_ = "cannot take the new " + diag_printable(name_) + " back: " +
+                          std::strerror(error) + "; it stands at " + diag_printable(name_) +
+                          ", where no file stood: the set of outputs is mixed";
+      }
+      break;
+    case placement::moved_aside: {
+      int error = 0;
+      if (!own) {
+        keep_earlier(aside_, not_own, 0);
+      } else if ((error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_)) != 0) {
+        keep_earlier(aside_, "", error);
+      } else if (!(id_at(aside_) == earlier_id_)) {
+        keep_earlier(aside_, "", ENOENT);
+      } else if ((error = rename_without_replacing(folder_fd_, aside_, leaf_)) != 0) {
+        keep_earlier(aside_, "", error);
+      }
+      aside_.clear();
+      break;
+    }
+  }
+  placed_ = placement::created;
+}
+
+// Ends put_in_place once the whole set is in place: the earlier file goes.
+void output_file::settle()
+{
+  if (placed_ == placement::exchanged)
+    remove_own(temporary_leaf_, earlier_id_, "the earlier file, now ");
+  if (placed_ == placement::moved_aside) remove_own(aside_, earlier_id_, "the earlier file, now ");
+  aside_.clear();
+  placed_ = placement::created;
+  forget_pending(slot_);
+  slot_ = -1;
+  temporary_.clear();
+  temporary_leaf_.clear();
+  release_folder();
+}
+
+// ---- the outputs of one run
+
+output_files::~output_files()
+{
+  unlock_folders();
+}
+
+output_file& output_files::add(std::string name)
+{
+  files_.push_back(std::make_unique<output_file>(std::move(name)));
+  return *files_.back();
+}
+
+output_file* output_files::open(const std::string& input_name, std::string& reason)
+{
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->open(input_name, reason)) return f.get();
+  return nullptr;
+}
+
+output_file* output_files::publish(std::string& reason)
+{
+  // One publication at a time in a folder, from the check to the last
+  // removal (the lock goes here, or in discard after a failure).
+  unlock_folders();
+  lock_folders();
+  // While the earlier files stand under the temporaries' names, no handler
+  // may remove those; a signal that comes meanwhile ends the process once
+  // the whole set is published.
+  ending_signals_held held;
+  publication_renames = 0;
+  for (const std::unique_ptr<output_file>& f : files_) f->undo_failure_.clear();
+  // The earlier files may have changed during the run: all are checked
+  // before the first is replaced, so that none is when one cannot be.
+  for (const std::unique_ptr<output_file>& f : files_) {
+    f->refused_ = f->name_;
+    if (!f->replaceable(reason)) return f.get();
+  }
+  // What the check could not foresee (a mount, a mark set meanwhile, a
+  // temporary taken away) is undone: every file back as it was, as far as
+  // the system lets it.
+  for (std::size_t k = 0; k < files_.size(); ++k) {
+    if (files_[k]->put_in_place(reason)) continue;
+    output_file* failed = files_[k].get();
+    while (k > 0) files_[--k]->take_back();
+    return failed;
+  }
+  for (const std::unique_ptr<output_file>& f : files_) f->settle();
+  unlock_folders();
+  return nullptr;
+}
+
+void output_files::discard()
+{
+  for (const std::unique_ptr<output_file>& f : files_) f->discard();
+  unlock_folders();
+}
+
+std::vector<std::string> output_files::left_behind() const
+{
+  std::vector<std::string> lines;
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->left_behind().empty()) lines.push_back(f->left_behind());
+  return lines;
+}
+
+std::vector<std::string> output_files::undo_failures() const
+{
+  std::vector<std::string> lines;
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->undo_failure().empty()) lines.push_back(f->undo_failure());
+  return lines;
+}
+
