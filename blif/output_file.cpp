@@ -241,8 +241,7 @@ int replace_refusal(int folder, const std::string& leaf)
 
 int publication_renames = 0;
 
-int publication_rename(int folder, const std::string& from, const std::string& to,
-                       unsigned flags)
+int publication_rename(int folder, const std::string& from, const std::string& to, unsigned flags)
 {
   if (output_rename_hook != nullptr) {
     const int refusal = output_rename_hook(++publication_renames);

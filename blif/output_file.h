@@ -196,8 +196,11 @@ class output_file {
 // the long work and renamed only when all are written; whatever ends the
 // run before that (discard, the destructor, an exit, a signal) takes the
 // temporaries away. Publications into one folder happen one at a time,
-// whichever process makes them: each holds an advisory lock (flock) of the
-// folder from the check before its first rename to its last removal.
+// whichever process makes them: each holds the folder's locks from the
+// check before its first rename to its last removal (output_lock.cpp): an
+// advisory lock (flock) of the folder where it may be read, and a name that
+// needs no permission (a drop folder, which cannot be opened to be locked);
+// where neither can be had, it says so on standard error and goes on.
 class output_files {
  public:
   output_files() = default;
@@ -207,9 +210,11 @@ class output_files {
 
   // A new output, not yet opened, after the others.
   output_file& add(std::string name);
-  // Opens each in turn; the first that fails, with its reason, or null
-  // when all are open.
+  // Opens each in turn, every one even when one fails (refused); the first
+  // that fails, with its reason, or null when all are open.
   output_file* open(const std::string& input_name, std::string& reason);
+  // Each output that the last open refused, with its reason, one a line.
+  const std::vector<std::string>& refused() const { return refusals_; }
   // Renames each closed output onto its name in turn, once every one is
   // seen to be replaceable, keeping each earlier file until all are in
   // place: when a rename fails, the new files go back under their
@@ -230,7 +235,8 @@ class output_files {
 
  private:
   std::vector<std::unique_ptr<output_file>> files_;
-  std::vector<int> locks_;  // descriptors of the folders held
+  std::vector<int> locks_;  // descriptors that hold the folders' locks
+  std::vector<std::string> refusals_;
 
   void lock_folders();
   void unlock_folders();

@@ -50,8 +50,7 @@ int replace_refusal(int folder, const std::string& leaf);
 // The renames of a publication, counted for output_rename_hook.
 extern int publication_renames;
 // renameat2 (renameat without flags), refused where the hook says so.
-int publication_rename(int folder, const std::string& from, const std::string& to,
-                       unsigned flags);
+int publication_rename(int folder, const std::string& from, const std::string& to, unsigned flags);
 // A rename that replaces nothing; 0, or the errno (EEXIST when something
 // stands at to).
 int rename_without_replacing(int folder, const std::string& from, const std::string& to);

@@ -56,8 +56,9 @@ void output_file::take_back()
       if (own) {
         const int error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_);
         if (error != 0)
-          undo_failure_ = "cannot take the new " + diag_printable(name_) + " back: " +
-                          std::strerror(error) + "; it stands at " + diag_printable(name_) +
+          undo_failure_ = "cannot take the new " + diag_printable(name_) +
+                          " back: " + std::strerror(error) + "; it stands at " +
+                          diag_printable(name_) +
                           ", where no file stood: the set of outputs is mixed";
       }
       break;
@@ -107,11 +108,23 @@ output_file& output_files::add(std::string name)
   return *files_.back();
 }
 
+// Every output is tried, so that each one that cannot be opened is named
+// at once, and not one per run.
 output_file* output_files::open(const std::string& input_name, std::string& reason)
 {
-  for (const std::unique_ptr<output_file>& f : files_)
-    if (!f->open(input_name, reason)) return f.get();
-  return nullptr;
+  refusals_.clear();
+  output_file* first = nullptr;
+  for (const std::unique_ptr<output_file>& f : files_) {
+    std::string why;
+    if (f->open(input_name, why)) continue;
+    refusals_.push_back("cannot open output file " + diag_printable(f->refused_name()) + ": " +
+                        why);
+    if (first == nullptr) {
+      first = f.get();
+      reason = why;
+    }
+  }
+  return first;
 }
 
 output_file* output_files::publish(std::string& reason)
@@ -167,4 +180,3 @@ std::vector<std::string> output_files::undo_failures() const
     if (!f->undo_failure().empty()) lines.push_back(f->undo_failure());
   return lines;
 }
-

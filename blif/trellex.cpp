@@ -250,13 +250,12 @@ void refuse_combinational_loops(b_automaton& automaton, run_files& files)
 }
 
 // Every requested file is opened before the exploration, so that a file
-// that cannot be written ends the run at once.
+// that cannot be written ends the run at once; each one refused is named.
 void open_outputs(run_files& files)
 {
   std::string reason;
-  if (output_file* failed = files.outputs.open(files.blif_name, reason)) {
-    diag_line("ERROR: cannot open output file " + diag_printable(failed->refused_name()) + ": " +
-              reason);
+  if (files.outputs.open(files.blif_name, reason) != nullptr) {
+    for (const std::string& line : files.outputs.refused()) diag_line("ERROR: " + line);
     files.abandon();
   }
 }

@@ -4,7 +4,9 @@
 #include "blif/output_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mount.h>
@@ -144,28 +146,35 @@ TEST_F(OutputFile, OpenRefusesAFolderAndTheInputItself)
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
 }
 
-// The outputs of a run: the first that cannot be opened stops the others,
-// and discarding takes every temporary away; when all are written, every
-// final name gets its text.
+// The outputs of a run: every one is tried, the first refused is given
+// with its reason and each refused one is named; discarding takes every
+// temporary away; when all are written, every final name gets its text.
 TEST_F(OutputFile, OutputsOfARunAreOpenedAndRenamedInOrder)
 {
   std::ofstream(dir + "/t.doc") << "earlier";
   fs::create_directory(dir + "/t.oc");
+  fs::create_directory(dir + "/t.vor");
   {
     output_files outputs;
     outputs.add(dir + "/t.doc");
     output_file& oc = outputs.add(dir + "/t.oc");
     outputs.add(dir + "/t.vor");
+    outputs.add(dir + "/t.txt");
     std::string reason;
     EXPECT_EQ(outputs.open(input, reason), &oc);
     EXPECT_EQ(reason, "Is a directory");
-    EXPECT_EQ(entries().size(), 4u);  // the temporary of t.doc, no other
+    EXPECT_EQ(outputs.refused(),
+              (std::vector<std::string>{"cannot open output file " + dir + "/t.oc: Is a directory",
+                                        "cannot open output file " + dir +
+                                            "/t.vor: Is a directory"}));
+    EXPECT_EQ(entries().size(), 6u);  // the temporaries of t.doc and t.txt
     outputs.discard();
-    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
   }
   EXPECT_EQ(read_file(dir + "/t.doc"), "earlier");
 
   fs::remove(dir + "/t.oc");
+  fs::remove(dir + "/t.vor");
   output_files outputs;
   std::vector<output_file*> files = {&outputs.add(dir + "/t.doc"), &outputs.add(dir + "/t.oc")};
   std::string reason;
@@ -680,18 +689,73 @@ int exit_status_of(pid_t child)
   return WEXITSTATUS(status);
 }
 
+// The user that runs take where they must not read their folder: root
+// reads every folder, so a test run by root takes the user 'nobody'
+// (65534 where there is no such entry); any other user stays itself.
+struct plain_user {
+  uid_t uid;
+  gid_t gid;
+};
+
+plain_user not_root()
+{
+  if (geteuid() != 0) return plain_user{geteuid(), getegid()};
+  const struct passwd* nobody = getpwnam("nobody");
+  if (nobody != nullptr && nobody->pw_uid != 0) return plain_user{nobody->pw_uid, nobody->pw_gid};
+  return plain_user{65534, 65534};
+}
+
+// In a child: becomes that user (when the test runs as root); false when
+// the system refuses.
+bool become(const plain_user& user)
+{
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+         geteuid() == user.uid;
+}
+
+// Why that user cannot publish into folder from here (empty when it can).
+std::string cannot_publish_as(const plain_user& user, const std::string& folder)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!become(user)) _exit(1);
+    _exit(access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return "no child process";
+  if (WEXITSTATUS(status) == 1) return "this process cannot take another user";
+  if (WEXITSTATUS(status) == 2) return "the user cannot reach " + folder;
+  return "";
+}
+
+// Names of the entries of a folder, sorted.
+std::vector<std::string> entries_of(const std::string& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Two runs publish into one folder: run A is held once its t.doc is in
 // place, run B starts then and is given time to run to its end, then A
 // goes on. Row by row: A goes on to the end, or A's next rename alone is
 // refused (a mark set meanwhile); with names exchanged, or on a system that
-// cannot exchange two names (three renames put t.doc in place there).
-// Either way the folder holds one run's whole set, every earlier file
-// gone, and B ends with 0.
+// cannot exchange two names (three renames put t.doc in place there); in
+// the fixture's folder, or in a drop folder (a folder that the runs may
+// write and enter but not read, so not open to lock it), where a run that
+// may read the folder (root) meets one that may not. Either way the folder
+// holds one run's whole set, every earlier file gone, and B ends with 0.
 struct overlap_case {
   const char* label;
   bool exchange;
   int a_refused;  // the rename of A that is refused, 0 for none
   int a_status;
+  bool drop = false;     // into a drop folder
+  bool a_reads = false;  // run A may read that folder (runs as root)
+  bool b_reads = false;
 };
 
 void PrintTo(const overlap_case& c, std::ostream* os)
@@ -705,28 +769,55 @@ class OverlappingPublications : public OutputFile,
 TEST_P(OverlappingPublications, LeaveOneWholeSet)
 {
   const overlap_case& c = GetParam();
+  const std::string folder = c.drop ? dir + "/drop" : dir;
+  const plain_user user = not_root();
+  if (c.drop) {
+    if ((c.a_reads || c.b_reads) && geteuid() != 0)
+      GTEST_SKIP() << "a run that reads the folder beside one that does not takes root";
+    fs::create_directory(folder);
+  }
   for (const char* ext : {"doc", "oc", "vor"})
-    std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+    std::ofstream(folder + "/t." + ext) << "earlier " << ext;
+  // Its runs' own drop folder (write and search for its owner alone), or
+  // one that root reads and others may only drop files into.
+  struct readable_again {
+    std::string folder;
+    ~readable_again()
+    {
+      if (!folder.empty()) chmod(folder.c_str(), 0755);
+    }
+  } restore{c.drop ? folder : ""};
+  if (c.drop) {
+    const bool shared = c.a_reads || c.b_reads;
+    if (!shared) {
+      ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), shared ? 0733 : 0311), 0) << std::strerror(errno);
+    const std::string why = cannot_publish_as(user, folder);
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
   int told[2], release[2];
   ASSERT_EQ(pipe(told), 0);
   ASSERT_EQ(pipe(release), 0);
   const int held = c.exchange ? 2 : 4;
   const pid_t a = fork();
   if (a == 0) {
+    if (c.drop && !c.a_reads && !become(user)) _exit(3);
     if (!c.exchange && !refuse_name_exchange()) _exit(3);
     output_rename_hook = test_rename_hook;
     hold_at = held;
     hold_told = told[1];
     hold_release = release[0];
     refuse_from = refuse_to = c.a_refused;
-    publish_tagged_set(dir, input, "A");
+    publish_tagged_set(folder, input, "A");
   }
   char word = 0;
   ASSERT_EQ(read(told[0], &word, 1), 1);
   const pid_t b = fork();
   if (b == 0) {
+    if (c.drop && !c.b_reads && !become(user)) _exit(3);
     if (!c.exchange && !refuse_name_exchange()) _exit(3);
-    publish_tagged_set(dir, input, "B");
+    publish_tagged_set(folder, input, "B");
   }
   // B has time to publish if nothing keeps it from doing so.
   int b_status = 0;
@@ -743,23 +834,95 @@ TEST_P(OverlappingPublications, LeaveOneWholeSet)
   }
   EXPECT_TRUE(WIFEXITED(b_status) && WEXITSTATUS(b_status) == 0);
   for (int fd : {told[0], told[1], release[0], release[1]}) close(fd);
-  const std::string winner = read_file(dir + "/t.doc").substr(0, 1);
-  EXPECT_TRUE(winner == "A" || winner == "B") << read_file(dir + "/t.doc");
+  chmod(folder.c_str(), 0755);
+  const std::string winner = read_file(folder + "/t.doc").substr(0, 1);
+  EXPECT_TRUE(winner == "A" || winner == "B") << read_file(folder + "/t.doc");
   if (c.a_status != 0) {
     EXPECT_EQ(winner, "B");
   }
-  EXPECT_EQ(read_file(dir + "/t.oc"), winner + " oc");
-  EXPECT_EQ(read_file(dir + "/t.vor"), winner + " vor");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+  EXPECT_EQ(read_file(folder + "/t.oc"), winner + " oc");
+  EXPECT_EQ(read_file(folder + "/t.vor"), winner + " vor");
+  if (c.drop) {
+    EXPECT_EQ(entries_of(folder), (std::vector<std::string>{"t.doc", "t.oc", "t.vor"}));
+  } else {
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.oc", "t.vor"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, OverlappingPublications,
-    ::testing::Values(overlap_case{"BothSucceed", true, 0, 0},
-                      overlap_case{"FirstRefusedPartWay", true, 2, 1},
-                      overlap_case{"BothSucceedWithoutExchange", false, 0, 0},
-                      overlap_case{"FirstRefusedPartWayWithoutExchange", false, 4, 1}),
+    ::testing::Values(
+        overlap_case{"BothSucceed", true, 0, 0},
+        overlap_case{"FirstRefusedPartWay", true, 2, 1},
+        overlap_case{"BothSucceedWithoutExchange", false, 0, 0},
+        overlap_case{"FirstRefusedPartWayWithoutExchange", false, 4, 1},
+        overlap_case{"BothSucceedInADropFolder", true, 0, 0, true},
+        overlap_case{"FirstRefusedPartWayInADropFolder", true, 2, 1, true},
+        overlap_case{"BothSucceedInADropFolderWithoutExchange", false, 0, 0, true},
+        overlap_case{"ReaderHeldNonReaderWaitsInADropFolder", true, 0, 0, true, true, false},
+        overlap_case{"NonReaderHeldReaderWaitsInADropFolder", true, 0, 0, true, false, true}),
     [](const ::testing::TestParamInfo<overlap_case>& info) { return info.param.label; });
+
+// Makes socket() refuse in this process, as a system without that kind of
+// socket would; false where it cannot be set.
+bool refuse_sockets()
+{
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where the drop folder cannot be kept apart (here no socket can be made),
+// the run says so, naming the folder, before its first rename, and
+// publishes all the same.
+std::string told_file;
+int seen_before_first_rename(int number)
+{
+  if (number == 1 && read_file(told_file).find("without the lock") == std::string::npos) _exit(91);
+  return 0;
+}
+
+TEST_F(OutputFile, DropFolderWithoutAnyLockIsTold)
+{
+  const std::string folder = dir + "/drop";
+  fs::create_directory(folder);
+  const plain_user user = not_root();
+  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+  const std::string why = cannot_publish_as(user, folder);
+  if (!why.empty()) {
+    chmod(folder.c_str(), 0755);
+    GTEST_SKIP() << why;
+  }
+  told_file = dir + "/told";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = ::open(told_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err < 0 || dup2(err, 2) != 2) _exit(3);
+    if (!become(user) || !refuse_sockets()) _exit(3);
+    output_rename_hook = seen_before_first_rename;
+    output_files outputs;
+    output_file& doc = outputs.add(folder + "/t.doc");
+    std::string reason;
+    if (outputs.open(input, reason) != nullptr) _exit(4);
+    doc.stream() << "new";
+    if (!doc.close(reason)) _exit(4);
+    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+  }
+  EXPECT_EQ(exit_status_of(child), 0);
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(read_file(told_file), "Warning: cannot lock " + folder +
+                                      "/ (Address family not supported by protocol): publishing "
+                                      "there without the lock\n");
+  EXPECT_EQ(read_file(folder + "/t.doc"), "new");
+  EXPECT_EQ(entries_of(folder), std::vector<std::string>{"t.doc"});
+}
 
 // The undo itself refused: from the third rename on (the exchange of t.vor,
 // then the exchanges back) every rename fails. No earlier file is lost:

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blif/output_file.h"
 #include "tests/blif/immutable_mark.h"
 #include "util/sanitizer.h"
 
@@ -515,17 +516,21 @@ TEST(TrellexCommand, UnwritableOutputIsNamedBeforeTheExploration)
 {
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "parity");
-  // A folder in the way of the .oc file.
+  // Folders in the way of the .oc and .vor files: each is named, in order.
   fs::create_directory(dir.path() / "parity.oc");
+  fs::create_directory(dir.path() / "parity.vor");
   run_result r = run_trellex(dir, {"parity", "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: cannot open output file parity.oc: Is a directory\n"),
-            std::string::npos)
-      << r.err;
+  const std::string oc = "ERROR: cannot open output file parity.oc: Is a directory\n";
+  const std::string vor = "ERROR: cannot open output file parity.vor: Is a directory\n";
+  EXPECT_NE(r.err.find(oc + vor), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("parity.doc"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "") << "no exploration runs";
-  // The files opened before the failure are taken back.
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"parity.blif", "parity.log", "parity.oc"}));
+  // The files opened beside the refused ones are taken back.
+  EXPECT_EQ(dir.entries(),
+            (std::vector<std::string>{"parity.blif", "parity.log", "parity.oc", "parity.vor"}));
   EXPECT_TRUE(fs::is_directory(dir.path() / "parity.oc"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "parity.vor"));
 }
 
 TEST(TrellexCommand, BaseNameMayHoldAFolder)
@@ -1154,13 +1159,23 @@ TEST(TrellexCommand, AnotherUsersEarlierOutputInASharedFolderStopsTheWholeSet)
   scratch_dir dir;
   dir.put(kExamples / "parity.blif", "t");
   std::ofstream(dir.path() / "t.oc") << "earlier oc";
+  std::ofstream(dir.path() / "t.vor") << "earlier vor";
   fs::permissions(dir.path() / "t.blif", fs::perms(0644));
   fs::permissions(dir.path(), fs::perms(01777));
   run_limits limits;
   limits.user = nobody->pw_uid;
   limits.group = nobody->pw_gid;
   expect_refused_before_exploring(dir, limits);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc", "t.vor"}));
+  EXPECT_EQ(read_file(dir.path() / "t.vor"), "earlier vor");
+  // Each refused output is named, not only the first.
+  run_result r = run_trellex(dir, {"t", "-doc", "-oc", "-vormel"}, limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ERROR: cannot open output file t.oc: Operation not permitted\n"
+                       "ERROR: cannot open output file t.vor: Operation not permitted\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.log", "t.oc", "t.vor"}));
 }
 
 // An earlier output that the run's user may not even read, marked
@@ -1448,6 +1463,88 @@ TEST(TrellexCommand, PublicationWaitsForTheFolder)
   EXPECT_EQ(done.err.find("waiting"), std::string::npos) << "a short wait is not told";
   EXPECT_NE(read_file(dir.path() / "t.doc"), "earlier");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
+}
+
+// The publication held open in drop_holder: at its first rename it tells
+// the test (drop_told) and waits for its word (drop_release).
+int drop_told = -1;
+int drop_release = -1;
+int hold_first_rename(int number)
+{
+  char c = 'h';
+  if (number == 1 && (write(drop_told, &c, 1) != 1 || read(drop_release, &c, 1) != 1)) _exit(90);
+  return 0;
+}
+
+// A drop folder (its user may write and enter it, not read it, so it cannot
+// be opened to be locked): another publication into it, here the library's
+// own held at its first rename in a process of the same user, makes the
+// run wait, say so once the wait is long, and publish its whole set once
+// the other is done, with no word of a missing lock.
+TEST(TrellexCommand, DropFolderPublicationWaitsForAnotherRun)
+{
+  const struct passwd* nobody = getpwnam("nobody");
+  const std::string why = cannot_run_as(nobody);
+  if (!why.empty()) GTEST_SKIP() << why;
+  scratch_dir dir;
+  const fs::path drop = dir.path() / "drop";
+  fs::create_directory(drop);
+  std::ofstream(drop / "t.blif") << kSmallCircuit;
+  for (const char* name : {"t.doc", "t.oc"}) std::ofstream(drop / name) << "earlier";
+  fs::permissions(drop / "t.blif", fs::perms(0644));
+  fs::permissions(dir.path(), fs::perms(0755));
+  ASSERT_EQ(chown(drop.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << std::strerror(errno);
+  fs::permissions(drop, fs::perms(0311));
+  int told[2], release[2];
+  ASSERT_EQ(pipe(told), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+      _exit(3);
+    output_rename_hook = hold_first_rename;
+    drop_told = told[1];
+    drop_release = release[0];
+    output_files outputs;
+    output_file& doc = outputs.add((drop / "t.doc").string());
+    std::string reason;
+    if (outputs.open((drop / "t.blif").string(), reason) != nullptr) _exit(4);
+    doc.stream() << "held";
+    if (!doc.close(reason)) _exit(4);
+    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+  }
+  char word = 0;
+  ASSERT_EQ(read(told[0], &word, 1), 1);
+  run_limits limits;
+  limits.user = nobody->pw_uid;
+  limits.group = nobody->pw_gid;
+  started_trellex run(dir, {"drop/t", "-doc", "-oc"}, limits);
+  const std::string waiting = "waiting for another run to finish publishing into drop/ ...\n";
+  for (int k = 0; k < 20000 && !run.ended(); ++k) {
+    if (run.err_so_far().find(waiting) != std::string::npos) break;
+    usleep(1000);
+  }
+  const bool ended_early = run.ended();
+  EXPECT_FALSE(ended_early) << "the run did not wait for the folder";
+  EXPECT_NE(run.err_so_far().find(waiting), std::string::npos) << run.err_so_far();
+  ASSERT_EQ(write(release[1], &word, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {told[0], told[1], release[0], release[1]}) close(fd);
+  const run_result done = run.wait();
+  fs::permissions(drop, fs::perms(0755));
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err.find("without the lock"), std::string::npos) << done.err;
+  EXPECT_NE(done.out.find(kGenerationDone), std::string::npos);
+  // the run's whole set, published after the other
+  EXPECT_NE(read_file(drop / "t.doc"), "held");
+  EXPECT_NE(read_file(drop / "t.doc"), "earlier");
+  EXPECT_NE(read_file(drop / "t.oc"), "earlier");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(drop)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
 }
 
 // A temporary taken away during the run (a cleaner of *.tmp files): the
