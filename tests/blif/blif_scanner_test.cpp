@@ -1,6 +1,7 @@
 // Tokens and log echo of the BLIF scanner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ enum : int {
 struct scan_result {
   std::vector<int> codes;
   std::vector<std::string> idents;  // texts of the identifiers, in order
+  std::vector<int> lines;           // line of each token
   std::string log;
 };
 
@@ -38,6 +40,7 @@ scan_result scan(const std::string& text)
   scan_result r;
   for (int code = lexer.yylex(); code != 0; code = lexer.yylex()) {
     r.codes.push_back(code);
+    r.lines.push_back(blif_token_line());
     if (code == ID) r.idents.push_back(lexer.YYText());
   }
   r.log = log.str();
@@ -75,6 +78,15 @@ const token_case kTokens[] = {
     {"continuation_on_inputs", ".inputs a \\\n b\n.outputs c\n", {INPUTS, ID, ID, OUTPUTS, ID}},
     {"continuation_on_names", ".names a \\\n b\n1 1\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
     {"continuation_on_row", ".names a b\n1 \\\n1\n", {NAMES, ID, ID, NL, ONE, ONE, NL}},
+    // A continuation runs on over empty lines; a line of blanks or a comment
+    // line ends the line it continues.
+    {"continuation_over_empty_lines",
+     ".names a \\\n\n\nb\n1 1\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL}},
+    {"continuation_over_empty_line_on_inputs", ".inputs a \\\n\nb\n.end\n", {INPUTS, ID, ID, END}},
+    {"continuation_over_a_line_of_blanks", ".names a \\\n \nb\n", {NAMES, ID, NL, ID, NL}},
+    {"continuation_over_a_comment_line", ".names a \\\n# c\nb\n", {NAMES, ID, NL, ID, NL}},
+    {"comment_after_the_backslash", ".names a \\ # c\n\nb\n", {NAMES, ID, ID, NL}},
     {"keyword_glued_to_letters", ".namesfoo\n", {NAMES, ID, NL}},
     {"unknown_keyword_is_ident", ".subckt x\n", {ID, ID}},
     {"capital_keyword_is_ident", ".END\n", {ID}},
@@ -108,6 +120,41 @@ TEST_P(BlifScannerTokens, GivesTheGrammarTokens)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerTokens, ::testing::ValuesIn(kTokens),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A carriage return right before a line end belongs to the line end: the
+// same text with CR LF line ends gives the same tokens on the same lines,
+// and the .log the same characters and one carriage return per line end
+// that no comment took.
+TEST(BlifScanner, CrlfTwinGivesTheSameTokensOnTheSameLines)
+{
+  for (const token_case& c : kTokens) {
+    const std::string lf = c.text;
+    if (lf.find('\r') != std::string::npos) continue;  // no LF text
+    SCOPED_TRACE(c.label);
+    std::string crlf;
+    long comment_free_line_ends = 0;
+    bool in_comment = false;
+    for (char ch : lf) {
+      if (ch == '#') in_comment = true;
+      if (ch == '\n') {
+        crlf += '\r';
+        if (!in_comment) ++comment_free_line_ends;
+        in_comment = false;
+      }
+      crlf += ch;
+    }
+    const scan_result a = scan(lf);
+    const scan_result b = scan(crlf);
+    EXPECT_EQ(b.codes, a.codes);
+    EXPECT_EQ(b.lines, a.lines);
+    EXPECT_EQ(b.idents, a.idents);
+    std::string log = b.log;
+    const long returns = std::count(log.begin(), log.end(), '\r');
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+    EXPECT_EQ(log, a.log);
+    EXPECT_EQ(returns, comment_free_line_ends);
+  }
+}
 
 TEST(BlifScanner, IdentifierTextIsTheToken)
 {

@@ -1,0 +1,175 @@
+// A file with CR LF line ends reads as its twin with LF line ends: the
+// command gives the same status, the same messages (lines included) and the
+// same files, wherever a line end matters: after a "\" continuation, on an
+// empty line, a line of blanks or a comment line.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct run_result {
+  int status = -1;  // -1 when the command did not exit by itself
+  std::string out, err;
+  std::vector<std::string> files;  // the folder's entries after the run, sorted
+};
+
+// Runs "trellex t -oc -doc" on text as t.blif in a fresh folder, without a
+// display, and keeps what it left there.
+run_result run_on(const std::string& text, fs::path& folder)
+{
+  std::string pattern = ::testing::TempDir() + "trellex_crlf_XXXXXX";
+  folder = mkdtemp(pattern.data());
+  std::ofstream(folder / "t.blif", std::ios::binary) << text;
+  const fs::path out = folder / ".out", err = folder / ".err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+    unsetenv("DISPLAY");
+    std::string binary = TRELLEX_BINARY, base = "t", oc = "-oc", doc = "-doc";
+    char* argv[] = {binary.data(), base.data(), oc.data(), doc.data(), nullptr};
+    execv(binary.c_str(), argv);
+    _exit(127);
+  }
+  int wstatus = 0;
+  run_result r;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    r.status = WEXITSTATUS(wstatus);
+  r.out = read_file(out);
+  r.err = read_file(err);
+  fs::remove(out);
+  fs::remove(err);
+  for (const auto& entry : fs::directory_iterator(folder))
+    r.files.push_back(entry.path().filename());
+  std::sort(r.files.begin(), r.files.end());
+  return r;
+}
+
+std::string crlf_of(const std::string& lf)
+{
+  std::string crlf;
+  for (char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+std::string without_carriage_returns(std::string text)
+{
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// The carriage returns that reach the .log: one per line end, except where
+// a comment runs to the line end and takes it.
+long carriage_returns_left(const std::string& lf)
+{
+  long count = 0;
+  std::size_t start = 0;
+  for (std::size_t end = lf.find('\n'); end != std::string::npos;
+       start = end + 1, end = lf.find('\n', start))
+    if (lf.find('#', start) >= end) ++count;
+  return count;
+}
+
+struct twin_case {
+  const char* label;
+  const char* lf;
+  int lf_status;  // what the LF file gives, which the CR LF file must give too
+};
+
+const twin_case kTwins[] = {
+    // The continuation runs on over empty lines to the next line with text.
+    {"names_continued_over_an_empty_line",
+     ".model m\n.inputs a\n.outputs z\n.names a z\\\n\n1 1\n.end\n", 1},
+    {"names_continued_over_empty_lines_with_more_names",
+     ".model m\n.inputs a b\n.outputs z\n.names a \\\n\n\nb z\n11 1\n.end\n", 0},
+    {"inputs_continued_over_an_empty_line",
+     ".model m\n.inputs a \\\n\nb\n.outputs z\n.names a b z\n11 1\n.end\n", 0},
+    {"outputs_continued_over_an_empty_line",
+     ".model m\n.inputs a b\n.outputs \\\n\nz\n.names a b z\n11 1\n.end\n", 0},
+    {"row_continued_over_an_empty_line",
+     ".model m\n.inputs a b\n.outputs z\n.names a b z\n1\\\n\n1 1\n.end\n", 0},
+    {"last_row_continued_over_an_empty_line_into_end",
+     ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\\\n\n.end\n", 1},
+    {"latch_continued_over_an_empty_line",
+     ".model m\n.inputs a\n.outputs q\n.latch a \\\n\nq 0\n.end\n", 0},
+    {"blanks_and_comment_after_the_backslash",
+     ".model m\n.inputs a \\  # more below\n\nb\n.outputs z\n.names a b z\n11 1\n.end\n", 0},
+    // A line of blanks or a comment line after a continuation ends the line.
+    {"names_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n.names a z\\\n \t\n1 1\n.end\n", 0},
+    {"names_continued_over_a_comment_line",
+     ".model m\n.inputs a\n.outputs z\n.names a z\\\n# the row\n1 1\n.end\n", 0},
+    {"inputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a \\\n  \nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1},
+    {"inputs_continued_over_a_comment_line",
+     ".model m\n.inputs a \\\n# b\nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1},
+    {"outputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a b\n.outputs z \\\n \n.names a b z\n11 1\n.end\n", 0},
+    {"row_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a b\n.outputs z\n.names a b z\n1\\\n\t\n1 1\n.end\n", 1},
+    {"row_continued_over_a_comment_line",
+     ".model m\n.inputs a b\n.outputs z\n.names a b z\n1\\\n#\n1 1\n.end\n", 1},
+    {"latch_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs q\n.latch a \\\n  \nq 0\n.end\n", 1},
+    {"latch_continued_over_a_comment_line",
+     ".model m\n.inputs a\n.outputs q\n.latch a q \\\n# value\n1\n.end\n", 1},
+    // Empty lines, lines of blanks and comment lines with no continuation.
+    {"empty_blank_and_comment_lines_everywhere",
+     "\n.model m\n\n.inputs a b\n  \n.outputs z q\n# c\n.latch z q 1\n\n.names a b z\n"
+     "# rows\n1- 1\n\n-1 1\n.end\n\n",
+     0},
+};
+
+class CrlfTwin : public ::testing::TestWithParam<twin_case> {};
+
+TEST_P(CrlfTwin, ReadsAsItsLfTwin)
+{
+  const twin_case& c = GetParam();
+  fs::path lf_dir, crlf_dir;
+  const run_result lf = run_on(c.lf, lf_dir);
+  const run_result crlf = run_on(crlf_of(c.lf), crlf_dir);
+  EXPECT_EQ(lf.status, c.lf_status) << lf.err;
+  EXPECT_EQ(crlf.status, lf.status) << crlf.err;
+  EXPECT_EQ(crlf.err, lf.err);
+  EXPECT_EQ(crlf.out, lf.out);
+  EXPECT_EQ(crlf.files, lf.files);
+  for (const char* name : {"t.oc", "t.doc"})
+    EXPECT_EQ(read_file(crlf_dir / name), read_file(lf_dir / name)) << name;
+  // The .log keeps the carriage returns that no comment took (of the whole
+  // file once it was read to its end).
+  const std::string log = read_file(crlf_dir / "t.log");
+  EXPECT_EQ(without_carriage_returns(log), read_file(lf_dir / "t.log"));
+  if (c.lf_status == 0) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), carriage_returns_left(c.lf));
+  }
+  fs::remove_all(lf_dir);
+  fs::remove_all(crlf_dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CrlfTwin, ::testing::ValuesIn(kTwins),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
