@@ -26,7 +26,8 @@ using sync_naming = sop_naming;
 // variable keeps apart from the node's name (a node may stand where a value
 // stands, as an iterator's argument) and, in a node without inputs, from
 // its input useless; Esterel keeps modules and signals in separate name
-// spaces, so the module and my_pre meet no signal.
+// spaces, so the module and my_pre meet no signal (the module keeps apart
+// from my_pre, which it runs, by its own spelling).
 sync_identifiers lustre_automaton_identifiers(b_automaton const& a, std::string const& N);
 sync_identifiers esterel_automaton_identifiers(b_automaton const& a);
 

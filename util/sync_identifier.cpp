@@ -138,9 +138,10 @@ std::string sync_identifiers::identifier(std::string const& name, std::string co
   return prefix + spelling(name) + suffix;
 }
 
-std::string sync_module_name(sync_language language, std::string const& module)
+std::string sync_module_name(sync_language language, std::string const& module,
+                             std::set<std::string> const& runs)
 {
   std::string name = spelled_characters(module, true);
-  while (sync_reserved_word(language, name)) name += "_";
+  while (sync_reserved_word(language, name) || runs.count(name) != 0) name += "_";
   return name;
 }

@@ -70,8 +70,10 @@ class sync_identifiers {
 };
 
 // A node or module name: its characters spelled as above (an "x" before it
-// when it would not begin with a letter), and "_" appended to a reserved
-// word.
-std::string sync_module_name(sync_language language, std::string const& module);
+// when it would not begin with a letter), then "_" appended while it is a
+// reserved word or one of runs, the modules that the text runs (a module
+// named like one of them would run itself).
+std::string sync_module_name(sync_language language, std::string const& module,
+                             std::set<std::string> const& runs = {});
 
 #endif
