@@ -85,7 +85,8 @@ void QBM::ESTEREL_put(std::ostream& os, int method) const
   auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
   auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
 
-  os << "module " << sync_module_name(sync_language::esterel, name) << ":" << std::endl;
+  // The registers run my_pre: a module of that name would run itself.
+  os << "module " << sync_module_name(sync_language::esterel, name, {"my_pre"}) << ":" << std::endl;
   if (inputs_number > 0) {
     os << "input " << input(0);
     for (int i = 1; i < inputs_number; i++) os << ", " << std::endl << "       " << input(i);

@@ -430,6 +430,18 @@ TEST(QbmSyncWriters, NextValuesAreWidenedImplicants)
   EXPECT_EQ("Xs0next= x1;", split_lines(text(*q, language::kpt))[10]);
 }
 
+// The registers run the module my_pre: a QBM of that name gets another module
+// name, or its text would run itself.
+TEST(QbmSyncWriters, EsterelModuleNeverRunsItself)
+{
+  std::unique_ptr<QBM> q(new QBM("my_pre", {}, {FSM_input(FSM_type_pure, "i")}, {}, {"a"}));
+  q->force1[0] = q->termetobdd("i");
+  std::vector<std::string> lines = split_lines(text(*q, language::esterel));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("module my_pre_:", lines[0]);
+  EXPECT_NE(std::string::npos, text(*q, language::esterel).find("run my_pre [signal"));
+}
+
 TEST(QbmSyncWriters, EsterelConditionText)
 {
   std::unique_ptr<QBM> q = numbered_qbm(0, 0, 2);
