@@ -31,8 +31,14 @@ bool read_blif_source(const std::string& path, std::string& text, std::string& r
   // kind of file is then read from the opened file itself.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    missing = errno == ENOENT;
-    reason = std::strerror(errno);
+    const int error = errno;
+    missing = error == ENOENT;
+    reason = std::strerror(error);
+    // A socket cannot be opened at all, and the system's answer ("No such
+    // device or address") does not say what stands there.
+    struct stat st;
+    if (error == ENXIO && stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+      reason = kind_of(st.st_mode);
     return false;
   }
   struct stat st;
