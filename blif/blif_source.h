@@ -7,8 +7,8 @@
 // Reads the file at path into text. Anything but a readable regular file is
 // refused without being read (a directory, a FIFO, a device such as
 // /dev/zero, a socket): the result is false, reason says why ("is a
-// directory", or the system's text for a failed open or read) and missing
-// is set when the file does not exist.
+// directory", "is a socket", or the system's text for a failed open or
+// read) and missing is set when the file does not exist.
 bool read_blif_source(const std::string& path, std::string& text, std::string& reason,
                       bool& missing);
 

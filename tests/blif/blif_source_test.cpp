@@ -34,7 +34,8 @@ int bind_socket(const std::string& path)
 
 TEST(BlifSource, ReadsARegularFileWholeAsItStands)
 {
-  const std::string text = std::string(".model m\r\n.inputs a\0b\n", 25) + std::string(70000, 'x');
+  static const char head[] = ".model m\r\n.inputs a\0b\n";
+  const std::string text = std::string(head, sizeof head - 1) + std::string(70000, 'x');
   const std::string path = write_file("source_regular.blif", text);
   std::string got = "stale";
   std::string reason = "stale";
