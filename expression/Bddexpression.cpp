@@ -368,6 +368,7 @@ void Bddexpression::replace_function(bdd f, int has_dates, long early, long late
   build_normal_dependances();
   for (long v : var_dependances)
     if (v >= 0 && v < wood->nb_bdd_vars) wood->down_var_dependances[v].insert(i);
+  wood->dates_outdated = true;
 }
 
 void Bddexpression::setBddExp(bdd f)

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,10 +91,12 @@ class Bddexpressionwood {
   std::list<long> const& earliest_order() const;
   std::list<long> const& latest_order() const;
   // The order in which the writers emit the equations: every equation, by
-  // increasing early date, slots ascending among equal dates. A wood that
-  // was never dated (level count 0) is ordered by the early dates a dating
+  // increasing early date, slots ascending among equal dates, each after
+  // what it reads. A wood that was never dated (level count 0), or whose
+  // dates put an equation at or before one it reads (registered or
+  // rewritten since the dating), is ordered by the early dates a dating
   // would give it, which are not stored. Where every date lies within the
-  // level count this is the earliest order.
+  // level count and follows what reads what, this is the earliest order.
   std::list<long> writing_order() const;
 
   // Closures and critical paths (wood_paths.cpp).
@@ -195,6 +198,30 @@ class Bddexpressionwood {
                std::string base_name);
 
  private:
+  friend class Bddexpression;  // a new function outdates the dates
+
+  // Set when an equation is registered or comes to read other variables:
+  // the stored dates may then put a reader before what it reads, and the
+  // next compute_dates() dates the wood again although it was dated.
+  bool dates_outdated = false;
+
+  // The wood as a source of instances: a number of its own, kept by an
+  // assignment, never shared by a copy (wood_instance.cpp).
+  long serial = new_serial();
+  static long new_serial();
+  // The slots whose equation an inclusion copied there, with the source
+  // and the suffix: only such a copy gives way to the copy of a later
+  // inclusion of the same source under the same suffix. A registration
+  // on the slot ends its record.
+  struct instance_copy {
+    long source;
+    std::string suffix;
+  };
+  std::map<long, instance_copy> instance_copies;
+  // The name of an equation of this wood that a copy of the source under
+  // that suffix would replace, or "" (wood_instance.cpp).
+  std::string clashing_copy(Bddexpressionwood& source, std::string const& suffix);
+
   // Orders are read at every step of an exploration: they are kept per
   // dating and checked against a snapshot of the dates they came from.
   struct order_cache {
@@ -215,6 +242,9 @@ class Bddexpressionwood {
   void learn(Bddexpression* e, std::set<long>* readers);
   void rewrite_functions(int op, bdd arg);
   bool orders_up_to_date() const;
+  // True when every equation's early date lies above those of the
+  // equations it reads: an order by early date is then a writing order.
+  bool early_dates_in_order() const;
   // The early dates (per slot) that compute_dates() would store on this
   // undated wood; false, with nothing given, on a cycle (wood_dates.cpp).
   bool early_dates_of_dating(std::vector<long>& early) const;

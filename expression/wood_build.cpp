@@ -163,6 +163,8 @@ void Bddexpressionwood::release()
   nb_bdd_vars = 0;
   arrays_length = 0;
   orders = order_cache();
+  instance_copies.clear();
+  dates_outdated = false;
 }
 
 namespace {
@@ -207,6 +209,8 @@ Bddexpression* equation_copy(Bddexpressionwood* to, Bddexpression& s)
 void Bddexpressionwood::copy_from(Bddexpressionwood const& s)
 {
   nb_level = s.nb_level;
+  dates_outdated = s.dates_outdated;
+  instance_copies = s.instance_copies;
   common_bdd_manager = s.common_bdd_manager;
   bdd_manager = common_bdd_manager ? s.bdd_manager : new bddpp_manager(s.bdd_manager);
   // the source's length, or more when its arrays lag behind the manager

@@ -204,7 +204,8 @@ bool dates_in_one_pass(Bddexpressionwood& w)
   if (!topological_order<dependences>(w, order)) return false;
   std::vector<long> late(n, 0);
   longest_paths<dependences>(w, order, late);
-  const long level = level_of(w, early, late);
+  // a dating never lowers the level count (a wood dated again starts from it)
+  const long level = std::max(w.nb_level, level_of(w, early, late));
   if (level > 2 * n) return false;
 
   report_readers_beyond(w);
@@ -230,10 +231,14 @@ bool Bddexpressionwood::early_dates_of_dating(std::vector<long>& early) const
   return true;
 }
 
+// A dated wood is dated again only when equations were registered, or came
+// to read other variables, since: its dates then stand as they are, and
+// only rise.
 long Bddexpressionwood::compute_dates()
 {
   update_bdd_vars();
-  if (nb_level != 0) return nb_level;
+  if (nb_level != 0 && !dates_outdated) return nb_level;
+  dates_outdated = false;
   if (dates_in_one_pass(*this)) return nb_level;
   for (long i = 0; i < nb_bdd_vars; ++i) latedates[i] = 0;
   for (long i = 0; i < nb_bdd_vars; ++i) push_from(*this, i, kTooLarge);

@@ -100,6 +100,9 @@ void Bddexpressionwood::update_bdd_vars(long pos)
   }
   adopt_arrays(table, down, late, length);
   exp_ids = raised_from(exp_ids, pos);
+  std::map<long, instance_copy> copies;
+  for (auto& c : instance_copies) copies[c.first >= pos ? c.first + 1 : c.first] = c.second;
+  instance_copies.swap(copies);
   nb_bdd_vars = n;
 }
 
@@ -127,6 +130,8 @@ void Bddexpressionwood::learn(Bddexpression* e, std::set<long>* readers)
   }
   if (i >= nb_bdd_vars) update_bdd_vars();
   if (exp_table[i] == e) return;
+  dates_outdated = true;
+  instance_copies.erase(i);  // whatever it held, the slot is no copy now
   if (exp_table[i] == nullptr) {
     exp_ids.insert(i);
   } else {

@@ -2,6 +2,7 @@
 // equations define or read gets a copy named with a suffix, and every
 // equation is copied onto the suffixed variables.
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,15 +46,17 @@ Bddexpression* occupant(Bddexpressionwood& w, bdd const& var)
 
 // A copy that its wood refused (its variable could not be found; the
 // learning has said so) belongs to nobody; one it took has displaced the
-// equation that held its slot, which the wood no longer owns.
-void settle(Bddexpressionwood& w, Bddexpression* copy, Bddexpression* displaced)
+// equation that held its slot, which the wood no longer owns. The slot it
+// took, or -1.
+long settle(Bddexpressionwood& w, Bddexpression* copy, Bddexpression* displaced)
 {
   long i = has_node(copy->bddvar) ? w.bdd_manager->Index_var_by_bdd(copy->bddvar) : -1;
   if (i < 0 || i >= w.nb_bdd_vars || w.exp_table[i] != copy) {
     delete copy;
-    return;
+    return -1;
   }
   if (displaced != nullptr && displaced != copy) delete displaced;
+  return i;
 }
 
 std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table)
@@ -66,6 +69,34 @@ std::set<long> mapped(std::set<long> const& s, std::vector<long> const& table)
 
 }  // namespace
 
+long Bddexpressionwood::new_serial()
+{
+  static std::atomic<long> last{0};
+  return ++last;
+}
+
+// The variable each copy is registered on: the source's variable, or for an
+// abstraction over another manager the equation's name, with the suffix.
+std::string Bddexpressionwood::clashing_copy(Bddexpressionwood& source, std::string const& suffix)
+{
+  if (source.bdd_manager == nullptr || bdd_manager == nullptr) return "";
+  const bool same = source.bdd_manager == bdd_manager;
+  for (original const& o : originals_of(source)) {
+    Bddexpression& e = *o.e;
+    std::string base = (same || !e.abstraction) ? e.my_bddname() : e.name;
+    if (base.empty()) continue;
+    const std::string name = base + suffix;
+    const long i = bdd_manager->Index_var_by_name(name);
+    if (i < 0 || i >= nb_bdd_vars || exp_table[i] == nullptr) continue;
+    auto copy = instance_copies.find(i);
+    if (copy != instance_copies.end() && copy->second.source == source.serial &&
+        copy->second.suffix == suffix)
+      continue;
+    return name;
+  }
+  return "";
+}
+
 void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::string& suffix)
 {
   // The copies would be registered among the equations being copied, and
@@ -75,6 +106,17 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
     diag_line("   a wood cannot be included into itself, nothing done");
     return;
   }
+  // A copy takes the place of the equation on its variable: only an earlier
+  // copy of the same source under the same suffix may be replaced.
+  const std::string clash = clashing_copy(source, suffix);
+  if (!clash.empty()) {
+    diag_line("ERROR in Bddexpressionwood::Include_wood_instance():");
+    diag_line("   an equation named `" + clash + "' is in this wood already, nothing done");
+    return;
+  }
+  auto record = [this, &source, &suffix](long slot) {
+    if (slot >= 0) instance_copies[slot] = instance_copy{source.serial, suffix};
+  };
   update_bdd_vars();
   std::set<long> used = source.Set_of_index_used_variables();
   std::vector<original> originals = originals_of(source);
@@ -105,10 +147,10 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       if (!e.abstraction) {
         bdd f = has_node(e.bddexp) ? dst->Bdd_replace_vars(e.bddexp, table.data()) : bdd();
         Bddexpression* displaced = occupant(*this, var);
-        settle(*this,
-               new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate, originals[k].late,
-                                 e.usertype),
-               displaced);
+        record(settle(*this,
+                      new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate,
+                                        originals[k].late, e.usertype),
+                      displaced));
         continue;
       }
       Bddexpression* displaced = occupant(*this, var);
@@ -120,7 +162,7 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       Bddexpression* copy = new Bddexpression(dst->Id_var_by_bdd(var), this, &none, &deps, e.expdef,
                                               e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
-      settle(*this, copy, displaced);
+      record(settle(*this, copy, displaced));
     }
   } else {
     long length = source.nb_bdd_vars;
@@ -139,10 +181,10 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
         bdd var = has_node(e.bddvar) ? Bdd_isomorphe(dst, src, e.bddvar, table.data()) : bdd();
         bdd f = has_node(e.bddexp) ? Bdd_isomorphe(dst, src, e.bddexp, table.data()) : bdd();
         Bddexpression* displaced = occupant(*this, var);
-        settle(*this,
-               new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate, originals[k].late,
-                                 e.usertype),
-               displaced);
+        record(settle(*this,
+                      new Bddexpression(copy_name, this, var, f, e.expdef, e.earlydate,
+                                        originals[k].late, e.usertype),
+                      displaced));
         continue;
       }
       std::set<long> deps = mapped(e.var_dependances, table);
@@ -151,7 +193,7 @@ void Bddexpressionwood::Include_wood_instance(Bddexpressionwood& source, std::st
       Bddexpression* copy =
           new Bddexpression(id, this, deps, e.expdef, e.earlydate, originals[k].late);
       copy->usertype = e.usertype;
-      settle(*this, copy, displaced);
+      record(settle(*this, copy, displaced));
     }
   }
   source.update_bdd_vars();

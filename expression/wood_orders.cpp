@@ -82,16 +82,32 @@ std::list<long> const& Bddexpressionwood::latest_order() const
   return orders.latest;
 }
 
-// A writer must write every equation, and on a wood nobody dated the stored
-// dates say nothing of what reads what.
+bool Bddexpressionwood::early_dates_in_order() const
+{
+  for (long x : exp_ids) {
+    Bddexpression const* e = x >= 0 && x < nb_bdd_vars ? exp_table[x] : nullptr;
+    if (e == nullptr) continue;
+    for (long v : e->var_dependances)
+      if (v >= 0 && v < nb_bdd_vars && exp_table[v] != nullptr &&
+          exp_table[v]->earlydate >= e->earlydate)
+        return false;
+  }
+  return true;
+}
+
+// A writer must write every equation, each after what it reads. On a wood
+// nobody dated, or whose dates no longer follow what reads what (equations
+// registered or rewritten since its dating), they are dated on the side as
+// a dating would date them.
 std::list<long> Bddexpressionwood::writing_order() const
 {
-  if (nb_level != 0) {
+  const bool dated = nb_level != 0 && early_dates_in_order();
+  if (dated) {
     std::list<long> const& earliest = earliest_order();
     if (earliest.size() == exp_ids.size()) return earliest;
   }
   std::vector<long> early;
-  if (nb_level != 0 || !early_dates_of_dating(early)) {
+  if (dated || !early_dates_of_dating(early)) {
     early.assign(static_cast<std::size_t>(nb_bdd_vars), 0);
     for (long i = 0; i < nb_bdd_vars; ++i)
       if (exp_table[i] != nullptr) early[i] = exp_table[i]->earlydate;

@@ -47,6 +47,19 @@ void substitute(Bddexpressionwood& w, Bddexpression const& local, Bddexpression&
   reader.bddexp = w.bdd_manager->Bdd_compose(reader.bddexp, local.bddvar, local.bddexp);
 }
 
+// The fan-in set of the equation at i rebuilt from its function, and i moved
+// in the fan-out sets of the variables it stopped or started reading.
+void refresh_fan_in(Bddexpressionwood& w, long i)
+{
+  Bddexpression* e = w.exp_table[i];
+  std::set<long> before = e->var_dependances;
+  e->internal_build_dependances();
+  for (long v : before)
+    if (is_slot(w, v) && !e->var_dependances.count(v)) w.down_var_dependances[v].erase(i);
+  for (long v : e->var_dependances)
+    if (is_slot(w, v)) w.down_var_dependances[v].insert(i);
+}
+
 void report_self_dependence(Bddexpressionwood const& w, long i)
 {
   diag_stream() << "ERROR: detected self-dependance about variable : " << i << " !!!" << std::endl
@@ -239,14 +252,15 @@ void Bddexpressionwood::suppress_local(long i)
   constants_propagation(none);
 }
 
-// The readers' fan-in sets are rebuilt, but the variables of i keep listing
-// a reader that no longer reads them until the next global rebuild.
+// i keeps its equation, which still reads its variables: it stays in their
+// fan-out sets. Each reader reads, after the substitution, what its new
+// function reads, and is listed exactly there.
 void Bddexpressionwood::useless_local(long i)
 {
   Bddexpression* e = equation_at(*this, i);
   if (e == nullptr || down_var_dependances[i].empty() || e->var_dependances.empty()) return;
   if (!substitutable(*this, i)) return;
-  e->internal_build_dependances();
+  refresh_fan_in(*this, i);
   if (e->var_dependances.count(i)) {
     report_self_dependence(*this, i);
     diag_fatal(1);
@@ -254,20 +268,12 @@ void Bddexpressionwood::useless_local(long i)
   // a function that reads nothing any more: its readers would be left
   // reading i without being listed as its readers
   if (e->var_dependances.empty()) return;
-  std::set<long> sources = e->var_dependances;
-  for (long d : sources) {
-    if (is_slot(*this, d)) down_var_dependances[d].erase(i);
-    std::set<long> readers = down_var_dependances[i];
-    for (long r : readers) {
-      Bddexpression* reader = equation_at(*this, r);
-      if (reader != nullptr) {
-        substitute(*this, *e, *reader);
-        reader->internal_build_dependances();
-      } else {
-        down_var_dependances[i].erase(r);
-      }
-      if (is_slot(*this, d)) down_var_dependances[d].insert(r);
-    }
+  std::set<long> readers = down_var_dependances[i];
+  for (long r : readers) {
+    Bddexpression* reader = equation_at(*this, r);
+    if (reader == nullptr) continue;  // listed with no equation: reads nothing
+    substitute(*this, *e, *reader);
+    refresh_fan_in(*this, r);
   }
   down_var_dependances[i].clear();
 }

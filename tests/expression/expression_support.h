@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "expression/Bddexpressionwood.h"
@@ -36,5 +37,14 @@ struct wood_fixture {
   Bddexpression* at(const std::string& name) { return w->exp_table[idx(name)]; }
   std::set<long> fanout(const std::string& name) { return w->down_var_dependances[idx(name)]; }
 };
+
+// What the wood's own check finds wrong with its fan-out sets: empty when
+// every set lists exactly the equations that read its variable.
+inline std::string fan_out_incoherences(Bddexpressionwood const& w)
+{
+  std::ostringstream os;
+  w.coherence_dependances_check(os);
+  return os.str();
+}
 
 #endif

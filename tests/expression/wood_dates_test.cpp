@@ -67,6 +67,33 @@ TEST(WoodDates, OrdersFollowEveryChangeOfTheDates)
   EXPECT_EQ(f.w->earliest_sort(), (L{1, 4}));
 }
 
+// A dated wood that learns equations, or whose equations come to read other
+// ones, is dated again by the next dating, and written in order before it.
+TEST(WoodDates, WhatWasRegisteredSinceTheLastDatingIsDated)
+{
+  // b's slot comes before a's, and b reads a
+  wood_fixture f({"i", "h", "j", "b", "a"});
+  new Bddexpression("h", f.w, f.v("h"), f.NOT(f.v("i")), 0, 0, 1);
+  EXPECT_EQ(f.w->compute_dates(), 2);
+  f.eq("a", f.NOT(f.v("j")));
+  new Bddexpression("b", f.w, f.v("b"), f.AND(f.v("a"), f.v("j")), 0, 0, 1);
+  EXPECT_EQ(f.w->writing_order(), (L{1, 4, 3})) << "written in order before any new dating";
+  EXPECT_EQ(f.w->compute_dates(), 3);
+  EXPECT_EQ(f.at("a")->earlydate, 1);
+  EXPECT_EQ(f.at("b")->earlydate, 2);
+  EXPECT_EQ(f.w->latedates[f.idx("a")], 1);
+  EXPECT_EQ(f.w->latedates[f.idx("j")], 2);
+  EXPECT_EQ(f.w->earliest_sort(), (L{1, 4, 3}));
+  EXPECT_EQ(f.w->writing_order(), (L{1, 4, 3}));
+
+  // h comes to read b: a new function is a change the next dating sees
+  f.at("h")->setBddExp(f.OR(f.v("b"), f.v("i")));
+  EXPECT_EQ(f.w->writing_order(), (L{4, 3, 1}));
+  EXPECT_EQ(f.w->compute_dates(), 4);
+  EXPECT_EQ(f.at("h")->earlydate, 3);
+  EXPECT_EQ(f.w->earliest_sort(), (L{4, 3, 1}));
+}
+
 TEST(WoodDates, SmallCases)
 {
   wood_fixture empty({});
@@ -243,6 +270,31 @@ TEST(WoodCriticalPath, DepthLimitStillInlinesOnAcyclicWood)
   EXPECT_EQ(f.at("o")->bddexp, f.OR(f.AND(f.v("a"), f.v("q")), f.v("b")));
   EXPECT_EQ(f.fanout("t"), S{});
   EXPECT_NE(f.at("t"), nullptr);
+  EXPECT_EQ(f.fanout("a"), (S{1, 4, 6})) << "t still reads a";
+  EXPECT_EQ(fan_out_incoherences(*f.w), "");
+}
+
+// Past the depth limit the walk from y inlines x into y, then t into x:
+// afterwards nothing reads t, and forgetting it leaves no equation reading
+// a variable that lost its equation. The cycle u, v elsewhere is not walked.
+TEST(WoodCriticalPath, InliningAtTheLimitLeavesNothingReadingWhatGoes)
+{
+  wood_fixture f({"a", "b", "u", "v", "t", "x", "y"});
+  f.eq("u", f.AND(f.v("v"), f.v("a")));
+  f.eq("v", f.OR(f.v("u"), f.v("a")));
+  f.eq("t", f.AND(f.v("a"), f.v("b")));
+  f.eq("x", f.NOT(f.v("t")));
+  new Bddexpression("y", f.w, f.v("y"), f.AND(f.v("x"), f.v("b")), 0, 0, 1);
+  EXPECT_EQ(f.w->up_critical_path(f.idx("y"), f.w->nb_bdd_vars - 1, 1), 4);
+  EXPECT_EQ(f.at("x")->bddexp, f.NOT(f.AND(f.v("a"), f.v("b"))));
+  EXPECT_EQ(f.at("y")->bddexp, f.AND(f.NOT(f.v("a")), f.v("b")));
+  EXPECT_EQ(fan_out_incoherences(*f.w), "");
+  f.w->forget_expression_by_bddid(f.idx("t"));
+  EXPECT_EQ(f.at("t"), nullptr);
+  for (long i : f.w->exp_ids)
+    for (long d : f.w->exp_table[i]->var_dependances)
+      EXPECT_TRUE(d < 2 || f.w->exp_table[d] != nullptr)
+          << f.m->Name_var_by_index(i) << " reads " << f.m->Name_var_by_index(d);
 }
 
 TEST(WoodCriticalPath, CycleWarnsDownstream)

@@ -2,6 +2,7 @@
 // same one.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,115 @@ TEST(WoodInstance, SameSuffixTwiceDisplacesAndFrees)
     EXPECT_EQ(incoherences(*into.w), "");
     if (shared) delete source;
   }
+}
+
+// A copy lands on its slot with the source's dates: on a dated wood the
+// copies are still written after what they read, and a new dating dates them.
+TEST(WoodInstance, IncludedAfterADatingIsWrittenAndDatedInOrder)
+{
+  wood_fixture into({"i", "h"});
+  new Bddexpression("h", into.w, into.v("h"), into.NOT(into.v("i")), 0, 0, 1);
+  EXPECT_EQ(into.w->compute_dates(), 2);
+  wood_fixture source({"j", "b", "a"});  // b_1 will come before a_1
+  source.eq("a", source.NOT(source.v("j")));
+  new Bddexpression("b", source.w, source.v("b"), source.AND(source.v("a"), source.v("j")), 0, 0,
+                    1);
+  std::string s = "_1";
+  into.w->Include_wood_instance(*source.w, s);
+  EXPECT_EQ(names_of(into.m), (std::vector<std::string>{"i", "h", "j_1", "b_1", "a_1"}));
+  EXPECT_EQ(into.w->writing_order(), (std::list<long>{1, 4, 3}));
+  EXPECT_EQ(into.w->compute_dates(), 3);
+  EXPECT_EQ(into.at("b_1")->earlydate, 2);
+  EXPECT_EQ(into.w->earliest_sort(), (std::list<long>{1, 4, 3}));
+  EXPECT_EQ(incoherences(*into.w), "");
+}
+
+// Everything an inclusion could change, addresses included.
+std::string snapshot(wood_fixture& f)
+{
+  std::ostringstream os;
+  os << *f.w;
+  for (const std::string& n : names_of(f.m)) os << n << " ";
+  return os.str();
+}
+
+const char kClash[] = "ERROR in Bddexpressionwood::Include_wood_instance():\n";
+
+// A copy that would take the slot of an equation the wood holds of its own
+// refuses the whole inclusion: the equation would be replaced without a word.
+TEST(WoodInstance, CopyOntoAnEquationOfTheWoodIsRefused)
+{
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "same manager" : "other manager");
+    wood_fixture into({"e0", "f2_1"});
+    Bddexpression* own = new Bddexpression("f2_1", into.w, into.v("f2_1"), into.v("e0"), 0, 0, 1);
+    wood_fixture other({"f0", "f1", "f2"});
+    Bddexpressionwood* source = other.w;
+    if (shared) {
+      source = new Bddexpressionwood(into.m);
+      source->set_common_bdd_manager(1);
+      for (const char* n : {"f0", "f1", "f2"}) source->New_var_last(n);
+    }
+    bddpp_manager* m = source->bdd_manager;
+    new Bddexpression("f2", source, m->Bdd_var_by_name("f2"),
+                      m->Bdd_or(m->Bdd_var_by_name("f0"), m->Bdd_not(m->Bdd_var_by_name("f1"))), 0,
+                      0, 1);
+    into.w->compute_dates();
+    const std::string before = snapshot(into);
+    std::string s = "_1";
+    testing::internal::CaptureStderr();
+    into.w->Include_wood_instance(*source, s);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(kClash) +
+                  "   an equation named `f2_1' is in this wood already, nothing done\n");
+    EXPECT_EQ(snapshot(into), before);
+    EXPECT_EQ(into.at("f2_1"), own);
+    EXPECT_EQ(own->bddexp, into.v("e0"));
+    if (shared) delete source;
+  }
+}
+
+// Only the copies that an earlier inclusion of the same source under the
+// same suffix made give way: not those of another source, nor an equation
+// the wood registered over such a copy since; a copy of the wood keeps
+// knowing its copies.
+TEST(WoodInstance, OnlyEarlierCopiesOfTheSameSourceGiveWay)
+{
+  wood_fixture one({"x", "a"});
+  one.eq("a", one.NOT(one.v("x")));
+  wood_fixture two({"x", "a"});
+  two.eq("a", two.v("x"));
+  wood_fixture into({"o"});
+  std::string s = "_1";
+  into.w->Include_wood_instance(*one.w, s);
+  const std::string after_first = snapshot(into);
+
+  testing::internal::CaptureStderr();
+  into.w->Include_wood_instance(*two.w, s);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      std::string(kClash) + "   an equation named `a_1' is in this wood already, nothing done\n");
+  EXPECT_EQ(snapshot(into), after_first);
+
+  Bddexpressionwood copy(*into.w);
+  testing::internal::CaptureStderr();
+  copy.Include_wood_instance(*one.w, s);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  bddpp_manager* cm = copy.bdd_manager;
+  EXPECT_EQ(copy.exp_table[cm->Index_var_by_name("a_1")]->bddexp,
+            cm->Bdd_not(cm->Bdd_var_by_name("x_1")));
+
+  // the wood's own equation over a_1 takes the copy's place
+  Bddexpression* copied = into.at("a_1");
+  Bddexpression* mine = new Bddexpression("a_1", into.w, into.v("a_1"), into.v("o"), 0, 0);
+  ASSERT_EQ(into.at("a_1"), mine);
+  delete copied;  // displaced: no longer the wood's
+  testing::internal::CaptureStderr();
+  into.w->Include_wood_instance(*one.w, s);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      std::string(kClash) + "   an equation named `a_1' is in this wood already, nothing done\n");
+  EXPECT_EQ(into.at("a_1"), mine);
 }
 
 TEST(WoodInstance, DeletingPrefixedNamesIsNotDone)

@@ -1,6 +1,8 @@
 // Reduction, quantification, constant propagation and cleaning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <list>
 #include <string>
 
@@ -151,9 +153,55 @@ TEST(Inlining, LocalIntoItsReaders)
   EXPECT_EQ(f.at("o")->bddexp, f.NOT(f.AND(f.v("a"), f.v("b"))));
   EXPECT_EQ(f.at("p")->bddexp, f.v("a"));
   EXPECT_EQ(f.fanout("t"), S{});
-  EXPECT_EQ(f.fanout("a"), (S{3, 4}));
-  EXPECT_EQ(f.fanout("b"), (S{3, 4})) << "p stays listed under b until a rebuild";
+  // t stays and still reads a and b; p, reduced to a, no longer reads b
+  EXPECT_EQ(f.fanout("a"), (S{2, 3, 4}));
+  EXPECT_EQ(f.fanout("b"), (S{2, 3}));
+  EXPECT_EQ(f.at("o")->var_dependances, (S{0, 1}));
+  EXPECT_EQ(f.at("p")->var_dependances, (S{0}));
   EXPECT_NE(f.at("t"), nullptr);
+  EXPECT_EQ(fan_out_incoherences(*f.w), "");
+}
+
+// After an inlining the wood is read as before: the readers now read what
+// the local read, so they come after it in the writers' order and in a new
+// dating, and a later suppression does not take away an equation that the
+// local itself still reads.
+TEST(Inlining, LaterOperationsSeeWhatTheLocalStillReads)
+{
+  // e1 and e0 in the wrong slot order: e1 = !e0 comes first
+  for (bool dated : {false, true}) {
+    SCOPED_TRACE(dated ? "dated after the inlining" : "never dated");
+    wood_fixture f({"i0", "i1", "e1", "e0", "e3"});
+    f.eq("e0", f.v("i0"));
+    f.eq("e1", f.NOT(f.v("e0")));
+    new Bddexpression("e3", f.w, f.v("e3"), f.AND(f.NOT(f.v("e1")), f.v("i1")), 0, 0, 1);
+    f.w->useless_local(f.idx("e1"));
+    EXPECT_EQ(f.at("e3")->bddexp, f.AND(f.v("e0"), f.v("i1")));
+    EXPECT_EQ(f.fanout("e0"), (S{f.idx("e1"), f.idx("e3")}));
+    EXPECT_EQ(fan_out_incoherences(*f.w), "");
+    if (dated) f.w->compute_dates();
+    std::list<long> order = f.w->writing_order();
+    auto pos = [&](const char* n) {
+      return std::distance(order.begin(), std::find(order.begin(), order.end(), f.idx(n)));
+    };
+    EXPECT_LT(pos("e0"), pos("e1"));
+    EXPECT_LT(pos("e0"), pos("e3"));
+    EXPECT_EQ(order.size(), 3u);
+  }
+
+  // e1 = e0 is inlined into e5; the wire e0 then goes into both its readers
+  wood_fixture g({"i0", "e0", "e1", "e5", "e9"});
+  g.eq("e0", g.v("i0"));
+  g.eq("e1", g.v("e0"));
+  g.eq("e5", g.v("e1"));
+  new Bddexpression("e9", g.w, g.v("e9"), g.v("i0"), 0, 0, 1);
+  g.w->useless_local(g.idx("e1"));
+  g.w->suppress_wires();
+  EXPECT_EQ(g.at("e0"), nullptr);
+  ASSERT_NE(g.at("e1"), nullptr);
+  EXPECT_EQ(g.at("e1")->bddexp, g.v("i0")) << "e1 would read e0, an equation gone";
+  EXPECT_EQ(g.at("e5")->bddexp, g.v("i0"));
+  EXPECT_EQ(fan_out_incoherences(*g.w), "");
 }
 
 TEST(InliningDeathTest, SelfDependenceEndsTheProgram)

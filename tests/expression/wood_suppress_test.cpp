@@ -300,9 +300,10 @@ TEST(Inlining, ReadersWithoutEquationAreDropped)
   EXPECT_EQ(f.at("o")->bddexp, f.NOT(f.AND(f.v("a"), f.v("b"))));
   EXPECT_EQ(f.at("o")->var_dependances, (S{0, 1}));
   EXPECT_EQ(f.fanout("t"), S{});
-  // handed to the first variable of t only: it was dropped from t's set then
-  EXPECT_EQ(f.fanout("a"), (S{3, 4}));
-  EXPECT_EQ(f.fanout("b"), (S{4}));
+  // listed nowhere: nothing reads through slot 3; t itself still reads a, b
+  EXPECT_EQ(f.fanout("a"), (S{2, 4}));
+  EXPECT_EQ(f.fanout("b"), (S{2, 4}));
+  EXPECT_EQ(fan_out_incoherences(*f.w), "");
   EXPECT_NE(f.at("t"), nullptr);
   EXPECT_EQ(f.w->exp_ids, (S{2, 4}));
 }
