@@ -336,6 +336,14 @@ TEST_F(OutputFile, RenameThatFailsPartWayPutsTheEarlierSetBack)
   EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.vor"}));
 }
 
+// Installs a system call filter on this process; false where it cannot.
+bool install_filter(struct sock_filter* code, std::size_t length)
+{
+  struct sock_fprog program = {static_cast<unsigned short>(length), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Makes renameat2 refuse to exchange two names in this process, as a file
 // system that cannot do it refuses (EINVAL); false where it cannot be set.
 bool refuse_name_exchange()
@@ -350,9 +358,7 @@ bool refuse_name_exchange()
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return install_filter(code, sizeof code / sizeof code[0]);
 }
 
 // Where two names cannot be exchanged, each earlier file is moved aside
@@ -873,9 +879,7 @@ bool refuse_sockets()
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return install_filter(code, sizeof code / sizeof code[0]);
 }
 
 // Where the drop folder cannot be kept apart (here no socket can be made),
