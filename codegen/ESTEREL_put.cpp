@@ -22,7 +22,7 @@ const char* const register_module = "my_pre";
 
 void b_automaton::ESTEREL_put(std::ostream& os, int sop_method, std::string const& N) const
 {
-  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
+  const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_;
   const sync_identifiers ids = codegen::esterel_automaton_identifiers(*this);
   const codegen::sync_naming naming = [&ids](std::string const& v) { return ids.spelling(v); };
 
@@ -44,13 +44,7 @@ void b_automaton::ESTEREL_put(std::ostream& os, int sop_method, std::string cons
   // Every signal that the module defines and that is no input or output:
   // the registers, the next values and the locals, each once.
   const codegen::automaton_names names(*this);
-  std::vector<std::string> vars;
-  for (int i = 0; i < S; i++) vars.push_back(state_vars[i]);
-  for (int i = 0; i < S; i++) vars.push_back(next_state_vars[i]);
-  for (int l = 0; l < L; l++) vars.push_back(locals[l]);
-  std::vector<std::string> declared;
-  for (std::string const& v : codegen::each_once(vars))
-    if (!names.is_input(v) && !names.is_output(v)) declared.push_back(v);
+  const std::vector<std::string> declared = codegen::own_variables(*this, names, false);
   if (!declared.empty()) {
     os << "signal ";
     for (size_t k = 0; k < declared.size(); k++) os << (k > 0 ? ", " : "") << naming(declared[k]);

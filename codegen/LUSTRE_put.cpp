@@ -40,13 +40,7 @@ void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const
   // Every variable that the node defines and that is no input or output:
   // the locals, the registers and the next values, each once.
   const codegen::automaton_names names(*this);
-  std::vector<std::string> vars;
-  for (int l = 0; l < L; l++) vars.push_back(locals[l]);
-  for (int i = 0; i < S; i++) vars.push_back(state_vars[i]);
-  for (int i = 0; i < S; i++) vars.push_back(next_state_vars[i]);
-  std::vector<std::string> declared;
-  for (std::string const& v : codegen::each_once(vars))
-    if (!names.is_input(v) && !names.is_output(v)) declared.push_back(v);
+  std::vector<std::string> declared = codegen::own_variables(*this, names, true);
   if (!declared.empty())
     os << "var " << joined(declared.data(), static_cast<int>(declared.size())) << ": bool;";
   os << std::endl;

@@ -48,6 +48,23 @@ std::vector<std::string> each_once(std::vector<std::string> const& names)
   return once;
 }
 
+std::vector<std::string> own_variables(b_automaton const& a, automaton_names const& names,
+                                       bool locals_first)
+{
+  std::vector<std::string> vars;
+  auto add_locals = [&] {
+    for (int l = 0; l < a.nb_locals_; l++) vars.push_back(a.locals[l]);
+  };
+  if (locals_first) add_locals();
+  for (int i = 0; i < a.nb_state_vars_; i++) vars.push_back(a.state_vars[i]);
+  for (int i = 0; i < a.nb_state_vars_; i++) vars.push_back(a.next_state_vars[i]);
+  if (!locals_first) add_locals();
+  std::vector<std::string> own;
+  for (std::string const& v : each_once(vars))
+    if (!names.is_input(v) && !names.is_output(v)) own.push_back(v);
+  return own;
+}
+
 std::string fresh_name(std::string const& base, std::set<std::string>& taken,
                        std::function<std::string(std::string const&)> const& key)
 {

@@ -44,6 +44,13 @@ std::set<std::string> automaton_variables(b_automaton const& a);
 // The names in their first order, each once.
 std::vector<std::string> each_once(std::vector<std::string> const& names);
 
+// The variables that the automaton's own text defines and that are no input
+// or output (a Lustre var list, Esterel's local signals), each once: the
+// registers, the next values and the locals, the locals first when
+// locals_first is set.
+std::vector<std::string> own_variables(b_automaton const& a, automaton_names const& names,
+                                       bool locals_first);
+
 // base, or the first of base_1, base_2, ... whose key taken does not hold;
 // key(name) is what makes two names the same in the target language. The
 // result's key is added to taken.
