@@ -81,15 +81,17 @@ std::string without_carriage_returns(std::string text)
   return text;
 }
 
-// The carriage returns that reach the .log: one per line end, except where
-// a comment runs to the line end and takes it.
-long carriage_returns_left(const std::string& lf)
+// The carriage returns of a text that reach the .log: all but those that a
+// comment takes, as it runs to the line feed.
+long carriage_returns_left(const std::string& text)
 {
   long count = 0;
-  std::size_t start = 0;
-  for (std::size_t end = lf.find('\n'); end != std::string::npos;
-       start = end + 1, end = lf.find('\n', start))
-    if (lf.find('#', start) >= end) ++count;
+  bool in_comment = false;
+  for (char c : text) {
+    if (c == '#') in_comment = true;
+    if (c == '\n') in_comment = false;
+    if (c == '\r' && !in_comment) ++count;
+  }
   return count;
 }
 
@@ -145,13 +147,13 @@ const twin_case kTwins[] = {
 
 class CrlfTwin : public ::testing::TestWithParam<twin_case> {};
 
-TEST_P(CrlfTwin, ReadsAsItsLfTwin)
+// Runs the LF text and its carriage-return twin, and compares what they give.
+void expect_twins(const std::string& lf_text, const std::string& cr_text, int lf_status)
 {
-  const twin_case& c = GetParam();
   fs::path lf_dir, crlf_dir;
-  const run_result lf = run_on(c.lf, lf_dir);
-  const run_result crlf = run_on(crlf_of(c.lf), crlf_dir);
-  EXPECT_EQ(lf.status, c.lf_status) << lf.err;
+  const run_result lf = run_on(lf_text, lf_dir);
+  const run_result crlf = run_on(cr_text, crlf_dir);
+  EXPECT_EQ(lf.status, lf_status) << lf.err;
   EXPECT_EQ(crlf.status, lf.status) << crlf.err;
   EXPECT_EQ(crlf.err, lf.err);
   EXPECT_EQ(crlf.out, lf.out);
@@ -162,11 +164,47 @@ TEST_P(CrlfTwin, ReadsAsItsLfTwin)
   // file once it was read to its end).
   const std::string log = read_file(crlf_dir / "t.log");
   EXPECT_EQ(without_carriage_returns(log), read_file(lf_dir / "t.log"));
-  if (c.lf_status == 0) {
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), carriage_returns_left(c.lf));
+  if (lf_status == 0) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), carriage_returns_left(cr_text));
   }
   fs::remove_all(lf_dir);
   fs::remove_all(crlf_dir);
+}
+
+TEST_P(CrlfTwin, ReadsAsItsLfTwin)
+{
+  const twin_case& c = GetParam();
+  expect_twins(c.lf, crlf_of(c.lf), c.lf_status);
+}
+
+// Without its last line feed ("sed 's/$/\r/'" on a file that has none), the
+// last line's carriage return comes right before the end of the file, where
+// it ends the line all the same: the text reads as its LF twin.
+TEST_P(CrlfTwin, CarriageReturnBeforeTheEndOfTheFileEndsTheLine)
+{
+  const twin_case& c = GetParam();
+  std::string lines = c.lf;
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  expect_twins(lines + "\n", crlf_of(lines) + "\r", c.lf_status);
+}
+
+TEST(CrlfTwinAtTheEnd, CarriageReturnsRightBeforeTheEnd)
+{
+  const std::string body = ".model m\n.inputs a\n.outputs q\n.latch a q 0\n";
+  // A last line of blanks, an empty last line, a cover row with no .end
+  // (refused, on the same line), a comment that takes the carriage return.
+  expect_twins(body + ".end\n  \n", crlf_of(body + ".end\n  ") + "\r", 0);
+  expect_twins(body + ".end\n\n", crlf_of(body + ".end\n") + "\r", 0);
+  expect_twins(body + ".names a z\n1 1\n", crlf_of(body + ".names a z\n1 1") + "\r", 1);
+  expect_twins(body + ".end # done\n", crlf_of(body + ".end # done") + "\r", 0);
+  // Two carriage returns: the first is no line end's, so it starts no token.
+  fs::path dir;
+  const run_result two = run_on(body + ".end\r\r", dir);
+  EXPECT_EQ(two.status, 1);
+  EXPECT_NE(two.err.find("t.blif:5: 1 character that starts no token, on this line (\"\\x0d\")"),
+            std::string::npos)
+      << two.err;
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CrlfTwin, ::testing::ValuesIn(kTwins),

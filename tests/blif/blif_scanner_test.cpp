@@ -200,7 +200,8 @@ struct count_case {
 const count_case kCounted[] = {
     {"crlf_line_ends", ".names a b\r\n1 1\r\n\r\n", 0, 0},
     {"vertical_tab_and_form_feed", ".inputs a\vb\f c\n", 0, 0},
-    {"carriage_return_not_before_a_line_end", ".inputs a\rb\n.end\r", 2, 1},
+    {"carriage_return_not_before_a_line_end", ".inputs a\rb\n.end\r\r", 2, 1},
+    {"carriage_return_before_the_end_of_the_file", ".inputs a\n.end\r", 0, 0},
     {"quote_and_percent", ".inputs a\n.names x' z\n11%1\n", 2, 2},
     {"nul_and_latin1", std::string(".inputs a\n\n") + '\0' + "\xa0\n", 2, 3},
     {"comment_text_is_not_counted", "# 2 ' %\n.end\n", 0, 0},
