@@ -199,8 +199,9 @@ class output_file {
 // whichever process makes them: each holds the folder's locks from the
 // check before its first rename to its last removal (output_lock.cpp): an
 // advisory lock (flock) of the folder where it may be read, and a name that
-// needs no permission (a drop folder, which cannot be opened to be locked);
-// where neither can be had, it says so on standard error and goes on.
+// needs no permission (a drop folder, which cannot be opened to be locked),
+// held up only by a process whose user may publish there; where the name
+// cannot be had, it says so on standard error and goes on.
 class output_files {
  public:
   output_files() = default;

@@ -11,7 +11,9 @@
 #include <linux/seccomp.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -882,37 +884,62 @@ bool refuse_sockets()
   return install_filter(code, sizeof code / sizeof code[0]);
 }
 
-// Where the drop folder cannot be kept apart (here no socket can be made),
-// the run says so, naming the folder, before its first rename, and
-// publishes all the same.
+// Where a lock cannot be had (here no socket can be made), the run says
+// so before its first rename, naming the folder as it was given, and
+// publishes all the same. In a drop folder it has no lock at all; in a
+// folder that it may read it has the folder's flock, which runs that may
+// not read the folder cannot take.
 std::string told_file;
 int seen_before_first_rename(int number)
 {
-  if (number == 1 && read_file(told_file).find("without the lock") == std::string::npos) _exit(91);
+  if (number == 1 && read_file(told_file).find("Warning: cannot lock") == std::string::npos)
+    _exit(91);
   return 0;
 }
 
-TEST_F(OutputFile, DropFolderWithoutAnyLockIsTold)
+struct socketless_case {
+  const char* label;
+  bool drop;         // a drop folder of a user other than root
+  bool here;         // the output named without its folder, from inside it
+  const char* told;  // the warning, after "Warning: cannot lock <folder>"
+};
+
+void PrintTo(const socketless_case& c, std::ostream* os)
 {
-  const std::string folder = dir + "/drop";
-  fs::create_directory(folder);
+  *os << c.label;
+}
+
+class WithoutSockets : public OutputFile, public ::testing::WithParamInterface<socketless_case> {};
+
+TEST_P(WithoutSockets, TheMissingLockIsTold)
+{
+  const socketless_case& c = GetParam();
+  const std::string folder = c.drop ? dir + "/drop" : dir;
   const plain_user user = not_root();
-  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
-  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
-  const std::string why = cannot_publish_as(user, folder);
-  if (!why.empty()) {
-    chmod(folder.c_str(), 0755);
-    GTEST_SKIP() << why;
+  struct readable_again {
+    std::string folder;
+    ~readable_again()
+    {
+      if (!folder.empty()) chmod(folder.c_str(), 0755);
+    }
+  } restore{c.drop ? folder : ""};
+  if (c.drop) {
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+    const std::string why = cannot_publish_as(user, folder);
+    if (!why.empty()) GTEST_SKIP() << why;
   }
   told_file = dir + "/told";
   const pid_t child = fork();
   if (child == 0) {
     const int err = ::open(told_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (err < 0 || dup2(err, 2) != 2) _exit(3);
-    if (!become(user) || !refuse_sockets()) _exit(3);
+    if ((c.drop && !become(user)) || !refuse_sockets()) _exit(3);
+    if (c.here && chdir(folder.c_str()) != 0) _exit(3);
     output_rename_hook = seen_before_first_rename;
     output_files outputs;
-    output_file& doc = outputs.add(folder + "/t.doc");
+    output_file& doc = outputs.add(c.here ? "t.doc" : folder + "/t.doc");
     std::string reason;
     if (outputs.open(input, reason) != nullptr) _exit(4);
     doc.stream() << "new";
@@ -921,12 +948,167 @@ TEST_F(OutputFile, DropFolderWithoutAnyLockIsTold)
   }
   EXPECT_EQ(exit_status_of(child), 0);
   chmod(folder.c_str(), 0755);
-  EXPECT_EQ(read_file(told_file), "Warning: cannot lock " + folder +
-                                      "/ (Address family not supported by protocol): publishing "
-                                      "there without the lock\n");
+  const std::string told = read_file(told_file);
+  fs::remove(told_file);
+  EXPECT_EQ(told, "Warning: cannot lock " + (c.here ? std::string(".") : folder + "/") + c.told);
+  EXPECT_EQ(read_file(folder + "/t.doc"), "new");
+  EXPECT_EQ(entries_of(folder), c.drop ? (std::vector<std::string>{"t.doc"})
+                                       : (std::vector<std::string>{"t.blif", "t.doc"}));
+}
+
+constexpr const char* kNoLockTold =
+    " (Address family not supported by protocol): publishing there without the lock\n";
+constexpr const char* kFlockOnlyTold =
+    " against runs that may not read it (Address family not supported by protocol): publishing "
+    "there without that lock\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WithoutSockets,
+    ::testing::Values(socketless_case{"DropFolder", true, false, kNoLockTold},
+                      socketless_case{"DropFolderHere", true, true, kNoLockTold},
+                      socketless_case{"ReadableFolder", false, false, kFlockOnlyTold},
+                      socketless_case{"ReadableFolderHere", false, true, kFlockOnlyTold}),
+    [](const ::testing::TestParamInfo<socketless_case>& info) { return info.param.label; });
+
+// The name of the abstract namespace that runs take to keep publications
+// into a folder apart (the row held by the test itself shows it is that).
+std::string lock_name_of(const std::string& folder)
+{
+  struct stat seen;
+  if (stat(folder.c_str(), &seen) != 0) return "";
+  char name[108];
+  const int length = std::snprintf(name, sizeof name, "%ctrellex publication %llx %llx", '\0',
+                                   static_cast<unsigned long long>(seen.st_dev),
+                                   static_cast<unsigned long long>(seen.st_ino));
+  return std::string(name, static_cast<std::size_t>(length));
+}
+
+// Someone binds a folder's lock name before a run publishes there: a user
+// who may not publish into the folder (not even reach it: 0700 under 0700,
+// both root's) with a datagram socket, a stream socket that does not listen
+// or one that listens holds up nobody, and the run says so where the name
+// was its lock; the folder's owner, listening, makes the run wait until he
+// lets it go. The run is bounded in time, so that one held up fails.
+struct name_holder_case {
+  const char* label;
+  bool stranger;  // else the folder's owner holds the name
+  int type;
+  bool listening;
+  std::string holder;  // who the run's warning says holds its lock; no warning when empty
+};
+
+void PrintTo(const name_holder_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class NameHolder : public OutputFile, public ::testing::WithParamInterface<name_holder_case> {};
+
+// Whether child ends within ms milliseconds; its exit status in status.
+bool ends_within(pid_t child, int ms, int& status)
+{
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (waitpid(child, &status, WNOHANG) == child) return true;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return waitpid(child, &status, WNOHANG) == child;
+}
+
+TEST_P(NameHolder, HoldsUpOnlyARunThatMayPublish)
+{
+  const name_holder_case& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "a folder that another user cannot reach takes root";
+  const plain_user user = not_root();
+  const std::string outer = dir + "/outer";
+  const std::string folder = outer + "/private";
+  fs::create_directories(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(outer.c_str(), 0700), 0);
+  ASSERT_EQ(cannot_publish_as(user, folder), "the user cannot reach " + folder);
+  const std::string name = lock_name_of(folder);
+  ASSERT_FALSE(name.empty());
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (c.stranger && !become(user)) _exit(3);
+    const int fd = socket(AF_UNIX, c.type | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.data(), name.size());
+    const socklen_t size =
+        static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + name.size());
+    if (fd < 0 || bind(fd, reinterpret_cast<const struct sockaddr*>(&address), size) != 0) _exit(4);
+    if (c.listening && listen(fd, 1) != 0) _exit(4);
+    char word = 'r';
+    if (write(ready[1], &word, 1) != 1 || read(release[0], &word, 1) != 1) _exit(5);
+    _exit(0);
+  }
+  // A holder that fails ends the read below instead of leaving it waiting.
+  close(ready[1]);
+  close(release[0]);
+  char word = 0;
+  ASSERT_EQ(read(ready[0], &word, 1), 1) << "the name could not be bound";
+  const std::string told = dir + "/told";
+  const pid_t run = fork();
+  if (run == 0) {
+    const int err = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err < 0 || dup2(err, 2) != 2) _exit(3);
+    output_files outputs;
+    output_file& doc = outputs.add(folder + "/t.doc");
+    std::string reason;
+    if (outputs.open(input, reason) != nullptr) _exit(4);
+    doc.stream() << "new";
+    if (!doc.close(reason)) _exit(4);
+    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+  }
+  int status = 0;
+  if (!c.stranger) {
+    EXPECT_FALSE(ends_within(run, 500, status)) << "the run did not wait for the folder's owner";
+  }
+  bool ended = c.stranger && ends_within(run, 10000, status);
+  ASSERT_EQ(write(release[1], &word, 1), 1);
+  int holder_status = 0;
+  EXPECT_TRUE(ends_within(holder, 10000, holder_status));
+  EXPECT_TRUE(WIFEXITED(holder_status) && WEXITSTATUS(holder_status) == 0) << holder_status;
+  for (int fd : {ready[0], release[1]}) close(fd);
+  if (!c.stranger) ended = ends_within(run, 10000, status);
+  if (!ended) {
+    kill(run, SIGKILL);
+    waitpid(run, &status, 0);
+    FAIL() << "the run was held up: " << read_file(told);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  if (c.holder.empty()) {
+    EXPECT_EQ(read_file(told), "");
+  } else {
+    EXPECT_EQ(read_file(told), "Warning: cannot lock " + folder +
+                                   "/ against runs that may not read it (the lock is held by " +
+                                   c.holder + "): publishing there without that lock\n");
+  }
   EXPECT_EQ(read_file(folder + "/t.doc"), "new");
   EXPECT_EQ(entries_of(folder), std::vector<std::string>{"t.doc"});
 }
+
+std::vector<name_holder_case> name_holder_cases()
+{
+  return {
+      {"StrangerDatagram", true, SOCK_DGRAM, false, ""},
+      {"StrangerStreamNotListening", true, SOCK_STREAM, false,
+       "a socket that takes no connections"},
+      {"StrangerStreamListening", true, SOCK_STREAM, true,
+       "user " + std::to_string(not_root().uid) + ", who may not publish there"},
+      {"OwnerStreamListening", false, SOCK_STREAM, true, ""},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, NameHolder, ::testing::ValuesIn(name_holder_cases()),
+                         [](const ::testing::TestParamInfo<name_holder_case>& info) {
+                           return info.param.label;
+                         });
 
 // The undo itself refused: from the third rename on (the exchange of t.vor,
 // then the exchanges back) every rename fails. No earlier file is lost:

@@ -1438,7 +1438,7 @@ TEST(TrellexCommand, PublicationWaitsForTheFolder)
   std::unique_ptr<started_trellex> run(new started_trellex(dir, {"t", "-doc", "-oc"}, limits));
   if (run->pid() < 0) run.reset(new started_trellex(dir, {"t", "-doc", "-oc"}));
   ASSERT_GE(run->pid(), 0);
-  const std::string waiting = "waiting for another run to finish publishing into this folder ...\n";
+  const std::string waiting = "waiting for another run to finish publishing into . ...\n";
   for (int k = 0; k < 20000 && !run->ended(); ++k) {
     if (run->err_so_far().find(waiting) != std::string::npos) break;
     usleep(1000);
