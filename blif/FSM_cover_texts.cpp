@@ -106,14 +106,15 @@ FSM_cover_texts::entry& FSM_cover_texts::entry_of(const bdd_node* node, int link
 }
 
 int FSM_cover_texts::style(const char* or_s, const char* and_s, const char* not_open,
-                           const char* not_close)
+                           const char* not_close, const std::map<long, std::string>& spelled)
 {
   for (std::size_t i = 0; i < styles.size(); i++) {
     const text_style& t = styles[i];
-    if (t.or_s == or_s && t.and_s == and_s && t.not_open == not_open && t.not_close == not_close)
+    if (t.or_s == or_s && t.and_s == and_s && t.not_open == not_open &&
+        t.not_close == not_close && t.spelled == spelled)
       return static_cast<int>(i);
   }
-  styles.push_back(text_style{or_s, and_s, not_open, not_close});
+  styles.push_back(text_style{or_s, and_s, not_open, not_close, spelled});
   return static_cast<int>(styles.size() - 1);
 }
 
@@ -147,7 +148,8 @@ void FSM_cover_texts::append_codes(std::string& text, std::size_t& at, const tex
     const std::int32_t code = codes[at++];
     if (k > 0) text += style.and_s;
     if (code & 1) text += style.not_open;
-    text += name_of(code >> 1);
+    auto spelled = style.spelled.empty() ? style.spelled.end() : style.spelled.find(code >> 1);
+    text += spelled != style.spelled.end() ? spelled->second : name_of(code >> 1);
     if (code & 1) text += style.not_close;
   }
 }

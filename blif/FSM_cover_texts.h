@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ class FSM_cover_texts {
   FSM_cover_texts& operator=(const FSM_cover_texts&) = delete;
 
   // A writing style: the operator strings of the manager's printers (or,
-  // and, not-open, not-close; the products take the last three). The text
-  // of each function is made once per style.
-  int style(const char* or_s, const char* and_s, const char* not_open, const char* not_close);
+  // and, not-open, not-close; the products take the last three), and the
+  // variables (by index) written under another name than the manager's.
+  // The text of each function is made once per style.
+  int style(const char* or_s, const char* and_s, const char* not_open, const char* not_close,
+            const std::map<long, std::string>& spelled = {});
 
   // Appends the text of Print_sop_to_String(or_s, and_s, not_open,
   // not_close, f, method) in the given style, for the non-empty function
@@ -56,6 +59,7 @@ class FSM_cover_texts {
   static constexpr int kProduct = -1;
   struct text_style {
     std::string or_s, and_s, not_open, not_close;
+    std::map<long, std::string> spelled;
   };
 
   entry& entry_of(const bdd_node* node, int link, int kind);

@@ -1,13 +1,47 @@
 // vormel format of the explicit automaton.
 #include <cstdint>
 #include <list>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "blif/FSM.h"
+#include "util/name_spelling.h"
 
 namespace {
+
+// The words of the conditions: the constant 1 and the operators.
+bool condition_word(const std::string& identifier)
+{
+  return identifier == "tick" || identifier == "and" || identifier == "or" || identifier == "not";
+}
+
+// The inputs as the file names them, in order: an input named like a word
+// of the conditions could not be told from it, and takes another name, apart
+// from the other inputs and from the outputs (which keep theirs).
+std::vector<std::string> input_spellings(const FSM_input* inputs, int inputs_number,
+                                         const std::string* actions, int actions_number)
+{
+  name_forms forms;
+  for (int i = 0; i < inputs_number; ++i) forms[inputs[i].my_name()].insert(name_form{"", ""});
+  // an output that is also an input is the same signal
+  std::set<std::string> outputs;
+  for (int k = 0; k < actions_number; ++k)
+    if (forms.count(actions[k]) == 0) outputs.insert(actions[k]);
+  name_rules rules;
+  rules.refused = condition_word;
+  // Quoted texts: any character of a name stands.
+  rules.plain = [](const std::string&, bool) { return true; };
+  rules.spelled = [](const std::string& name, bool) { return name; };
+  const settled_names settled = settle_names(forms, outputs, rules);
+  std::vector<std::string> spellings;
+  for (int i = 0; i < inputs_number; ++i)
+    spellings.push_back(settled.spelling.at(inputs[i].my_name()));
+  return spellings;
+}
 
 void empty_section(std::ostream& os, const char* title)
 {
@@ -26,10 +60,12 @@ void FSM::ZVL_put(std::ostream& os) const
      << ";"
      << "\n\n";
 
+  const std::vector<std::string> input_names =
+      input_spellings(inputs, inputs_number, actions, actions_number);
   os << "Input: ";
   for (int i = 0; i < inputs_number; ++i) {
     if (i > 0) os << "," << '\n';
-    os << inputs[i].my_name() << ": bool";
+    os << input_names[static_cast<std::size_t>(i)] << ": bool";
   }
   os << ";"
      << "\n\n";
@@ -61,7 +97,15 @@ void FSM::ZVL_put(std::ostream& os) const
   // lookup by name of every action costs more than the line.
   std::unordered_map<std::uintptr_t, std::string> positions_of;
   FSM_cover_texts& covers = texts();
-  const int style = covers.style(" or ", " and ", "not ", "");
+  // the conditions name the inputs as the Input list does
+  std::map<long, std::string> spelled;
+  for (int i = 0; i < inputs_number; ++i) {
+    const std::string& name = input_names[static_cast<std::size_t>(i)];
+    if (name == inputs[i].my_name()) continue;
+    const long index = manager->Index_var_by_name(inputs[i].my_name());
+    if (index >= 0) spelled[index] = name;
+  }
+  const int style = covers.style(" or ", " and ", "not ", "", spelled);
   std::string line;
   for (int t = 0; t < transitions_number; ++t) {
     const FSM_transition& transition = transitions[t];

@@ -2,18 +2,26 @@
 // vormel) against expected texts kept in tests/golden/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "automaton/b_automaton.h"
 #include "bdd/bddpp.h"
 #include "blif/FSM.h"
 #include "blif/FSM_input.h"
 #include "blif/bin_tree.h"
+#include "blif/explore.h"
+#include "tests/blif/read_circuit.h"
 
 namespace {
 
@@ -382,6 +390,334 @@ TEST_F(WriterDetails, VormelConditionsAndOutputPositions)
     EXPECT_EQ(lines[at + 2 + k], expected) << rows[k].what;
   }
 }
+
+// ---- vormel inputs named like the words of its conditions ------------------------------
+
+bool condition_word(const std::string& s)
+{
+  return s == "tick" || s == "and" || s == "or" || s == "not";
+}
+
+struct spelling_case {
+  const char* what;
+  std::vector<std::string> inputs;  // in index order; the condition: the first
+                                    // positive, the others negative
+  std::vector<std::string> outputs;
+  const char* input_section;  // from "Input: " to its ";"
+  const char* condition;
+};
+
+TEST(VormelInputNames, WordsAreSpelledApartFromEveryOtherName)
+{
+  const spelling_case cases[] = {
+      {"tick beside tick_", {"tick", "tick_"}, {"o"}, "Input: tick__1: bool,\ntick_: bool;",
+       "\"tick__1 and not tick_\""},
+      {"the operators", {"and", "not", "or"}, {"o"}, "Input: and_: bool,\nnot_: bool,\nor_: bool;",
+       "\"and_ and not not_ and not or_\""},
+      {"an output holds the first spelling", {"or", "a"}, {"or_"}, "Input: or__1: bool,\na: bool;",
+       "\"or__1 and not a\""},
+      {"other names stay", {"Tick", "ticks", "nota"}, {"tick"},
+       "Input: Tick: bool,\nticks: bool,\nnota: bool;", "\"Tick and not ticks and not nota\""},
+  };
+  for (const spelling_case& c : cases) {
+    bddpp_manager m;
+    std::list<FSM_input> inputs;
+    bdd condition = m.Bdd_one();
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      bdd v = m.New_var_last(c.inputs[i]);
+      inputs.push_back(FSM_input(FSM_type_pure, c.inputs[i]));
+      condition = m.Bdd_and(condition, i == 0 ? v : m.Bdd_not(v));
+    }
+    std::list<std::string> outputs(c.outputs.begin(), c.outputs.end());
+    for (const std::string& o : c.outputs) m.New_var_last(o);
+    std::ostringstream os;
+    {
+      FSM fsm(&m, "w", 1, 0, inputs, outputs,
+              {FSM_transition(&m, 1, 1, condition, m.Bdd_zero()),
+               FSM_transition(&m, 1, 1, m.Bdd_not(condition), m.Bdd_zero())});
+      fsm.ZVL_put(os);
+    }
+    const std::string text = os.str();
+    EXPECT_NE(text.find(std::string("\n") + c.input_section + "\n"), std::string::npos)
+        << c.what << "\n"
+        << text;
+    EXPECT_NE(text.find(std::string(" 2.0 1.0 ") + c.condition + " / ,\n"), std::string::npos)
+        << c.what << "\n"
+        << text;
+    // The outputs keep their names.
+    EXPECT_NE(text.find("\nOutput: " + c.outputs[0] + ": bool;\n"), std::string::npos) << c.what;
+  }
+}
+
+// A BLIF circuit simulated straight from its text (.inputs, .latch, .names
+// with rows of 0, 1 and -): the reference the .vor is read against.
+struct blif_circuit {
+  struct cover {
+    std::vector<std::string> ins;
+    std::string out;
+    std::vector<std::string> rows;
+    bool on_set = true;  // the rows give the 1s (else the 0s)
+  };
+  std::vector<std::string> inputs;  // in ascending byte order, as the automaton has them
+  std::vector<std::string> latch_in, latch_out;
+  std::vector<bool> initial;
+  std::vector<cover> covers;
+};
+
+blif_circuit read_blif_text(const std::string& path)
+{
+  std::ifstream in(path);
+  blif_circuit c;
+  bool in_cover = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    const bool keyword = w[0][0] == '.';
+    if (w[0] == ".inputs") {
+      c.inputs.insert(c.inputs.end(), w.begin() + 1, w.end());
+    } else if (w[0] == ".latch") {
+      c.latch_in.push_back(w[1]);
+      c.latch_out.push_back(w[2]);
+      c.initial.push_back(w[3] == "1");
+    } else if (w[0] == ".names") {
+      blif_circuit::cover k;
+      k.ins.assign(w.begin() + 1, w.end() - 1);
+      k.out = w.back();
+      c.covers.push_back(k);
+    } else if (!keyword && in_cover) {
+      blif_circuit::cover& k = c.covers.back();
+      k.rows.push_back(w.size() == 2 ? w[0] : "");
+      k.on_set = w.back() == "1";
+    }
+    if (keyword) in_cover = w[0] == ".names";
+  }
+  std::sort(c.inputs.begin(), c.inputs.end());
+  return c;
+}
+
+// The latches' next values; empty when a latch input is never decided.
+std::vector<bool> next_state(const blif_circuit& c, const std::vector<bool>& state,
+                             const std::vector<bool>& inputs)
+{
+  std::map<std::string, bool> v;
+  for (std::size_t i = 0; i < c.inputs.size(); ++i) v[c.inputs[i]] = inputs[i];
+  for (std::size_t j = 0; j < c.latch_out.size(); ++j) v[c.latch_out[j]] = state[j];
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (const blif_circuit::cover& k : c.covers) {
+      if (v.count(k.out) != 0) continue;
+      bool known = true;
+      for (const std::string& n : k.ins) known = known && v.count(n) != 0;
+      if (!known) continue;
+      bool hit = false;
+      for (const std::string& row : k.rows) {
+        bool match = true;
+        for (std::size_t i = 0; i < k.ins.size(); ++i)
+          if (row[i] != '-') match = match && (row[i] == '1') == v[k.ins[i]];
+        hit = hit || match;
+      }
+      v[k.out] = hit == k.on_set;
+      progress = true;
+    }
+  }
+  std::vector<bool> next;
+  for (const std::string& n : c.latch_in) {
+    if (v.count(n) == 0) return {};
+    next.push_back(v[n]);
+  }
+  return next;
+}
+
+// A .vor as the format reads it: its Input list and its transitions.
+struct vor_file {
+  struct transition {
+    int from, to;
+    std::string condition;
+  };
+  std::vector<std::string> inputs;
+  std::vector<transition> transitions;
+};
+
+::testing::AssertionResult read_vor(const std::string& text, vor_file& f)
+{
+  std::string::size_type at = text.find("\nInput: ");
+  if (at == std::string::npos) return ::testing::AssertionFailure() << "no Input section";
+  at += 8;
+  const std::string section = text.substr(at, text.find(';', at) - at);
+  for (std::string::size_type start = 0; start < section.size();) {
+    std::string::size_type end = section.find(",\n", start);
+    if (end == std::string::npos) end = section.size();
+    const std::string item = section.substr(start, end - start);
+    if (item.size() < 6 || item.compare(item.size() - 6, 6, ": bool") != 0)
+      return ::testing::AssertionFailure() << "input [" << item << "]";
+    f.inputs.push_back(item.substr(0, item.size() - 6));
+    start = end + 2;
+  }
+  const std::vector<std::string> lines = split_lines(text);
+  for (const std::string& line : lines) {
+    int from = 0, to = 0;
+    if (line.compare(0, 6, "From: ") != 0 || line.compare(0, 8, "From: -1") == 0) continue;
+    if (std::sscanf(line.c_str(), "From: %d To: %d By:", &from, &to) != 2)
+      return ::testing::AssertionFailure() << "transition [" << line << "]";
+    const std::string::size_type open = line.find('"');
+    const std::string::size_type close = line.find('"', open + 1);
+    if (close == std::string::npos)
+      return ::testing::AssertionFailure() << "condition of [" << line << "]";
+    f.transitions.push_back({from, to, line.substr(open + 1, close - open - 1)});
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A condition's value at an input point, as the format reads it: "tick"
+// always true, "not" before "and" before "or", and any other word an input
+// of the Input list; ok turns false on anything else.
+class condition_value {
+ public:
+  condition_value(const std::string& condition, const std::map<std::string, bool>& inputs)
+      : inputs(inputs)
+  {
+    std::istringstream words(condition);
+    for (std::string w; words >> w;) tokens.push_back(w);
+    value = sum();
+    ok = ok && at == tokens.size();
+  }
+  bool ok = true;
+  bool value = false;
+
+ private:
+  const std::string& peek() const
+  {
+    static const std::string none;
+    return at < tokens.size() ? tokens[at] : none;
+  }
+  bool sum()
+  {
+    bool v = product();
+    while (peek() == "or") {
+      ++at;
+      const bool w = product();
+      v = v || w;
+    }
+    return v;
+  }
+  bool product()
+  {
+    bool v = factor();
+    while (peek() == "and") {
+      ++at;
+      const bool w = factor();
+      v = v && w;
+    }
+    return v;
+  }
+  bool factor()
+  {
+    if (at == tokens.size()) {
+      ok = false;
+      return false;
+    }
+    const std::string& word = tokens[at++];
+    if (word == "not") return !factor();
+    if (word == "tick") return true;
+    if (word == "0") return false;
+    auto found = inputs.find(word);
+    if (condition_word(word) || found == inputs.end()) {
+      ok = false;
+      return false;
+    }
+    return found->second;
+  }
+
+  const std::map<std::string, bool>& inputs;
+  std::vector<std::string> tokens;
+  std::size_t at = 0;
+};
+
+struct vor_circuit_case {
+  const char* name;
+  const char* path;  // under the source folder
+};
+
+void PrintTo(const vor_circuit_case& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class VormelReadBack : public ::testing::TestWithParam<vor_circuit_case> {};
+
+// At every input point of every state the .vor reaches, exactly one
+// transition holds, and it leads where the circuit goes.
+TEST_P(VormelReadBack, TransitionsAreDisjointCompleteAndFollowTheCircuit)
+{
+  const std::string path = std::string(TRELLEX_SOURCE_DIR) + "/" + GetParam().path;
+  std::string messages;
+  std::unique_ptr<b_automaton> a(trellex_test::read_circuit(path, &messages));
+  ASSERT_NE(a, nullptr) << messages;
+  exploration run;
+  std::ostringstream progress;
+  ASSERT_EQ(explore_reachable_states(*a, run, progress), 1);
+  std::ostringstream os;
+  {
+    FSM fsm(a->manager_associe(), GetParam().name, 1, 0, run.inputs, run.output_names,
+            std::move(run.transitions), FSM_trees::on_demand);
+    fsm.ZVL_put(os);
+  }
+  const std::string text = os.str();
+  vor_file f;
+  ASSERT_TRUE(read_vor(text, f)) << text;
+  const blif_circuit c = read_blif_text(path);
+  ASSERT_EQ(f.inputs.size(), c.inputs.size()) << text;
+  ASSERT_EQ(std::set<std::string>(f.inputs.begin(), f.inputs.end()).size(), f.inputs.size())
+      << text;
+
+  std::map<int, std::vector<bool>> state_of = {{0, c.initial}};
+  std::set<std::vector<bool>> named = {c.initial};
+  std::deque<int> queue = {0};
+  const std::size_t n = c.inputs.size();
+  while (!queue.empty()) {
+    const int s = queue.front();
+    queue.pop_front();
+    for (unsigned long point = 0; point < (1ul << n); ++point) {
+      std::vector<bool> bits(n);
+      std::map<std::string, bool> values;
+      for (std::size_t i = 0; i < n; ++i) {
+        bits[i] = (point >> i & 1) != 0;
+        values[f.inputs[i]] = bits[i];
+      }
+      int hits = 0, to = -1;
+      for (const vor_file::transition& t : f.transitions) {
+        if (t.from != s) continue;
+        const condition_value v(t.condition, values);
+        ASSERT_TRUE(v.ok) << "[" << t.condition << "]\n" << text;
+        if (v.value) {
+          ++hits;
+          to = t.to;
+        }
+      }
+      ASSERT_EQ(hits, 1) << "state " << s << ", point " << point << "\n" << text;
+      const std::vector<bool> expected = next_state(c, state_of[s], bits);
+      ASSERT_FALSE(expected.empty());
+      auto known = state_of.find(to);
+      if (known == state_of.end()) {
+        ASSERT_TRUE(named.insert(expected).second) << "state " << to << " names a state again";
+        state_of[to] = expected;
+        queue.push_back(to);
+      } else {
+        ASSERT_EQ(known->second, expected) << "state " << s << ", point " << point << "\n" << text;
+      }
+    }
+  }
+  for (const vor_file::transition& t : f.transitions)
+    EXPECT_EQ(state_of.count(t.from), 1u) << "state " << t.from << " is never reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Circuits, VormelReadBack,
+    ::testing::Values(vor_circuit_case{"words", "tests/data/blif/vormel_words.blif"},
+                      vor_circuit_case{"traffic", "examples/traffic.blif"}),
+    [](const ::testing::TestParamInfo<vor_circuit_case>& info) { return info.param.name; });
 
 // ---- Documentation dump details ------------------------------------------------------
 
