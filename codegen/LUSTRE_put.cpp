@@ -1,6 +1,9 @@
 // The Lustre automaton node: the registers as "->" / "pre" equations, the
-// other equations in their documentation form; every name, the node's too,
-// spelled by the Lustre rule (util/sync_identifier.h).
+// other equations in their documentation form with the constants as false
+// and true; every name, the node's too, spelled by the Lustre rule
+// (util/sync_identifier.h). A node has at least one input and one output:
+// without inputs it takes useless, without outputs it returns useless_out,
+// which it defines as false.
 #include <iostream>
 #include <ostream>
 #include <set>
@@ -13,6 +16,22 @@
 #include "codegen/sync_names.h"
 #include "expression/Bddexpressionwood.h"
 
+namespace {
+
+const char* const no_input = "useless";
+const char* const no_output = "useless_out";
+
+// The node keeps apart from the input and the output it makes up.
+std::string node_name(int inputs, int outputs, std::string const& N)
+{
+  std::set<std::string> made_up;
+  if (inputs == 0) made_up.insert(no_input);
+  if (outputs == 0) made_up.insert(no_output);
+  return sync_module_name(sync_language::lustre, N, made_up);
+}
+
+}  // namespace
+
 void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const& N) const
 {
   const int S = nb_state_vars_, I = nb_inputs_, O = nb_outputs_, L = nb_locals_;
@@ -24,13 +43,13 @@ void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const
     return text;
   };
 
-  os << "node " << sync_module_name(sync_language::lustre, N);
+  os << "node " << node_name(I, O, N);
   if (I > 0)
     os << "(" << joined(inputs, I) << ": bool)";
   else
-    os << "(useless : bool)";
+    os << "(" << no_input << " : bool)";
   os << std::endl;
-  if (O > 0) os << "     returns (" << joined(outputs, O) << ": bool);";
+  os << "     returns (" << (O > 0 ? joined(outputs, O) : no_output) << ": bool);";
   os << std::endl << std::endl;
 
   // The local count is told on both standard streams, whatever the stream.
@@ -55,6 +74,7 @@ void b_automaton::LUSTRE_put(std::ostream& os, int sop_method, std::string const
     codegen::lustre_definitions(os, *wood, sop_method, naming);
     os << std::endl << std::flush;
   }
+  if (O == 0) os << no_output << " = false;" << std::endl << std::endl;
   os << "tel" << std::endl << std::endl;
 }
 
@@ -62,8 +82,9 @@ namespace codegen {
 
 sync_identifiers lustre_automaton_identifiers(b_automaton const& a, std::string const& N)
 {
-  std::set<std::string> own = {sync_module_name(sync_language::lustre, N)};
-  if (a.nb_inputs_ == 0) own.insert("useless");
+  std::set<std::string> own = {node_name(a.nb_inputs_, a.nb_outputs_, N)};
+  if (a.nb_inputs_ == 0) own.insert(no_input);
+  if (a.nb_outputs_ == 0) own.insert(no_output);
   return sync_identifiers(sync_language::lustre, automaton_variables(a), own);
 }
 

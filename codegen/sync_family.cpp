@@ -214,10 +214,17 @@ void codegen::lustre_definitions(std::ostream& os, Bddexpressionwood const& w, i
                                  sync_naming const& naming)
 {
   codegen::for_each_in_earliest_order(w, [&](Bddexpression& e, long) {
-    if (codegen::has_members(e))
-      os << naming(codegen::defined_name(e)) << " = "
-         << named_sop_text(*codegen::manager_of(e), naming, " or ", " and ", "not ", e.bddexp,
-                           method);
+    if (codegen::has_members(e)) {
+      bddpp_manager& m = *codegen::manager_of(e);
+      os << naming(codegen::defined_name(e)) << " = ";
+      // 0 and 1 are int constants in Lustre: a bool is false or true.
+      if (m.Bdd_is_zero_tautologic(e.bddexp))
+        os << "false";
+      else if (m.Bdd_is_one_tautologic(e.bddexp))
+        os << "true";
+      else
+        os << named_sop_text(m, naming, " or ", " and ", "not ", e.bddexp, method);
+    }
     os << ";\n";
   });
 }

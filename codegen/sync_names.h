@@ -24,8 +24,10 @@ using sync_naming = sop_naming;
 // The spellings of the automaton writers of node (or module) N: every name
 // of the automaton and every variable of its manager, bare. A Lustre
 // variable keeps apart from the node's name (a node may stand where a value
-// stands, as an iterator's argument) and, in a node without inputs, from
-// its input useless; Esterel keeps modules and signals in separate name
+// stands, as an iterator's argument), in a node without inputs from its
+// input useless and in a node without outputs from its output useless_out
+// (the node's name keeps apart from those two);
+// Esterel keeps modules and signals in separate name
 // spaces, so the module and my_pre meet no signal (the module keeps apart
 // from my_pre, which it runs, by its own spelling).
 sync_identifiers lustre_automaton_identifiers(b_automaton const& a, std::string const& N);
@@ -45,7 +47,8 @@ void lustre_node_statements(bddpp_manager& m, sync_naming const& naming,
 
 // The equations of the automaton's Lustre node: per equation of the earliest
 // order "x = " and its sum of products (" or ", " and ", "not "), ";" and a
-// line end, as Put_basic_doc writes them, each variable written by naming.
+// line end, as Put_basic_doc writes them, each variable written by naming;
+// a constant is written false or true.
 void lustre_definitions(std::ostream& os, Bddexpressionwood const& w, int method,
                         sync_naming const& naming);
 

@@ -8,8 +8,10 @@
 #include "util/sync_identifier.h"
 
 // QBM::LUSTRE_put keeps the variables apart from the node's name
-// (sync_module_name(sync_language::lustre, q.name)); QBM::ESTEREL_put has no
-// name of its own among the signals.
+// (sync_module_name(sync_language::lustre, q.name), kept apart in turn from
+// useless and useless_out where the node makes them up) and, without inputs
+// or actions, from its input useless or its output useless_out;
+// QBM::ESTEREL_put has no name of its own among the signals.
 sync_identifiers qbm_sync_identifiers(QBM const& q, sync_language language);
 
 #endif

@@ -3,9 +3,12 @@
 // Lustre node, and the KPT format (state, inputs, locals, initial state,
 // transitions, definitions). The Esterel and Lustre texts spell every name,
 // the module's too, by the rule of their language (util/sync_identifier.h);
-// the KPT text keeps the automaton's names.
+// the KPT text keeps the automaton's names. A Lustre node has at least one
+// input and one output: without inputs it takes useless, without actions it
+// returns useless_out, which it defines as false.
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "bdd/bddpp_named_sop.h"
@@ -20,6 +23,18 @@ std::string local_FSM_bddtoexpesterel(bddpp_manager* manager, bdd g, int method)
 }
 
 namespace {
+
+const char* const no_input = "useless";
+const char* const no_action = "useless_out";
+
+// The node keeps apart from the input and the output it makes up.
+std::string lustre_node_name(QBM const& q)
+{
+  std::set<std::string> made_up;
+  if (q.inputs_number == 0) made_up.insert(no_input);
+  if (q.actions_number == 0) made_up.insert(no_action);
+  return sync_module_name(sync_language::lustre, q.name, made_up);
+}
 
 std::string sop(bddpp_manager* m, const bdd& g, int method)
 {
@@ -53,6 +68,14 @@ std::string named_sop(bddpp_manager* m, sop_naming const& naming, const bdd& g, 
   return named_sop_text(*m, naming, " or ", " and ", "not ", g, method);
 }
 
+// A Lustre bool: 0 and 1 are int constants there.
+std::string lustre_value(bddpp_manager* m, sop_naming const& naming, const bdd& g, int method)
+{
+  if (m->Bdd_is_tautology(g, 0)) return "false";
+  if (m->Bdd_is_tautology(g, 1)) return "true";
+  return named_sop(m, naming, g, method);
+}
+
 // E(g) of the Esterel module, each variable written by naming.
 std::string esterel_condition(bddpp_manager* m, sop_naming const& naming, const bdd& g, int method)
 {
@@ -71,7 +94,11 @@ sync_identifiers qbm_sync_identifiers(QBM const& q, sync_language language)
   for (int v = 0; v < q.state_variables_number; v++)
     forms[q.state_variables[v]].insert({sync_form{"X", ""}, sync_form{"X", "next"}});
   std::set<std::string> own;
-  if (language == sync_language::lustre) own.insert(sync_module_name(language, q.name));
+  if (language == sync_language::lustre) {
+    own.insert(lustre_node_name(q));
+    if (q.inputs_number == 0) own.insert(no_input);
+    if (q.actions_number == 0) own.insert(no_action);
+  }
   return sync_identifiers(language, forms, own);
 }
 
@@ -156,17 +183,21 @@ void QBM::LUSTRE_put(std::ostream& os, int method) const
   auto current = [&](int v) { return ids.identifier(state_variables[v], "X"); };
   auto next = [&](int v) { return ids.identifier(state_variables[v], "X", "next"); };
 
-  os << "node " << sync_module_name(sync_language::lustre, name);
+  os << "node " << lustre_node_name(*this);
   if (inputs_number > 0) {
     os << "(" << input(0);
     for (int i = 1; i < inputs_number; i++) os << ", " << input(i);
     os << ": bool)";
+  } else {
+    os << "(" << no_input << " : bool)";
   }
   os << std::endl;
   if (actions_number > 0) {
     os << "     returns (" << action(0);
     for (int a = 1; a < actions_number; a++) os << ", " << action(a);
     os << ": bool);";
+  } else {
+    os << "     returns (" << no_action << ": bool);";
   }
   os << std::endl << std::endl;
   if (S > 0) {
@@ -182,11 +213,12 @@ void QBM::LUSTRE_put(std::ostream& os, int method) const
   os << std::endl;
   for (int v = 0; v < S; v++)
     os << "  " << next(v) << "= "
-       << named_sop(manager, naming, next_value(*this, v, method), method) << ";" << std::endl;
+       << lustre_value(manager, naming, next_value(*this, v, method), method) << ";" << std::endl;
   os << std::endl;
   for (int a = 0; a < actions_number; a++)
-    os << "  " << action(a) << "= " << named_sop(manager, naming, emissions[a], method) << ";"
+    os << "  " << action(a) << "= " << lustre_value(manager, naming, emissions[a], method) << ";"
        << std::endl;
+  if (actions_number == 0) os << "  " << no_action << "= false;" << std::endl;
   os << std::endl << "tel" << std::endl << std::endl;
 }
 

@@ -50,7 +50,8 @@ std::string spelled_characters(std::string const& name, bool bare)
 // The keywords of the Lustre V4 manual ("The Lustre V4
 // distribution", lexical conventions) and those that the Lustre V6
 // reference manual (lexical aspects) adds: packages and models,
-// enumerations and structures, fby and merge. Then the iterators that V6
+// enumerations and structures, fby, merge and whenot, and of and sig, which
+// V6 front ends read as keywords too. Then the iterators that V6
 // predefines (map, red, fill, fillred, boolred, condact), which stand where
 // a node stands.
 const std::set<std::string>& lustre_words()
@@ -61,8 +62,8 @@ const std::set<std::string>& lustre_words()
       "if", "include", "int", "let", "mod", "node", "nor", "not", "or", "pre", "real", "returns",
       "tel", "then", "true", "type", "var", "when", "with", "xor",
       // Lustre V6
-      "body", "end", "enum", "fby", "is", "merge", "model", "needs", "operator", "package",
-      "provides", "step", "struct", "unsafe", "uses",
+      "body", "end", "enum", "fby", "is", "merge", "model", "needs", "of", "operator", "package",
+      "provides", "sig", "step", "struct", "unsafe", "uses", "whenot",
       // Lustre V6 predefined iterators
       "boolred", "condact", "fill", "fillred", "map", "red"};
   return words;

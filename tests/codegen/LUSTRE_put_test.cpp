@@ -1,11 +1,12 @@
 // The Lustre automaton node and its local-count line on both standard
-// streams.
+// streams; every node read as a compiler's front end reads it.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "tests/codegen/automaton_support.h"
+#include "tests/codegen/lustre_reader.h"
 
 namespace {
 
@@ -57,16 +58,19 @@ TEST(LustrePut, Nodes)
        "tel\n"
        "\n",
        "nb_var locale detecte: 1\n"},
-      {"nothing at all: a useless input, two empty lines, no var line", empty_automaton(),
-       "node m(useless : bool)\n\n\n\nlet\n\ntel\n\n", "nb_var locale detecte: 0\n"},
+      {"nothing at all: a useless input and output, no var line", empty_automaton(),
+       "node m(useless : bool)\n     returns (useless_out: bool);\n\n\nlet\n\n"
+       "useless_out = false;\n\ntel\n\n",
+       "nb_var locale detecte: 0\n"},
       {"registers without locals",
        make_automaton({"s", "r"}, {"sn", "rn"}, {"a"}, {}, {}, {0, 1},
                       [](builder& b) {
                         b.eq("sn", b.v("a"));
                         b.eq("rn", b.NOT(b.v("s")));
                       }),
-       "node m(a: bool)\n\n\nvar s, r, sn, rn: bool;\nlet\n  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
-       "  /* internal definitions */\nsn = a;\nrn = not s;\n\ntel\n\n",
+       "node m(a: bool)\n     returns (useless_out: bool);\n\nvar s, r, sn, rn: bool;\nlet\n"
+       "  s= false-> pre(sn);\n  r= true-> pre(rn);\n\n"
+       "  /* internal definitions */\nsn = a;\nrn = not s;\n\nuseless_out = false;\n\ntel\n\n",
        "nb_var locale detecte: 0\n"},
       // Inputs and outputs are no variables of the node; every other name
       // is declared once.
@@ -130,7 +134,86 @@ TEST(LustrePut, ReservedWordsSpelledApart)
   });
   EXPECT_EQ(lustre_put(*u, "m").text,
             "node m(useless : bool)\n     returns (y: bool);\n\nvar useless_: bool;\nlet\n\n"
-            "  /* internal definitions */\nuseless_ = 1;\ny = useless_;\n\ntel\n\n");
+            "  /* internal definitions */\nuseless_ = true;\ny = useless_;\n\ntel\n\n");
+}
+
+// Constants are the bools false and true, not the ints 0 and 1; a node
+// without outputs returns useless_out, which a circuit's name keeps apart
+// from.
+TEST(LustrePut, ConstantsAndNoOutput)
+{
+  auto a = make_automaton({"q"}, {"n"}, {"a"}, {}, {"one", "useless_out"}, {0}, [](builder& b) {
+    b.eq("one", b.one());
+    b.eq("useless_out", b.zero());
+    b.eq("n", b.zero());
+  });
+  EXPECT_EQ(lustre_put(*a).text,
+            "node m(a: bool)\n"
+            "     returns (useless_out: bool);\n"
+            "\n"
+            "var one, useless_out_, q, n: bool;\n"
+            "let\n"
+            "  q= false-> pre(n);\n"
+            "\n"
+            "  /* internal definitions */\n"
+            "n = false;\n"
+            "one = true;\n"
+            "useless_out_ = false;\n"
+            "\n"
+            "useless_out = false;\n"
+            "\n"
+            "tel\n"
+            "\n");
+}
+
+// Each node read as a Lustre front end reads it: a parameter list and a
+// returns clause, every output and local defined once, nothing read
+// undeclared, no keyword as a name (V6's of, sig and whenot too), no
+// variable named like the node, bool constants only. mult16a has constant equations (.names without rows).
+TEST(LustrePut, FrontEndTakesEveryNode)
+{
+  struct subject {
+    std::string what, node;
+    std::unique_ptr<b_automaton> automaton;
+  };
+  std::vector<subject> subjects;
+  subjects.push_back({"small", "m", small_automaton()});
+  subjects.push_back({"overlap", "m", overlap_automaton()});
+  subjects.push_back({"reserved words", "node", sync_words_automaton()});
+  subjects.push_back({"nothing at all", "m", empty_automaton()});
+  // The node keeps apart from the input and output it makes up.
+  subjects.push_back({"node useless", "useless", empty_automaton()});
+  subjects.push_back({"node useless_out", "useless_out", empty_automaton()});
+  // .inputs a / .latch n q 0 / .names a q n 10 1 01 1: no outputs.
+  subjects.push_back({"no outputs", "m",
+                      make_automaton({"q"}, {"n"}, {"a"}, {}, {}, {0}, [](builder& b) {
+                        b.eq("n", b.OR(b.AND(b.v("a"), b.NOT(b.v("q"))),
+                                       b.AND(b.NOT(b.v("a")), b.v("q"))));
+                      })});
+  // .names one / 1, and a next value that is always 0.
+  subjects.push_back({"constants", "m",
+                      make_automaton({"q"}, {"n"}, {"a"}, {"y"}, {"one"}, {1}, [](builder& b) {
+                        b.eq("one", b.one());
+                        b.eq("n", b.zero());
+                        b.eq("y", b.AND(b.v("one"), b.v("a")));
+                      })});
+  subjects.push_back({"V6 words", "sig",
+                      make_automaton({"whenot"}, {"of"}, {"sig"}, {"of"}, {}, {0}, [](builder& b) {
+                        b.eq("of", b.NOT(b.v("whenot")));
+                      })});
+  std::vector<std::string> circuits = all_circuits();
+  for (const std::string& n : name_circuits()) circuits.push_back(n);
+  circuits.push_back("mult16a");
+  for (const std::string& name : circuits) {
+    std::string messages;
+    subjects.push_back({name, name, read_blif(circuit_path(name), messages)});
+    EXPECT_NE(subjects.back().automaton, nullptr) << name << ": " << messages;
+  }
+  for (subject& s : subjects) {
+    if (!s.automaton) continue;
+    const std::string text = lustre_put(*s.automaton, s.node).text;
+    EXPECT_EQ(lustre_test::node_faults(text), "") << s.what << ":\n" << text.substr(0, 3000);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
 // The Esterel module, Lustre node and KPT text of a QBM automaton: whole
 // texts for an automaton with two of everything, then the shapes without
-// inputs, actions or state variables.
+// inputs, actions or state variables; every Lustre node read as a
+// compiler's front end reads it.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "automaton/b_automaton.h"
+#include "expression/Bddexpression.h"
+#include "expression/Bddexpressionwood.h"
 #include "qbm/QBM.h"
 #include "qbm_support.h"
 #include "qbm_text_compare.h"
+#include "tests/blif/read_circuit.h"
+#include "tests/codegen/lustre_reader.h"
 
 namespace {
 
@@ -225,26 +236,29 @@ const sync_case kCases[] = {
      "  Xb= false-> pre(Xbnext);\n"
      "\n"
      "  Xanext= i;\n"
-     "  Xbnext= 1;\n"
+     "  Xbnext= true;\n"
      "\n"
-     "  o= 0;\n"
+     "  o= false;\n"
      "  p= Xa and i;\n"
      "\n"
      "tel\n"
      "\n"},
+    // Without inputs the node takes useless, without actions it returns
+    // useless_out.
     {"lustre_nothing", nothing_at_all, language::lustre,
-     "node z\n"
-     "\n"
+     "node z(useless : bool)\n"
+     "     returns (useless_out: bool);\n"
      "\n"
      "let\n"
      "\n"
      "\n"
+     "  useless_out= false;\n"
      "\n"
      "tel\n"
      "\n"},
     {"lustre_no_action", follower, language::lustre,
      "node f(i: bool)\n"
-     "\n"
+     "     returns (useless_out: bool);\n"
      "\n"
      "var Xa, Xanext :bool;\n"
      "\n"
@@ -253,6 +267,19 @@ const sync_case kCases[] = {
      "\n"
      "  Xanext= i;\n"
      "\n"
+     "  useless_out= false;\n"
+     "\n"
+     "tel\n"
+     "\n"},
+    {"lustre_no_input", actions_only, language::lustre,
+     "node z(useless : bool)\n"
+     "     returns (o, p: bool);\n"
+     "\n"
+     "let\n"
+     "\n"
+     "\n"
+     "  o= true;\n"
+     "  p= false;\n"
      "\n"
      "tel\n"
      "\n"},
@@ -450,6 +477,123 @@ TEST(QbmSyncWriters, EsterelConditionText)
   EXPECT_EQ("not tick", local_FSM_bddtoexpesterel(m, m->Bdd_zero(), 1));
   EXPECT_EQ("tick", local_FSM_bddtoexpesterel(m, m->Bdd_one(), 1));
   EXPECT_EQ("x0 and not x1", local_FSM_bddtoexpesterel(m, m->Bdd_and(x, m->Bdd_not(y)), 1));
+}
+
+// Model sig without inputs, actions of, whenot and useless (beside the
+// node's own input useless), state variable s (1 initially).
+std::unique_ptr<QBM> v6_words()
+{
+  std::unique_ptr<QBM> q(new QBM("sig", {0}, {}, {"of", "whenot", "useless"}, {"s"}));
+  const bdd s = q->termetobdd("Xs");
+  q->force0[0] = s;
+  q->force1[0] = q->manager->Bdd_not(s);
+  q->emissions[0] = s;
+  q->emissions[1] = q->manager->Bdd_not(s);
+  q->emissions[2] = q->manager->Bdd_one();
+  return q;
+}
+
+// A QBM that steps as the circuit does: a state variable per latch, forced
+// to 1 where its next value is 1 and to 0 elsewhere, the circuit's inputs,
+// and its outputs as actions; each function rebuilt over the QBM's
+// variables. Null when the QBM's names would meet.
+std::unique_ptr<QBM> qbm_of_circuit(b_automaton& a, const std::string& name)
+{
+  std::list<FSM_input> inputs;
+  std::list<std::string> actions, states;
+  std::set<int> initially_true;
+  std::set<std::string> names;
+  bool apart = true;
+  for (int i = 0; i < a.nb_inputs(); i++) {
+    inputs.push_back(FSM_input(FSM_type_pure, a.nom_input(i)));
+    apart = names.insert(a.nom_input(i)).second && apart;
+  }
+  for (int o = 0; o < a.nb_outputs(); o++) {
+    actions.push_back(a.nom_output(o));
+    apart = names.insert(a.nom_output(o)).second && apart;
+  }
+  for (int v = 0; v < a.nb_state_vars(); v++) {
+    states.push_back(a.nom_state_var(v));
+    if (a.valeur_initiale_state_var(v) == 1) initially_true.insert(v);
+    apart = names.insert("X" + a.nom_state_var(v)).second && apart;
+    apart = names.insert("X" + a.nom_state_var(v) + "next").second && apart;
+  }
+  if (!apart) return nullptr;
+  std::unique_ptr<QBM> q(new QBM(name, initially_true, inputs, actions, states));
+  bddpp_manager* from = a.manager_associe();
+  bddpp_manager* to = q->manager;
+  Bddexpressionwood* w = a.wood_associee();
+  std::map<std::string, bdd> signal;
+  for (int v = 0; v < a.nb_state_vars(); v++)
+    signal[a.nom_state_var(v)] = q->termetobdd("X" + a.nom_state_var(v));
+  for (int i = 0; i < a.nb_inputs(); i++) signal[a.nom_input(i)] = q->termetobdd(a.nom_input(i));
+  std::map<std::pair<bdd_node*, int>, bdd> done;
+  std::function<bdd(const std::string&)> value;
+  std::function<bdd(const bdd&)> rebuilt = [&](const bdd& f) -> bdd {
+    if (from->Bdd_is_one_tautologic(f)) return to->Bdd_one();
+    if (from->Bdd_is_zero_tautologic(f)) return to->Bdd_zero();
+    const std::pair<bdd_node*, int> key{f.node_ptr, f.link};
+    auto found = done.find(key);
+    if (found != done.end()) return found->second;
+    const bdd r = to->Bdd_ite(value(from->Name_var_by_bdd(from->Bdd_if(f))),
+                              rebuilt(from->Bdd_then(f)), rebuilt(from->Bdd_else(f)));
+    done[key] = r;
+    return r;
+  };
+  value = [&](const std::string& n) -> bdd {
+    auto found = signal.find(n);
+    if (found != signal.end()) return found->second;
+    Bddexpression* e = w->exp_table[from->Index_var_by_name(n)];
+    // A net that nothing drives stays 0.
+    const bdd r = e != nullptr ? rebuilt(e->bddexp) : to->Bdd_zero();
+    signal[n] = r;
+    return r;
+  };
+  for (int v = 0; v < a.nb_state_vars(); v++) {
+    const bdd next = value(a.nom_next_state_var(v));
+    q->force1[v] = next;
+    q->force0[v] = to->Bdd_not(next);
+  }
+  for (int o = 0; o < a.nb_outputs(); o++) q->emissions[o] = value(a.nom_output(o));
+  return q;
+}
+
+// Each Lustre node read as a Lustre front end reads it: a parameter list and
+// a returns clause, every output and local defined once, nothing read
+// undeclared, no keyword as a name (V6's of, sig and whenot too), no
+// variable named like the node, bool constants only; on the shapes above and on QBMs that step as circuits do.
+TEST(QbmSyncWriters, LustreFrontEndTakesEveryNode)
+{
+  std::vector<std::pair<std::string, std::unique_ptr<QBM>>> subjects;
+  subjects.emplace_back("two of each", two_of_each());
+  subjects.emplace_back("actions only", actions_only());
+  subjects.emplace_back("nothing at all", nothing_at_all());
+  // The node keeps apart from the input and output it makes up.
+  subjects.emplace_back("node useless", std::unique_ptr<QBM>(new QBM("useless", {}, {}, {}, {})));
+  subjects.emplace_back("node useless_out",
+                        std::unique_ptr<QBM>(new QBM("useless_out", {}, {}, {}, {})));
+  subjects.emplace_back("follower", follower());
+  subjects.emplace_back("reserved words", reserved_words());
+  subjects.emplace_back("V6 words", v6_words());
+  const std::string dir = TRELLEX_SOURCE_DIR;
+  for (const std::string& path :
+       {dir + "/tests/data/shapes/output_read.blif", dir + "/tests/data/shapes/latch_chain.blif",
+        dir + "/tests/data/names/keywords.blif", dir + "/tests/data/names/at.blif",
+        std::string(TRELLEX_CIRCUITS_DIR) + "/s27.blif",
+        std::string(TRELLEX_CIRCUITS_DIR) + "/lion.blif",
+        std::string(TRELLEX_CIRCUITS_DIR) + "/dk15.blif"}) {
+    std::string messages;
+    std::unique_ptr<b_automaton> a(trellex_test::read_circuit(path, &messages));
+    ASSERT_NE(a, nullptr) << path << ": " << messages;
+    const std::string file = path.substr(path.rfind('/') + 1);
+    std::unique_ptr<QBM> q = qbm_of_circuit(*a, file.substr(0, file.size() - 5));
+    ASSERT_NE(q, nullptr) << path << ": names that the QBM cannot hold apart";
+    subjects.emplace_back(path, std::move(q));
+  }
+  for (const auto& s : subjects) {
+    const std::string lustre = text(*s.second, language::lustre);
+    EXPECT_EQ(lustre_test::node_faults(lustre), "") << s.first << ":\n" << lustre.substr(0, 3000);
+  }
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ TEST(SyncIdentifiers, ReservedWordsAndCharacters)
       {sync_language::lustre, "merge", "merge_"},
       {sync_language::lustre, "package", "package_"},
       {sync_language::lustre, "map", "map_"},
+      {sync_language::lustre, "of", "of_"},
+      {sync_language::lustre, "sig", "sig_"},
+      {sync_language::lustre, "whenot", "whenot_"},
       // Esterel words that Lustre does not reserve, and case
       {sync_language::lustre, "emit", "emit"},
       {sync_language::lustre, "Node", "Node"},
@@ -186,6 +189,7 @@ TEST(SyncIdentifiers, ModuleNames)
   EXPECT_EQ(sync_module_name(sync_language::esterel, "m@1"), "m_at_1");
   EXPECT_EQ(sync_module_name(sync_language::lustre, "_m"), "x_m");
   EXPECT_EQ(sync_module_name(sync_language::lustre, "counter"), "counter");
+  EXPECT_EQ(sync_module_name(sync_language::lustre, "sig"), "sig_");
 }
 
 }  // namespace
