@@ -700,6 +700,16 @@ int exit_status_of(pid_t child)
 // The user that runs take where they must not read their folder: root
 // reads every folder, so a test run by root takes the user 'nobody'
 // (65534 where there is no such entry); any other user stays itself.
+// Gives a folder its read and search bits back at the end of a test, so
+// that the fixture can remove it.
+struct readable_again {
+  std::string folder;
+  ~readable_again()
+  {
+    if (!folder.empty()) chmod(folder.c_str(), 0755);
+  }
+};
+
 struct plain_user {
   uid_t uid;
   gid_t gid;
@@ -788,13 +798,7 @@ TEST_P(OverlappingPublications, LeaveOneWholeSet)
     std::ofstream(folder + "/t." + ext) << "earlier " << ext;
   // Its runs' own drop folder (write and search for its owner alone), or
   // one that root reads and others may only drop files into.
-  struct readable_again {
-    std::string folder;
-    ~readable_again()
-    {
-      if (!folder.empty()) chmod(folder.c_str(), 0755);
-    }
-  } restore{c.drop ? folder : ""};
+  const readable_again restore{c.drop ? folder : ""};
   if (c.drop) {
     const bool shared = c.a_reads || c.b_reads;
     if (!shared) {
@@ -916,13 +920,7 @@ TEST_P(WithoutSockets, TheMissingLockIsTold)
   const socketless_case& c = GetParam();
   const std::string folder = c.drop ? dir + "/drop" : dir;
   const plain_user user = not_root();
-  struct readable_again {
-    std::string folder;
-    ~readable_again()
-    {
-      if (!folder.empty()) chmod(folder.c_str(), 0755);
-    }
-  } restore{c.drop ? folder : ""};
+  const readable_again restore{c.drop ? folder : ""};
   if (c.drop) {
     fs::create_directory(folder);
     ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
