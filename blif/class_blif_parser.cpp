@@ -54,6 +54,11 @@ int class_blif_parser::parse(std::fstream& log, int debug)
   in_latch = false;
   row_lines.clear();
   const int result = blifparse();
+  // The scanner stopped the parse at a directive inside a line.
+  if (result != 0 && blif_misplaced_directive_line() > 0)
+    diag_line(where(blif_misplaced_directive_line()) + blif_misplaced_directive() +
+              " does not begin its line: a directive is the first word of a line, and a line "
+              "joined by a backslash to the one before is part of that line");
   // A character that starts no token would leave other logic than the file
   // shows (x' read as x, 11%1 as 111): the file is refused, whatever the
   // grammar made of it.
@@ -237,6 +242,10 @@ void class_blif_parser::add_equation(std::list<std::string>* names, std::list<st
                          "row has " + std::to_string(row.size()) +
                              (row.size() == 1 ? " value, .names has " : " values, .names has ") +
                              std::to_string(width) + (width == 1 ? " name" : " names"));
+      // A "-" there would say neither when the output is 1 nor when it is 0.
+      if (row.back() == 2)
+        definition_error(output, line,
+                         "the output value of a row is 0 or 1; this row's is \"-\"");
       const int out = row.back() == 0 ? 0 : 1;
       if (first_output < 0) first_output = out;
       if (out != first_output)

@@ -36,6 +36,9 @@ class b_automaton;
 // Token codes of the scanner, as the grammar numbers them.
 enum blif_token_code {
   BLIF_TOKEN_EOF = 0,
+  // The grammar's error token: the scanner refuses what it met (a directive
+  // that does not begin its line) and the parse stops without a message.
+  BLIF_TOKEN_error = 256,
   BLIF_TOKEN_NL = 258,
   BLIF_TOKEN_model = 259,
   BLIF_TOKEN_inputs = 260,
@@ -68,6 +71,11 @@ std::string blif_ignored_on_line(int line);  // those of one line, "" when none
 // The identifier that follows a "." opening the line, "" when none: the
 // name of a directive that is no keyword of the subset.
 std::string blif_directive_on_line(int line);
+// The keyword of the first directive met that did not begin its line (after
+// another word of the line, or of the line a backslash joined to it), and
+// its line; "" and 0 when none.
+std::string blif_misplaced_directive();
+int blif_misplaced_directive_line();
 
 class class_blif_parser {
  public:

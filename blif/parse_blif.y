@@ -198,7 +198,7 @@ nom_circuit
 %%
 
 // The scanner returns the codes of class_blif_parser.h.
-static_assert(int(TOKEN_NL) == int(BLIF_TOKEN_NL) && int(TOKEN_model) == int(BLIF_TOKEN_model) &&
+static_assert(int(BLIFerror) == int(BLIF_TOKEN_error) && int(TOKEN_NL) == int(BLIF_TOKEN_NL) && int(TOKEN_model) == int(BLIF_TOKEN_model) &&
                   int(TOKEN_inputs) == int(BLIF_TOKEN_inputs) &&
                   int(TOKEN_outputs) == int(BLIF_TOKEN_outputs) &&
                   int(TOKEN_latch) == int(BLIF_TOKEN_latch) &&

@@ -101,8 +101,6 @@ const cover_case kCovers[] = {
      [](bddpp_manager* m, auto) { return m->Bdd_one(); }},
     {"one_name_row_0", ".model m\n.outputs z\n.names z\n0\n.end\n", "z",
      [](bddpp_manager* m, auto) { return m->Bdd_zero(); }},
-    {"one_name_row_dash", ".model m\n.outputs z\n.names z\n-\n.end\n", "z",
-     [](bddpp_manager* m, auto) { return m->Bdd_one(); }},
     {"on_row_negative_literal", ".model m\n.inputs a\n.outputs z\n.names a z\n0 1\n.end\n", "z",
      [](bddpp_manager* m, auto v) { return m->Bdd_not(v("a")); }},
     {"off_row_positive_literal", ".model m\n.inputs a\n.outputs z\n.names a z\n1 0\n.end\n", "z",
@@ -111,8 +109,6 @@ const cover_case kCovers[] = {
      [](bddpp_manager* m, auto v) { return m->Bdd_xnor(v("a"), v("b")); }},
     {"off_rows_with_dashes", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1- 0\n-1 0\n.end\n",
      "z", [](bddpp_manager* m, auto v) { return m->Bdd_not(m->Bdd_or(v("a"), v("b"))); }},
-    {"dash_in_output_column_is_on", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1- -\n.end\n",
-     "z", [](bddpp_manager*, auto v) { return v("a"); }},
     {"three_inputs_mixed_values",
      ".model m\n.inputs a b c\n.outputs z\n.names a b c z\n1-0 1\n011 1\n.end\n", "z",
      [](bddpp_manager* m, auto v) {
@@ -422,6 +418,10 @@ const char kLatchHint[] =
     "a .latch line is \".latch <input> <output> <initial value 0 or 1>\"; latch types, clocks "
     "and the initial values 2 and 3 are not accepted";
 
+const char kMisplaced[] =
+    " does not begin its line: a directive is the first word of a line, and a line joined by a "
+    "backslash to the one before is part of that line";
+
 #define SYNTAX(label, text, message, where) \
   syntax_case                               \
   {                                         \
@@ -463,8 +463,23 @@ const syntax_case kSyntax[] = {
         "names_without_names", ".model m\n.names\n1\n.end\n",
         "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
         "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names block)"),
-    SYNTAX("keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
-           "syntax error, unexpected TOKEN_end, expecting TOKEN_NL", "{f}:4: unexpected \".end\""),
+    // A directive begins its line; other readers take the rest of the line
+    // as arguments of the first directive, so the file is refused.
+    {"keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",
+     "{f}:4: .end" + std::string(kMisplaced) + "\n"},
+    {"names_after_a_latch_on_its_line",
+     ".model m\n.inputs a\n.outputs y\n.latch a q 1 .names q y\n1 1\n.end\n",
+     "{f}:4: .names" + std::string(kMisplaced) + "\n"},
+    {"inputs_after_the_model_name", ".model m .inputs a\n.end\n",
+     "{f}:1: .inputs" + std::string(kMisplaced) + "\n"},
+    {"end_after_a_latch_on_its_line", ".model m\n.inputs a\n.latch a q 1 .end\n",
+     "{f}:3: .end" + std::string(kMisplaced) + "\n"},
+    {"names_on_a_line_joined_to_a_latch",
+     ".model m\n.inputs a\n.outputs y\n.latch a q 1\\\n.names q y\n1 1\n.end\n",
+     "{f}:5: .names" + std::string(kMisplaced) + "\n"},
+    {"names_on_a_crlf_line_joined_to_a_latch",
+     ".model m\r\n.inputs a\r\n.outputs y\r\n.latch a q 1 \\\r\n.names q y\r\n1 1\r\n.end\r\n",
+     "{f}:5: .names" + std::string(kMisplaced) + "\n"},
     // Directives of full BLIF, as the names list of the line before takes
     // their words: the line of the directive is named.
     {"subcircuit", ".model m\n.subckt x a=b\n.end\n",
@@ -590,6 +605,13 @@ const fatal_case kFatal[] = {
     {"second_latch_same_output", ".model m\n.inputs a b\n.latch a q 0\n.latch b q 1\n.end\n",
      "error in blif definition about q variable\n[^\n]*:4: q has two drivers: the \\.latch of line 3 and "
      "this \\.latch\n$"},
+    // A "-" in the output column says neither 1 nor 0.
+    {"dash_in_the_output_column", ".model m\n.inputs a b\n.outputs z\n.names a b z\n1- -\n.end\n",
+     "error in blif definition about z variable\n[^\n]*:5: the output value of a row is 0 or 1; this "
+     "row's is \"-\"\n$"},
+    {"dash_as_a_constant", ".model m\n.outputs z\n.names z\n1\n.names z\n-\n.end\n",
+     "error in blif definition about z variable\n[^\n]*:6: the output value of a row is 0 or 1; this "
+     "row's is \"-\"\n$"},
     {"mixed_on_and_off_rows", ".model m\n.inputs a b\n.outputs z\n.names a b z\n11 1\n00 0\n.end\n",
      "error in blif definition about z variable\n[^\n]*:6: rows with the output value 1 and rows with "
      "the output value 0 in one \\.names block\n$"},
