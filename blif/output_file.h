@@ -186,7 +186,7 @@ class output_file {
   bool put_in_place(std::string& reason);
   bool move_earlier_aside(std::string& reason);
   void take_back();
-  void settle();
+  void settle(bool keep_earlier_file);
   file_id id_at(const std::string& leaf) const;
   bool remove_own(const std::string& leaf, const file_id& id, const char* what);
   void keep_earlier(const std::string& leaf, const std::string& why, int error);
@@ -200,8 +200,11 @@ class output_file {
 // check before its first rename to its last removal (output_lock.cpp): an
 // advisory lock (flock) of the folder where it may be read, and a name that
 // needs no permission (a drop folder, which cannot be opened to be locked),
-// held up only by a process whose user may publish there; where the name
-// cannot be had, it says so on standard error and goes on.
+// held up only by a process that may publish there; where the name cannot
+// be had, it says so on standard error and goes on. Whatever the locks
+// could not keep apart, a run that finds, once its renames are made, that
+// a name of its set holds a file it did not put there fails: two runs never
+// both succeed leaving a set mixed of both.
 class output_files {
  public:
   output_files() = default;
@@ -225,8 +228,16 @@ class output_files {
   // are its own, and keeps an earlier file that it cannot put back where it
   // stands (output_file::undo_failure). While another publication holds a
   // folder, this one waits (saying so on standard error when the wait is
-  // long), and the ending signals end the run as before.
+  // long), and the ending signals end the run as before. When all are
+  // renamed but a name then holds a file that this run did not put there
+  // (another run published there meanwhile, unlocked), the first such
+  // output, the set left as it is, and the earlier files kept where they
+  // stand, since they may be the other run's (mixed).
   output_file* publish(std::string& reason);
+  // After a publication that found its set mixed: each name that holds a
+  // file this run did not put there, then each earlier file and where it is
+  // kept, one a line; empty otherwise.
+  const std::vector<std::string>& mixed() const { return mixed_; }
   // Discards each output that is not published, then lets the folders go.
   void discard();
   // What the outputs meant to remove and could not (left_behind), one a line.
@@ -238,9 +249,11 @@ class output_files {
   std::vector<std::unique_ptr<output_file>> files_;
   std::vector<int> locks_;  // descriptors that hold the folders' locks
   std::vector<std::string> refusals_;
+  std::vector<std::string> mixed_;
 
   void lock_folders();
   void unlock_folders();
+  output_file* check_own_set(std::string& reason);
 };
 
 #endif

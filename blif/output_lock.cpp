@@ -2,19 +2,26 @@
 // process makes it.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,36 +80,242 @@ class lock_wait {
   bool told_ = false;
 };
 
-// Whether a process of that user and group may publish into the folder:
-// write and search on it by its mode bits, the class chosen as the system
-// chooses it (the owner's bits for its owner, the group's for a member of
-// its group, the others' for the rest); root always may. The supplementary
-// groups are those that the account database gives the user.
-bool may_publish(uid_t uid, gid_t gid, const struct stat& folder)
+// An entry of an access ACL: its kind (tag), its read, write and search
+// bits (perm) and, for a named user or group, its id.
+struct acl_entry {
+  unsigned tag, perm;
+  std::uint32_t id;
+};
+constexpr unsigned kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclGroup = 0x08,
+                   kAclMask = 0x10, kAclOther = 0x20;
+
+// The entries of an ACL in the form the system gives it (version 2, then
+// each entry's tag, bits and id, little-endian), in their order; none for
+// anything else.
+std::vector<acl_entry> acl_entries(const std::string& text)
 {
-  if (uid == 0) return true;
-  auto member = [&] {
-    if (gid == folder.st_gid) return true;
-    std::vector<char> buffer(16384);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    int error;
-    while ((error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-           buffer.size() < (1u << 20))
-      buffer.resize(buffer.size() * 2);
-    if (error != 0 || found == nullptr) return false;
-    std::vector<gid_t> groups(64);
-    int count = static_cast<int>(groups.size());
-    if (getgrouplist(found->pw_name, gid, groups.data(), &count) < 0) {
-      groups.resize(static_cast<std::size_t>(count));
-      if (getgrouplist(found->pw_name, gid, groups.data(), &count) < 0) return false;
-    }
-    groups.resize(static_cast<std::size_t>(count));
-    return std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+  auto byte = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]));
   };
-  const unsigned shift = uid == folder.st_uid ? 6 : member() ? 3 : 0;
-  return ((folder.st_mode >> shift) & 03) == 03;
+  auto u16 = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
+  auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  std::vector<acl_entry> entries;
+  if (text.size() < 4 || (text.size() - 4) % 8 != 0 || u32(0) != 2) return entries;
+  for (std::size_t at = 4; at < text.size(); at += 8)
+    entries.push_back({u16(at), u16(at + 2), u32(at + 4)});
+  return entries;
 }
+
+// The system's reading of an ACL for someone other than the owner: a named
+// user's entry decides, or else the entries of the group class (the owning
+// group's and the named groups') whose group the process is in: one that
+// grants decides, and where some matched but none grants, the answer is
+// no; else the others' entry. Whatever an entry grants is cut down to the
+// mask, when there is one.
+bool acl_grants(const std::vector<acl_entry>& acl, uid_t uid, const std::vector<gid_t>& groups,
+                gid_t owning_group, unsigned want)
+{
+  auto masked = [&](std::size_t k) {
+    unsigned perm = acl[k].perm;
+    for (std::size_t m = k + 1; m < acl.size(); ++m)
+      if (acl[m].tag == kAclMask) perm &= acl[m].perm;
+    return (perm & want) == want;
+  };
+  auto member = [&](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
+  bool matched = false;
+  for (std::size_t k = 0; k < acl.size(); ++k) {
+    const acl_entry& e = acl[k];
+    switch (e.tag) {
+      case kAclUserObj:
+      case kAclMask:
+        break;
+      case kAclUser:
+        if (e.id == uid) return masked(k);
+        break;
+      case kAclGroupObj:
+      case kAclGroup:
+        if (member(e.tag == kAclGroupObj ? owning_group : e.id)) {
+          matched = true;
+          if ((e.perm & want) == want) return masked(k);
+        }
+        break;
+      case kAclOther:
+        return !matched && (e.perm & want) == want;
+      default:
+        return false;  // the system refuses an entry it does not know
+    }
+  }
+  return false;
+}
+
+// The groups of the account of uid, its own group first, as the account
+// database gives them; none for a user without an account.
+std::vector<gid_t> account_groups(uid_t uid)
+{
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  int error;
+  while ((error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0 || found == nullptr) return {};
+  std::vector<gid_t> groups(64);
+  int count = static_cast<int>(groups.size());
+  if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(static_cast<std::size_t>(count));
+    if (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+      return {found->pw_gid};
+  }
+  groups.resize(static_cast<std::size_t>(count));
+  return groups;
+}
+
+// The groups of the process at the other end of a connection (as they
+// were when it listened), with its own group; where the system does not
+// tell them, those that the account database gives its user.
+std::vector<gid_t> peer_groups(int fd, const struct ucred& who)
+{
+  std::vector<gid_t> groups(64);
+  for (int tries = 0; tries < 4; ++tries) {
+    socklen_t length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &length) == 0) {
+      groups.resize(length / sizeof(gid_t));
+      groups.push_back(who.gid);
+      return groups;
+    }
+    if (errno != ERANGE || length <= groups.size() * sizeof(gid_t)) break;
+    groups.resize(length / sizeof(gid_t));
+  }
+  groups = account_groups(who.uid);
+  groups.push_back(who.gid);
+  return groups;
+}
+
+// The access ACL of the folder (system.posix_acl_access), empty when it
+// has none or it cannot be read. Its descriptor is only a place (O_PATH),
+// so it is named through /proc, or else by its name.
+std::string folder_acl(int folder_fd, const std::string& folder)
+{
+  const std::string through_proc = "/proc/self/fd/" + std::to_string(folder_fd);
+  std::string acl(256, '\0');
+  for (const std::string& path : {through_proc, folder.empty() ? std::string(".") : folder}) {
+    for (int tries = 0; tries < 4; ++tries) {
+      const ssize_t length = getxattr(path.c_str(), "system.posix_acl_access", &acl[0], acl.size());
+      if (length >= 0) {
+        acl.resize(static_cast<std::size_t>(length));
+        return acl;
+      }
+      if (errno != ERANGE) break;
+      const ssize_t needed = getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0);
+      if (needed < 0) break;
+      acl.resize(static_cast<std::size_t>(needed) + 64);
+    }
+    if (errno != ENOENT && errno != ENOTDIR) break;  // /proc is there: what it says holds
+  }
+  return "";
+}
+
+// Whether a listening stream socket holds that name (of the abstract
+// namespace, its leading 0 included), and then its user, as the system's
+// socket diagnostics tell them; false when they cannot.
+bool listening_owner(const char* name, std::size_t length, uid_t& owner)
+{
+  const int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return false;
+  const struct timeval limit = {1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  struct {
+    struct nlmsghdr header;
+    struct unix_diag_req request;
+  } ask;
+  std::memset(&ask, 0, sizeof ask);
+  ask.header.nlmsg_len = sizeof ask;
+  ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  ask.request.sdiag_family = AF_UNIX;
+  ask.request.udiag_states = 1u << TCP_LISTEN;
+  ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
+  struct sockaddr_nl kernel;
+  std::memset(&kernel, 0, sizeof kernel);
+  kernel.nl_family = AF_NETLINK;
+  bool found = false;
+  bool done = sendto(fd, &ask, sizeof ask, 0, reinterpret_cast<const struct sockaddr*>(&kernel),
+                     sizeof kernel) != static_cast<ssize_t>(sizeof ask);
+  std::vector<std::uint64_t> buffer(4096);
+  while (!done) {
+    ssize_t left = recv(fd, buffer.data(), buffer.size() * sizeof buffer[0], 0);
+    if (left < 0 && errno == EINTR) continue;
+    if (left <= 0) break;
+    for (const struct nlmsghdr* h = reinterpret_cast<const struct nlmsghdr*>(buffer.data());
+         !done && NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+      if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) done = true;
+      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+          h->nlmsg_len < NLMSG_LENGTH(sizeof(struct unix_diag_msg)))
+        continue;
+      const struct unix_diag_msg* socket_seen =
+          static_cast<const struct unix_diag_msg*>(NLMSG_DATA(h));
+      if (socket_seen->udiag_type != SOCK_STREAM || socket_seen->udiag_state != TCP_LISTEN)
+        continue;
+      const char* at =
+          reinterpret_cast<const char*>(socket_seen) + NLMSG_ALIGN(sizeof(struct unix_diag_msg));
+      std::size_t rest = h->nlmsg_len - NLMSG_LENGTH(NLMSG_ALIGN(sizeof(struct unix_diag_msg)));
+      bool named = false, told = false;
+      std::uint32_t user = 0;
+      while (rest >= NLA_HDRLEN) {
+        struct nlattr attribute;
+        std::memcpy(&attribute, at, sizeof attribute);
+        if (attribute.nla_len < NLA_HDRLEN || attribute.nla_len > rest) break;
+        const char* value = at + NLA_HDRLEN;
+        const std::size_t size = attribute.nla_len - NLA_HDRLEN;
+        const int type = attribute.nla_type & NLA_TYPE_MASK;
+        if (type == UNIX_DIAG_NAME) named = size == length && std::memcmp(value, name, length) == 0;
+        if (type == UNIX_DIAG_UID && size >= sizeof user) {
+          std::memcpy(&user, value, sizeof user);
+          told = true;
+        }
+        const std::size_t step = std::min<std::size_t>(NLA_ALIGN(attribute.nla_len), rest);
+        at += step;
+        rest -= step;
+      }
+      if (named) {
+        found = told;
+        owner = static_cast<uid_t>(user);
+        done = true;
+      }
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+// The folder as the system judges the rights on it: its owner, group and
+// mode bits, and its access ACL (empty when none).
+struct folder_rights {
+  struct stat seen;
+  std::string acl;
+};
+
+}  // namespace
+
+// As the system judges it (fs/namei.c): the owner by the owner's bits
+// alone; anyone else by the ACL where there is one and the group bits (its
+// mask) are not all clear, else by the group's bits for a member of the
+// folder's group and the others' for the rest. Root always may.
+bool output_parts::may_write_and_search(uid_t uid, const std::vector<gid_t>& groups,
+                                        const struct stat& folder, const std::string& acl)
+{
+  constexpr unsigned want = 03;
+  if (uid == 0) return true;
+  if (uid == folder.st_uid) return ((folder.st_mode >> 6) & want) == want;
+  const std::vector<acl_entry> entries = acl_entries(acl);
+  if (!entries.empty() && (folder.st_mode & S_IRWXG) != 0)
+    return acl_grants(entries, uid, groups, folder.st_gid, want);
+  const bool member = std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+  return ((folder.st_mode >> (member ? 3 : 0)) & want) == want;
+}
+
+namespace {
 
 // What name_lock::take answers when the name is held by no run that may
 // publish into the folder (not an errno).
@@ -114,14 +327,18 @@ constexpr int kNotARun = -1;
 // it go when the socket is closed or its process ends, however it ends, and
 // no file stands for it anywhere. It is seen by the processes of one
 // network namespace. Anyone may bind any such name, so a holder is asked
-// who it is (the credentials of its process, by a connection that it never
-// accepts) and waited for only when its user may publish into the folder:
-// a user who may not could otherwise hold up every run there. A socket on
-// the name that takes no connections is no run's either (a run listens
-// right after it binds). A datagram socket's name is another name.
+// who it is (the credentials and groups of its process, by a connection
+// that it never accepts) and waited for only when it may publish into the
+// folder as the system judges it: a user who may not could otherwise hold
+// up every run there. Anyone may also fill a holder's queue of connections
+// (it never accepts); a holder whose queue is full is known to listen, and
+// its user is asked of the system's socket diagnostics, which do not tell
+// its process's groups: those of its account stand for them. A socket on
+// the name that refuses connections is no run's (a run listens right
+// after it binds). A datagram socket's name is another name.
 class name_lock {
  public:
-  name_lock(unsigned long long device, unsigned long long inode, const struct stat& folder)
+  name_lock(unsigned long long device, unsigned long long inode, const folder_rights& folder)
       : folder_(folder)
   {
     std::memset(&address_, 0, sizeof address_);
@@ -159,16 +376,22 @@ class name_lock {
   const std::string& holder() const { return holder_; }
 
  private:
-  const struct stat& folder_;
+  // Since when a holder has gone on answering one way.
+  struct lasting {
+    bool on = false;
+    struct timespec since = {0, 0};
+  };
+
+  const folder_rights& folder_;
   struct sockaddr_un address_;
   socklen_t size_ = 0;
   int fd_ = -1;
-  int asked_ = -1;  // connected to a holder that may publish there
-  bool refused_ = false;
-  struct timespec refused_since_ = {0, 0};
+  int asked_ = -1;        // connected to a holder that may publish there
+  lasting refused_;       // refusing connections
+  lasting unidentified_;  // its queue full, its user not told
   std::string holder_;
-  // How long a holder must refuse connections to be taken for no run.
-  static constexpr long long kRefusedMs = 1000;
+  // How long a holder must go on so to be taken for no run.
+  static constexpr long long kLastingMs = 1000;
 
   const struct sockaddr* address() const
   {
@@ -179,6 +402,22 @@ class name_lock {
   {
     if (asked_ >= 0) ::close(asked_);
     asked_ = -1;
+  }
+
+  // Whether the holder has answered so for long: the first time starts the
+  // count, any other answer of the holder ends it.
+  static bool for_long(lasting& answer)
+  {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!answer.on) {
+      answer.on = true;
+      answer.since = now;
+      return false;
+    }
+    return (now.tv_sec - answer.since.tv_sec) * 1000LL +
+               (now.tv_nsec - answer.since.tv_nsec) / 1000000 >=
+           kLastingMs;
   }
 
   int try_once()
@@ -194,6 +433,16 @@ class name_lock {
     return asked_ >= 0 ? EADDRINUSE : ask_holder();
   }
 
+  // EADDRINUSE while the holder is to be waited for; kNotARun with who it
+  // is when it is not.
+  int judge(uid_t uid, const std::vector<gid_t>& groups)
+  {
+    if (may_write_and_search(uid, groups, folder_.seen, folder_.acl)) return EADDRINUSE;
+    forget_holder();
+    holder_ = "user " + std::to_string(uid) + ", who may not publish there";
+    return kNotARun;
+  }
+
   int ask_holder()
   {
     asked_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -201,24 +450,17 @@ class name_lock {
     if (connect(asked_, address(), size_) != 0) {
       const int error = errno;
       forget_holder();
-      if (error != ECONNREFUSED && error != EAGAIN) return error;
+      if (error == EAGAIN) return ask_full_holder();
+      if (error != ECONNREFUSED) return error;
+      unidentified_.on = false;
       // The holder went away meanwhile (the bind is tried again), is a run
       // between its bind and its listen, or takes no connections: only the
       // last goes on refusing for long.
-      struct timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if (!refused_) {
-        refused_ = true;
-        refused_since_ = now;
-      } else if ((now.tv_sec - refused_since_.tv_sec) * 1000LL +
-                     (now.tv_nsec - refused_since_.tv_nsec) / 1000000 >=
-                 kRefusedMs) {
-        holder_ = "a socket that takes no connections";
-        return kNotARun;
-      }
-      return EADDRINUSE;
+      if (!for_long(refused_)) return EADDRINUSE;
+      holder_ = "a socket that takes no connections";
+      return kNotARun;
     }
-    refused_ = false;
+    refused_.on = unidentified_.on = false;
     struct ucred who;
     socklen_t length = sizeof who;
     if (getsockopt(asked_, SOL_SOCKET, SO_PEERCRED, &who, &length) != 0) {
@@ -226,9 +468,22 @@ class name_lock {
       forget_holder();
       return error;
     }
-    if (may_publish(who.uid, who.gid, folder_)) return EADDRINUSE;
-    forget_holder();
-    holder_ = "user " + std::to_string(who.uid) + ", who may not publish there";
+    return judge(who.uid, peer_groups(asked_, who));
+  }
+
+  // A listening holder that no connection reaches (its queue is full).
+  int ask_full_holder()
+  {
+    refused_.on = false;
+    uid_t uid = 0;
+    if (listening_owner(address_.sun_path, size_ - offsetof(struct sockaddr_un, sun_path), uid)) {
+      unidentified_.on = false;
+      return judge(uid, account_groups(uid));
+    }
+    // Gone meanwhile (the bind is tried again), or the system does not
+    // tell: only the last goes on for long.
+    if (!for_long(unidentified_)) return EADDRINUSE;
+    holder_ = "a socket whose queue is full and whose user cannot be told";
     return kNotARun;
   }
 };
@@ -251,7 +506,7 @@ void output_files::lock_folders()
     unsigned long long device, inode;
     int folder_fd;
     std::string name;
-    struct stat seen;
+    folder_rights rights;
   };
   std::vector<folder_to_lock> folders;
   for (const std::unique_ptr<output_file>& f : files_) {
@@ -260,8 +515,9 @@ void output_files::lock_folders()
     const bool known = std::any_of(folders.begin(), folders.end(), [&](const folder_to_lock& g) {
       return g.device == seen.st_dev && g.inode == seen.st_ino;
     });
-    if (!known)
-      folders.push_back(folder_to_lock{seen.st_dev, seen.st_ino, f->folder_fd_, f->folder_, seen});
+    if (known) continue;
+    const folder_rights rights{seen, folder_acl(f->folder_fd_, f->folder_)};
+    folders.push_back(folder_to_lock{seen.st_dev, seen.st_ino, f->folder_fd_, f->folder_, rights});
   }
   std::sort(folders.begin(), folders.end(), [](const folder_to_lock& a, const folder_to_lock& b) {
     return a.device != b.device ? a.device < b.device : a.inode < b.inode;
@@ -275,7 +531,7 @@ void output_files::lock_folders()
                          EWOULDBLOCK) == 0;
       locks_.push_back(fd);
     }
-    name_lock name(g.device, g.inode, g.seen);
+    name_lock name(g.device, g.inode, g.rights);
     const int refusal = name.take(wait);
     if (refusal == 0) {
       locks_.push_back(name.release());

@@ -7,9 +7,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace output_parts {
 
@@ -54,6 +57,13 @@ int publication_rename(int folder, const std::string& from, const std::string& t
 // A rename that replaces nothing; 0, or the errno (EEXIST when something
 // stands at to).
 int rename_without_replacing(int folder, const std::string& from, const std::string& to);
+
+// Whether a process of user uid and of those groups (its own among them)
+// may write into and search a folder of those owner, group and mode bits
+// with that access ACL (system.posix_acl_access as the system gives it,
+// empty for none), as the system judges it (output_lock.cpp).
+bool may_write_and_search(uid_t uid, const std::vector<gid_t>& groups, const struct stat& folder,
+                          const std::string& acl);
 
 // Tries at most this many random names before giving up on a folder.
 constexpr int kNameTries = 64;

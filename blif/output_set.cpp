@@ -80,12 +80,14 @@ void output_file::take_back()
   placed_ = placement::created;
 }
 
-// Ends put_in_place once the whole set is in place: the earlier file goes.
-void output_file::settle()
+// Ends put_in_place once the whole set is in place: the earlier file goes,
+// unless it is to be kept where it stands (it may be another run's).
+void output_file::settle(bool keep_earlier_file)
 {
-  if (placed_ == placement::exchanged)
+  if (placed_ == placement::exchanged && !keep_earlier_file)
     remove_own(temporary_leaf_, earlier_id_, "the earlier file, now ");
-  if (placed_ == placement::moved_aside) remove_own(aside_, earlier_id_, "the earlier file, now ");
+  if (placed_ == placement::moved_aside && !keep_earlier_file)
+    remove_own(aside_, earlier_id_, "the earlier file, now ");
   aside_.clear();
   placed_ = placement::created;
   forget_pending(slot_);
@@ -138,6 +140,7 @@ output_file* output_files::publish(std::string& reason)
   // the whole set is published.
   ending_signals_held held;
   publication_renames = 0;
+  mixed_.clear();
   for (const std::unique_ptr<output_file>& f : files_) f->undo_failure_.clear();
   // The earlier files may have changed during the run: all are checked
   // before the first is replaced, so that none is when one cannot be.
@@ -154,9 +157,50 @@ output_file* output_files::publish(std::string& reason)
     while (k > 0) files_[--k]->take_back();
     return failed;
   }
-  for (const std::unique_ptr<output_file>& f : files_) f->settle();
+  output_file* foreign = check_own_set(reason);
+  for (const std::unique_ptr<output_file>& f : files_) f->settle(foreign != nullptr);
   unlock_folders();
-  return nullptr;
+  return foreign;
+}
+
+// Where no lock kept other runs out (a stranger on the lock's name, no
+// socket to be had, a folder that cannot be locked), another run may have
+// published between these renames. Each run checks, once its last rename
+// is made, that every name of its set holds the file it put there, and
+// renames nothing onto or from those names afterwards. Of two runs of one
+// set that overlap, take the one that makes the last rename onto or from a
+// name of the set: every rename of the other came before it, so that it
+// checks the names as they are left. If that run undid its renames, it
+// fails anyway; if not, it passes only when the names hold its whole set.
+// So a set left mixed always fails one run: two runs never both succeed
+// leaving a mix. The removals of settle touch only the temporaries' names.
+output_file* output_files::check_own_set(std::string& reason)
+{
+  mixed_.clear();
+  output_file* first = nullptr;
+  for (const std::unique_ptr<output_file>& f : files_) {
+    if (!f->new_id_.known || f->id_at(f->leaf_) == f->new_id_) continue;
+    const std::string folder = f->folder_.empty() ? "." : diag_printable(f->folder_);
+    mixed_.push_back("another run published into " + folder +
+                     " at the same time: " + diag_printable(f->name_) +
+                     " holds a file that this run did not put there; the set of outputs is mixed");
+    if (first == nullptr) {
+      first = f.get();
+      reason = mixed_.back();
+    }
+  }
+  if (first == nullptr) return nullptr;
+  // The files that the renames displaced are kept: some may be the other
+  // run's published ones.
+  for (const std::unique_ptr<output_file>& f : files_) {
+    std::string kept;
+    if (f->placed_ == output_file::placement::exchanged) kept = f->temporary_leaf_;
+    if (f->placed_ == output_file::placement::moved_aside) kept = f->aside_;
+    if (!kept.empty() && f->id_at(kept).known)
+      mixed_.push_back("the earlier " + diag_printable(f->name_) + " is kept as " +
+                       diag_printable(f->folder_ + kept) + ": it may be the other run's");
+  }
+  return first;
 }
 
 void output_files::discard()

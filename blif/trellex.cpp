@@ -294,13 +294,17 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
 // between: one that comes during the renames ends the run once they are
 // done. Another run's publication in the folder is waited for. False, the
 // failure told and the outputs discarded (the earlier files back in place,
-// or named where they are kept), when a rename fails.
+// or named where they are kept), when a rename fails, or when another run
+// published there meanwhile (no lock kept it out) and the set is mixed.
 bool publish_outputs(run_files& files)
 {
   hold_ending_signals(true);
   std::string reason;
   output_file* failed = files.outputs.publish(reason);
-  if (failed != nullptr) {
+  if (failed != nullptr && !files.outputs.mixed().empty()) {
+    for (const std::string& line : files.outputs.mixed()) diag_line("ERROR: " + line);
+    files.discard_outputs();
+  } else if (failed != nullptr) {
     diag_line("ERROR: cannot replace output file " + diag_printable(failed->refused_name()) + ": " +
               reason);
     for (const std::string& line : files.outputs.undo_failures()) diag_line("ERROR: " + line);

@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,12 +30,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "blif/output_parts.h"
 #include "tests/blif/blif_scratch.h"
 #include "tests/blif/immutable_mark.h"
+#include "tests/blif/lock_name.h"
 #include "util/diagnostics.h"
 
 namespace fs = std::filesystem;
@@ -670,7 +674,8 @@ std::vector<std::string> contents_of(const std::string& dir)
 
 // In a child process: publishes t.doc, t.oc and t.vor of dir, each holding
 // "<tag> <extension>"; ends with 0 when the set is published, 1 when
-// publish refused it (the outputs discarded), 2 on any other failure.
+// publish refused it (the outputs discarded, and a mixed set told on
+// standard error as the command tells it), 2 on any other failure.
 [[noreturn]] void publish_tagged_set(const std::string& dir, const std::string& input,
                                      const std::string& tag)
 {
@@ -685,6 +690,7 @@ std::vector<std::string> contents_of(const std::string& dir)
     if (!f->close(reason)) _exit(2);
   }
   const bool published = outputs.publish(reason) == nullptr;
+  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
   if (!published) outputs.discard();
   _exit(published ? 0 : 1);
 }
@@ -968,18 +974,87 @@ INSTANTIATE_TEST_SUITE_P(
                       socketless_case{"ReadableFolderHere", false, true, kFlockOnlyTold}),
     [](const ::testing::TestParamInfo<socketless_case>& info) { return info.param.label; });
 
-// The name of the abstract namespace that runs take to keep publications
-// into a folder apart (the row held by the test itself shows it is that).
-std::string lock_name_of(const std::string& folder)
+// Where no lock can be had (no socket here, and a drop folder that cannot
+// be flocked), two runs publish into one folder at once: A is held between
+// its t.doc and its t.oc, B publishes its whole set meanwhile and ends with
+// 0. A, whose renames come last, finds t.doc not its own: it says so, keeps
+// each file that it displaced (the earlier t.doc, B's t.oc and t.vor) where
+// it stands, and ends with 1. With names exchanged, or moved aside.
+class UnlockedPublications : public OutputFile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnlockedPublications, TheRunThatRenamesLastTellsTheMix)
 {
-  struct stat seen;
-  if (stat(folder.c_str(), &seen) != 0) return "";
-  char name[108];
-  const int length = std::snprintf(name, sizeof name, "%ctrellex publication %llx %llx", '\0',
-                                   static_cast<unsigned long long>(seen.st_dev),
-                                   static_cast<unsigned long long>(seen.st_ino));
-  return std::string(name, static_cast<std::size_t>(length));
+  const bool exchange = GetParam();
+  const std::string folder = dir + "/drop";
+  const plain_user user = not_root();
+  fs::create_directory(folder);
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(folder + "/t." + ext) << "earlier " << ext;
+  const readable_again restore{folder};
+  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+  const std::string why = cannot_publish_as(user, folder);
+  if (!why.empty()) GTEST_SKIP() << why;
+  hook_reset reset;
+  int told[2], release[2];
+  ASSERT_EQ(pipe(told), 0);
+  ASSERT_EQ(pipe(release), 0);
+  auto start = [&](const std::string& tag, int held) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int err =
+        ::open((dir + "/" + tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err < 0 || dup2(err, 2) != 2 || !become(user) || !refuse_sockets()) _exit(3);
+    if (!exchange && !refuse_name_exchange()) _exit(3);
+    output_rename_hook = test_rename_hook;
+    hold_at = held;
+    hold_told = told[1];
+    hold_release = release[0];
+    publish_tagged_set(folder, input, tag);
+  };
+  // between t.doc and t.oc: an exchange, or a refused exchange and two
+  // renames, put t.doc in place
+  const pid_t a = start("A", exchange ? 2 : 4);
+  close(told[1]);
+  char word = 0;
+  ASSERT_EQ(read(told[0], &word, 1), 1) << "A was not held: " << read_file(dir + "/A.err");
+  EXPECT_EQ(exit_status_of(start("B", 0)), 0) << read_file(dir + "/B.err");
+  ASSERT_EQ(write(release[1], &word, 1), 1);
+  EXPECT_EQ(exit_status_of(a), 1);
+  for (int fd : {told[0], release[0], release[1]}) close(fd);
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(read_file(folder + "/t.doc"), "B doc");
+  EXPECT_EQ(read_file(folder + "/t.oc"), "A oc");
+  EXPECT_EQ(read_file(folder + "/t.vor"), "A vor");
+  const std::string warned = "Warning: cannot lock " + folder + "/" + kNoLockTold;
+  EXPECT_EQ(read_file(dir + "/B.err"), warned);
+  std::istringstream said(read_file(dir + "/A.err"));
+  std::string line;
+  ASSERT_TRUE(std::getline(said, line));
+  EXPECT_EQ(line + "\n", warned);
+  ASSERT_TRUE(std::getline(said, line));
+  EXPECT_EQ(line, "ERROR: another run published into " + folder + "/ at the same time: " + folder +
+                      "/t.doc holds a file that this run did not put there; the set of outputs "
+                      "is mixed");
+  for (const char* ext : {"doc", "oc", "vor"}) {
+    ASSERT_TRUE(std::getline(said, line));
+    const std::string start = "ERROR: the earlier " + folder + "/t." + ext + " is kept as ";
+    const std::string end = ": it may be the other run's";
+    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+    ASSERT_GT(line.size(), start.size() + end.size()) << line;
+    ASSERT_EQ(line.substr(line.size() - end.size()), end) << line;
+    const std::string kept = line.substr(start.size(), line.size() - start.size() - end.size());
+    EXPECT_EQ(read_file(kept), std::string(ext == std::string("doc") ? "earlier" : "B") + " " + ext)
+        << kept;
+  }
+  EXPECT_FALSE(std::getline(said, line)) << line;
+  EXPECT_EQ(entries_of(folder).size(), 6u) << "the set and the three files kept";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnlockedPublications, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Exchanged" : "MovedAside");
+                         });
 
 // Someone binds a folder's lock name before a run publishes there: a user
 // who may not publish into the folder (not even reach it: 0700 under 0700,
@@ -1107,6 +1182,157 @@ INSTANTIATE_TEST_SUITE_P(Runs, NameHolder, ::testing::ValuesIn(name_holder_cases
                          [](const ::testing::TestParamInfo<name_holder_case>& info) {
                            return info.param.label;
                          });
+
+// Who may publish into a folder, as a run judges a holder of the lock's
+// name: the kernel is asked the same (access() in a process of that user
+// and groups, on a folder with those bits and that ACL), and both must
+// give the row's answer. The groups are the process's own, none of them
+// in the account database; an ACL's named entries are cut down to its
+// mask, a matching group entry that grants wins over one that does not,
+// and where groups match but none grants, the others' entry does not
+// count; with a mask of no bits the system goes by the mode bits alone.
+struct rights_case {
+  const char* label;
+  uid_t owner;
+  mode_t mode;                             // before the ACL, which sets the group bits to its mask
+  std::vector<std::vector<unsigned>> acl;  // tag, bits, id; none for no ACL
+  uid_t uid;
+  std::vector<gid_t> groups;  // of the process, its own first
+  bool may;
+};
+
+// An ACL in the form the system keeps it (system.posix_acl_access).
+std::string acl_text(const std::vector<std::vector<unsigned>>& entries)
+{
+  std::string text;
+  auto put = [&text](unsigned value, int bytes) {
+    for (int k = 0; k < bytes; ++k) text += static_cast<char>((value >> (8 * k)) & 0xff);
+  };
+  put(2, 4);
+  for (const std::vector<unsigned>& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return text;
+}
+
+TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
+{
+  if (geteuid() != 0) GTEST_SKIP() << "taking other users and groups takes root";
+  constexpr unsigned kNone = 0xffffffff;
+  constexpr unsigned uo = 0x01, u = 0x02, go = 0x04, g = 0x08, mask = 0x10, other = 0x20;
+  const std::vector<rights_case> cases = {
+      {"OwnerGoesByTheOwnersBitsAlone", 4242, 0077, {}, 4242, {4242, 4300}, false},
+      {"GroupOfThePrimaryGid", 0, 0730, {}, 4242, {4300}, true},
+      {"GroupGivenToTheProcessAlone", 0, 0730, {}, 4242, {4242, 4300}, true},
+      {"OtherGroupsOnly", 0, 0730, {}, 4242, {4242, 4301}, false},
+      {"MemberGoesByTheGroupsBits", 0, 0703, {}, 4242, {4242, 4300}, false},
+      {"OthersBits", 0, 0703, {}, 4242, {4242}, true},
+      {"Root", 4242, 0000, {}, 0, {0}, true},
+      {"AclNamedUser",
+       0,
+       0700,
+       {{uo, 7, kNone}, {u, 3, 4242}, {go, 0, kNone}, {mask, 3, kNone}, {other, 0, kNone}},
+       4242,
+       {4242},
+       true},
+      {"AclNamedUserCutByTheMask",
+       0,
+       0700,
+       {{uo, 7, kNone}, {u, 7, 4242}, {go, 0, kNone}, {mask, 5, kNone}, {other, 7, kNone}},
+       4242,
+       {4242},
+       false},
+      {"AclNamedUserBeforeItsGroups",
+       0,
+       0700,
+       {{uo, 7, kNone},
+        {u, 0, 4242},
+        {go, 0, kNone},
+        {g, 3, 4300},
+        {mask, 7, kNone},
+        {other, 7, kNone}},
+       4242,
+       {4242, 4300},
+       false},
+      {"AclNamedGroupOfTheProcess",
+       0,
+       0700,
+       {{uo, 7, kNone}, {go, 0, kNone}, {g, 3, 4300}, {mask, 3, kNone}, {other, 0, kNone}},
+       4242,
+       {4242, 4300},
+       true},
+      {"AclSecondGroupGrants",
+       0,
+       0700,
+       {{uo, 7, kNone},
+        {go, 0, kNone},
+        {g, 4, 4300},
+        {g, 3, 4301},
+        {mask, 7, kNone},
+        {other, 0, kNone}},
+       4242,
+       {4242, 4300, 4301},
+       true},
+      {"AclGroupsMatchedNoneGrants",
+       0,
+       0700,
+       {{uo, 7, kNone}, {go, 0, kNone}, {g, 4, 4300}, {mask, 7, kNone}, {other, 7, kNone}},
+       4242,
+       {4242, 4300},
+       false},
+      {"AclOwningGroupCutByTheMask",
+       0,
+       0700,
+       {{uo, 7, kNone}, {go, 7, kNone}, {g, 4, 4301}, {mask, 4, kNone}, {other, 0, kNone}},
+       4242,
+       {4300},
+       false},
+      {"AclOthersWhenNothingMatches",
+       0,
+       0700,
+       {{uo, 7, kNone}, {u, 7, 4243}, {go, 0, kNone}, {mask, 7, kNone}, {other, 3, kNone}},
+       4242,
+       {4242},
+       true},
+      {"AclWithAnEmptyMaskGoesByTheModeBits",
+       0,
+       0700,
+       {{uo, 7, kNone}, {u, 3, 4242}, {go, 0, kNone}, {mask, 0, kNone}, {other, 3, kNone}},
+       4242,
+       {4242},
+       true},
+  };
+  for (const rights_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = dir + "/" + c.label;
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), c.owner, 4300), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << std::strerror(errno);
+    const std::string acl = c.acl.empty() ? std::string() : acl_text(c.acl);
+    if (!acl.empty() &&
+        setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+      if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+      FAIL() << std::strerror(errno);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::vector<gid_t> others(c.groups.begin() + 1, c.groups.end());
+      if (setgroups(others.size(), others.data()) != 0 || setgid(c.groups[0]) != 0 ||
+          setuid(c.uid) != 0)
+        _exit(2);
+      _exit(access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : 1);
+    }
+    const int kernel = exit_status_of(child);
+    ASSERT_TRUE(kernel == 0 || kernel == 1) << kernel;
+    EXPECT_EQ(kernel == 0, c.may) << "the kernel's answer";
+    struct stat seen;
+    ASSERT_EQ(stat(folder.c_str(), &seen), 0);
+    EXPECT_EQ(output_parts::may_write_and_search(c.uid, c.groups, seen, acl), c.may)
+        << "the run's answer";
+  }
+}
 
 // The undo itself refused: from the third rename on (the exchange of t.vor,
 // then the exchanges back) every rename fails. No earlier file is lost:

@@ -6,13 +6,23 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
+#include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +42,8 @@
 
 #include "blif/output_file.h"
 #include "tests/blif/immutable_mark.h"
+#include "tests/blif/lock_name.h"
+#include "util/diagnostics.h"
 #include "util/sanitizer.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +100,8 @@ struct run_limits {
   uid_t user = 0;  // run as this user, of this group
   gid_t group = 0;
   bool pid_namespace = false;  // as process 1 of a new PID namespace
+  std::vector<gid_t> groups{};          // the user's other groups
+  std::function<void()> before_exec{};  // the last step before the command
 };
 
 // In the child: the folder, the streams, the environment and the limits of
@@ -111,8 +125,8 @@ struct run_limits {
     const struct rlimit limit = {limits.file_size, limits.file_size};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
   }
-  if (limits.user != 0 &&
-      (setgroups(0, nullptr) != 0 || setgid(limits.group) != 0 || setuid(limits.user) != 0))
+  if (limits.user != 0 && (setgroups(limits.groups.size(), limits.groups.data()) != 0 ||
+                           setgid(limits.group) != 0 || setuid(limits.user) != 0))
     _exit(127);
   // The leak checker cannot stop the other threads of the first process of
   // a PID namespace: it would report false leaks at a normal exit, then fail
@@ -124,6 +138,7 @@ struct run_limits {
                                  : std::string("detect_leaks=0");
     setenv("ASAN_OPTIONS", more.c_str(), 1);
   }
+  if (limits.before_exec) limits.before_exec();
   std::vector<char*> argv;
   std::string binary = TRELLEX_BINARY;
   argv.push_back(binary.data());
@@ -1465,14 +1480,16 @@ TEST(TrellexCommand, PublicationWaitsForTheFolder)
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
 }
 
-// The publication held open in drop_holder: at its first rename it tells
-// the test (drop_told) and waits for its word (drop_release).
+// A publication held open: at its rename number drop_hold_at it tells the
+// test (drop_told) and waits for its word (drop_release).
+int drop_hold_at = 1;
 int drop_told = -1;
 int drop_release = -1;
-int hold_first_rename(int number)
+int hold_at_rename(int number)
 {
   char c = 'h';
-  if (number == 1 && (write(drop_told, &c, 1) != 1 || read(drop_release, &c, 1) != 1)) _exit(90);
+  if (number == drop_hold_at && (write(drop_told, &c, 1) != 1 || read(drop_release, &c, 1) != 1))
+    _exit(90);
   return 0;
 }
 
@@ -1502,7 +1519,7 @@ TEST(TrellexCommand, DropFolderPublicationWaitsForAnotherRun)
   if (holder == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
       _exit(3);
-    output_rename_hook = hold_first_rename;
+    output_rename_hook = hold_at_rename;
     drop_told = told[1];
     drop_release = release[0];
     output_files outputs;
@@ -1545,6 +1562,550 @@ TEST(TrellexCommand, DropFolderPublicationWaitsForAnotherRun)
   for (const auto& e : fs::directory_iterator(drop)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc"}));
+}
+
+// ---- two runs into a drop folder, kept apart or told apart
+
+// The users and the group of these runs; none has an entry in the account
+// database, so that only their processes say who they are.
+constexpr uid_t kFirstUser = 4242, kSecondUser = 4243, kStranger = 4244;
+constexpr gid_t kDropGroup = 4300;
+
+// Why these tests cannot run here (empty when they can).
+std::string cannot_take_the_drop_users()
+{
+  if (geteuid() != 0) return "taking other users takes root";
+  for (uid_t user : {kFirstUser, kSecondUser, kStranger})
+    if (getpwuid(user) != nullptr) return "user " + std::to_string(user) + " has an account here";
+  if (getgrgid(kDropGroup) != nullptr) return "group 4300 has an entry here";
+  if (!user_can_run_trellex(kSecondUser, kSecondUser))
+    return "another user cannot reach the command where it was built";
+  return "";
+}
+
+// In a child: becomes that user (of the group of the same number), its
+// process given those other groups.
+bool become_drop_user(uid_t user, const std::vector<gid_t>& groups)
+{
+  return setgroups(groups.size(), groups.data()) == 0 && setgid(user) == 0 && setuid(user) == 0;
+}
+
+// The first run: the library's own publication of drop/t.doc, t.oc and
+// t.vor ("A doc", ...), as a run publishes, in a child of that user and
+// groups, held before its rename number hold (none when 0) until the
+// test's word; its standard error, and what the command would say of a
+// mixed set, go to err. Ends with 0 when published, 1 when refused.
+pid_t start_first_run(const fs::path& drop, uid_t user, const std::vector<gid_t>& groups, int hold,
+                      int told, int release, const fs::path& err)
+{
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || dup2(fd, 2) != 2 || !become_drop_user(user, groups)) _exit(3);
+  output_rename_hook = hold_at_rename;
+  drop_hold_at = hold;
+  drop_told = told;
+  drop_release = release;
+  output_files outputs;
+  std::vector<output_file*> files;
+  for (const char* ext : {"doc", "oc", "vor"})
+    files.push_back(&outputs.add((drop / ("t." + std::string(ext))).string()));
+  std::string reason;
+  if (outputs.open((drop / "t.blif").string(), reason) != nullptr) _exit(4);
+  for (output_file* f : files) {
+    f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
+    if (!f->close(reason)) _exit(4);
+  }
+  const bool published = outputs.publish(reason) == nullptr;
+  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
+  if (!published) outputs.discard();
+  _exit(published ? 0 : 1);
+}
+
+// Whether child ends within ten seconds (killed if not); its status.
+bool child_ends(pid_t child, int& status)
+{
+  for (int k = 0; k < 10000; ++k) {
+    if (waitpid(child, &status, WNOHANG) == child) return true;
+    usleep(1000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return false;
+}
+
+bool run_ends(started_trellex& run)
+{
+  for (int k = 0; k < 10000; ++k) {
+    if (run.ended()) return true;
+    usleep(1000);
+  }
+  kill(run.pid(), SIGKILL);
+  return false;
+}
+
+// A process of a user who may not publish into the drop folder, on the
+// folder's lock name: its own listening socket, or connections that fill
+// the listen queue of the run that holds it (as many as it takes, all
+// kept). It tells the test once done (a byte, or nothing when it failed)
+// and ends at its word.
+enum class stranger_kind { none, own_socket, fills_queue };
+
+pid_t start_stranger(stranger_kind kind, const std::string& name, int told, int release)
+{
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (!become_drop_user(kStranger, {})) _exit(3);
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  struct sockaddr_un address;
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.data(), name.size());
+  const socklen_t size =
+      static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + name.size());
+  const struct sockaddr* at = reinterpret_cast<const struct sockaddr*>(&address);
+  if (kind == stranger_kind::own_socket) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || bind(fd, at, size) != 0 || listen(fd, 1) != 0) _exit(4);
+  } else {
+    for (int n = 0;; ++n) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      if (fd < 0) _exit(5);
+      if (connect(fd, at, size) == 0) continue;
+      if (errno != EAGAIN || n == 0) _exit(5);
+      close(fd);
+      break;
+    }
+  }
+  char word = 'r';
+  if (write(told, &word, 1) != 1 || read(release, &word, 1) != 1) _exit(6);
+  _exit(0);
+}
+
+// The drop folder of a row: root's, reached by the runs through a group
+// that their processes have (0730, group 4300), or through an ACL that
+// names the first user (0700 with u:4242:wx). False when it cannot be.
+bool make_drop_folder(const fs::path& drop, bool by_acl, std::string& why)
+{
+  fs::create_directory(drop);
+  std::ofstream(drop / "t.blif") << kSmallCircuit;
+  for (const char* name : {"t.doc", "t.oc", "t.vor"}) std::ofstream(drop / name) << "earlier";
+  fs::permissions(drop / "t.blif", fs::perms(0644));
+  fs::permissions(drop.parent_path(), fs::perms(0755));
+  if (!by_acl) return chown(drop.c_str(), 0, kDropGroup) == 0 && chmod(drop.c_str(), 0730) == 0;
+  // version 2; owner rwx, user 4242 -wx, owning group ---, mask -wx, others ---
+  const unsigned char acl[] = {2,    0, 0, 0,                          //
+                               1,    0, 7, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               2,    0, 3, 0, 0x92, 0x10, 0,    0,     //
+                               4,    0, 0, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x10, 0, 3, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  if (chown(drop.c_str(), 0, 0) != 0 || chmod(drop.c_str(), 0700) != 0) return false;
+  if (setxattr(drop.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0) return true;
+  why = "the file system here takes no ACL: " + std::string(std::strerror(errno));
+  return false;
+}
+
+// The pipes between the test and its children; each end closed once.
+struct pipes_of_the_test {
+  int stranger_told[2] = {-1, -1}, stranger_release[2] = {-1, -1};
+  int told[2] = {-1, -1}, release[2] = {-1, -1};
+  pipes_of_the_test()
+  {
+    for (int* p : {stranger_told, stranger_release, told, release})
+      if (pipe2(p, O_CLOEXEC) != 0) p[0] = p[1] = -1;
+  }
+  ~pipes_of_the_test()
+  {
+    for (int* p : {stranger_told, stranger_release, told, release})
+      for (int k : {0, 1})
+        if (p[k] >= 0) close(p[k]);
+  }
+  bool made() const
+  {
+    return stranger_told[0] >= 0 && stranger_release[0] >= 0 && told[0] >= 0 && release[0] >= 0;
+  }
+  static bool say(int fd)
+  {
+    const char word = 'w';
+    return write(fd, &word, 1) == 1;
+  }
+};
+
+// Whether a word comes on fd within ten seconds (it is read).
+bool word_within(int fd)
+{
+  struct pollfd ready = {fd, POLLIN, 0};
+  char word = 0;
+  return poll(&ready, 1, 10000) == 1 && read(fd, &word, 1) == 1;
+}
+
+// Contents of the entries of a folder whose names start with prefix.
+std::vector<std::string> texts_of(const fs::path& folder, const std::string& prefix)
+{
+  std::vector<std::string> texts;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().compare(0, prefix.size(), prefix) == 0)
+      texts.push_back(read_file(e.path()));
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// The outputs that a run of drop/t writes, from a folder of its own.
+std::vector<std::string> reference_outputs()
+{
+  scratch_dir alone;
+  fs::create_directory(alone.path() / "drop");
+  std::ofstream(alone.path() / "drop" / "t.blif") << kSmallCircuit;
+  if (run_trellex(alone, {"drop/t", "-doc", "-oc", "-vormel"}).status != 0) return {};
+  std::vector<std::string> texts;
+  for (const char* name : {"t.doc", "t.oc", "t.vor"})
+    texts.push_back(read_file(alone.path() / "drop" / name));
+  return texts;
+}
+
+// Two runs of one base publish into a drop folder (it cannot be opened,
+// so not flocked: the lock's name alone keeps them apart). The first, held
+// between its first and second renames, holds the name; the second, a
+// real run, starts meanwhile. Row by row, the first may publish there by
+// a group that its process has and no account lists; by an ACL that names
+// its user (the second run is of that same user); by that ACL while a
+// stranger fills its queue of connections: the second waits, then
+// publishes its whole set. A stranger's own socket on the name holds up
+// neither run, so both publish without the lock: the first finds a name of
+// its set holding the second's file, says so, and ends with 1. A mixed set
+// is never left with both runs ending with 0.
+struct drop_case {
+  const char* label;
+  bool by_acl;
+  stranger_kind stranger;
+  bool second_waits;
+};
+
+void PrintTo(const drop_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class TwoRunsIntoADropFolder : public ::testing::TestWithParam<drop_case> {};
+
+TEST_P(TwoRunsIntoADropFolder, NeverBothSucceedWithAMixedSet)
+{
+  const drop_case& c = GetParam();
+  const std::string skip = cannot_take_the_drop_users();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::vector<std::string> second_set = reference_outputs();
+  ASSERT_EQ(second_set.size(), 3u);
+  scratch_dir dir;
+  const fs::path drop = dir.path() / "drop";
+  std::string why;
+  if (!make_drop_folder(drop, c.by_acl, why)) {
+    if (!why.empty()) GTEST_SKIP() << why;
+    FAIL() << std::strerror(errno);
+  }
+  const std::vector<gid_t> groups =
+      c.by_acl ? std::vector<gid_t>{} : std::vector<gid_t>{kDropGroup};
+  const uid_t second_user = c.by_acl ? kFirstUser : kSecondUser;
+  pipes_of_the_test pipes;
+  ASSERT_TRUE(pipes.made());
+  pid_t stranger = -1;
+  const std::string name = lock_name_of(drop.string());
+  if (c.stranger == stranger_kind::own_socket) {
+    stranger = start_stranger(c.stranger, name, pipes.stranger_told[1], pipes.stranger_release[0]);
+    ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
+  }
+  const fs::path first_err = dir.path() / "first.err";
+  const pid_t first =
+      start_first_run(drop, kFirstUser, groups, 2, pipes.told[1], pipes.release[0], first_err);
+  ASSERT_TRUE(word_within(pipes.told[0])) << "the first run was not held: " << read_file(first_err);
+  bool queue_filled = true;
+  if (c.stranger == stranger_kind::fills_queue) {
+    stranger = start_stranger(c.stranger, name, pipes.stranger_told[1], pipes.stranger_release[0]);
+    queue_filled = word_within(pipes.stranger_told[0]);
+  }
+  run_limits limits;
+  limits.user = second_user;
+  limits.group = second_user;
+  limits.groups = groups;
+  started_trellex second(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
+  const std::string waiting = "waiting for another run to finish publishing into drop/ ...\n";
+  for (int k = 0; k < 10000 && !second.ended(); ++k) {
+    if (second.err_so_far().find(waiting) != std::string::npos) break;
+    usleep(1000);
+  }
+  const bool second_waited = !second.ended();
+  EXPECT_TRUE(pipes.say(pipes.release[1]));
+  int first_status = 0;
+  const bool first_ended = child_ends(first, first_status);
+  const bool second_ended = run_ends(second);
+  const run_result done = second.wait();
+  if (stranger > 0) {
+    EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
+    int stranger_status = 0;
+    EXPECT_TRUE(child_ends(stranger, stranger_status));
+    EXPECT_TRUE(WIFEXITED(stranger_status) && WEXITSTATUS(stranger_status) == 0) << stranger_status;
+  }
+  ASSERT_TRUE(queue_filled) << "the stranger could not fill the queue";
+  const std::string told_by_first = read_file(first_err);
+  ASSERT_TRUE(first_ended) << "the first run did not end: " << told_by_first;
+  ASSERT_TRUE(second_ended) << "the second run did not end: " << done.err;
+  ASSERT_TRUE(WIFEXITED(first_status)) << first_status;
+  const int first_exit = WEXITSTATUS(first_status);
+  fs::permissions(drop, fs::perms(0755));
+  const std::vector<std::string> left = {read_file(drop / "t.doc"), read_file(drop / "t.oc"),
+                                         read_file(drop / "t.vor")};
+  const bool firsts = left == std::vector<std::string>{"A doc", "A oc", "A vor"};
+  const bool seconds = left == second_set;
+  EXPECT_TRUE(firsts || seconds || first_exit != 0 || done.status != 0)
+      << "a mixed set, both runs ending with 0: " << left[0] << " | " << left[1] << " | " << left[2]
+      << "\n"
+      << told_by_first << done.err;
+  if (c.second_waits) {
+    EXPECT_TRUE(second_waited) << done.err;
+    EXPECT_EQ(first_exit, 0) << told_by_first;
+    EXPECT_EQ(told_by_first, "");
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.err.find("Warning"), std::string::npos) << done.err;
+    EXPECT_TRUE(seconds) << left[0] << " | " << left[1] << " | " << left[2];
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"drop", "first.err"}));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(drop)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"t.blif", "t.doc", "t.log", "t.oc", "t.vor"}));
+    return;
+  }
+  // Neither run had the lock: the second published between the first's
+  // renames, and the first, which renamed last, finds t.doc not its own.
+  const std::string folder = drop.string() + "/";
+  const std::string unlocked = " (the lock is held by user " + std::to_string(kStranger) +
+                               ", who may not publish there): publishing there without the lock\n";
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.err.find("\nWarning: cannot lock drop/" + unlocked), std::string::npos)
+      << done.err;
+  EXPECT_EQ(first_exit, 1) << told_by_first;
+  EXPECT_EQ(left, (std::vector<std::string>{second_set[0], "A oc", "A vor"}));
+  const std::string said =
+      "Warning: cannot lock " + folder + unlocked + "ERROR: another run published into " + folder +
+      " at the same time: " + folder +
+      "t.doc holds a file that this run did not put there; the set of outputs is mixed\n";
+  EXPECT_EQ(told_by_first.substr(0, said.size()), said);
+  // the files that the first run displaced, each named where it is kept
+  std::vector<std::string> kept;
+  std::istringstream lines(told_by_first.substr(std::min(said.size(), told_by_first.size())));
+  for (std::string line; std::getline(lines, line);) {
+    const std::string start = "ERROR: the earlier " + folder + "t.";
+    const std::string end = ": it may be the other run's";
+    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+    ASSERT_TRUE(line.size() > end.size() &&
+                line.compare(line.size() - end.size(), end.size(), end) == 0)
+        << line;
+    const std::string at = line.substr(line.find(" is kept as ") + 12);
+    kept.push_back(read_file(at.substr(0, at.size() - end.size())));
+  }
+  std::vector<std::string> expected = {"earlier", second_set[1], second_set[2]};
+  std::sort(expected.begin(), expected.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, expected) << told_by_first;
+  EXPECT_EQ(texts_of(drop, "t.").size(), 8u) << "t.blif, t.log, the set and three kept files";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, TwoRunsIntoADropFolder,
+    ::testing::Values(drop_case{"GroupOfTheProcess", false, stranger_kind::none, true},
+                      drop_case{"NamedByAnAcl", true, stranger_kind::none, true},
+                      drop_case{"StrangerFillsTheQueue", true, stranger_kind::fills_queue, true},
+                      drop_case{"StrangerOnTheName", false, stranger_kind::own_socket, false}),
+    [](const ::testing::TestParamInfo<drop_case>& info) { return info.param.label; });
+
+// Sends the descriptor fd over the Unix socket through.
+bool send_descriptor(int through, int fd)
+{
+  char byte = 'd';
+  struct iovec data = {&byte, 1};
+  union {
+    char space[CMSG_SPACE(sizeof(int))];
+    struct cmsghdr header;
+  } control;
+  std::memset(&control, 0, sizeof control);
+  struct msghdr message;
+  std::memset(&message, 0, sizeof message);
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control.space;
+  message.msg_controllen = sizeof control.space;
+  struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  return sendmsg(through, &message, 0) == 1;
+}
+
+// The descriptor sent over from, -1 when none came.
+int receive_descriptor(int from)
+{
+  char byte = 0;
+  struct iovec data = {&byte, 1};
+  union {
+    char space[CMSG_SPACE(sizeof(int))];
+    struct cmsghdr header;
+  } control;
+  std::memset(&control, 0, sizeof control);
+  struct msghdr message;
+  std::memset(&message, 0, sizeof message);
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control.space;
+  message.msg_controllen = sizeof control.space;
+  if (recvmsg(from, &message, MSG_CMSG_CLOEXEC) != 1) return -1;
+  const struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+  if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return -1;
+  int fd = -1;
+  std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  return fd;
+}
+
+// In the command's process, last before it starts: each exchange of two
+// names that it asks for waits for the test's answer (through a seccomp
+// listener, sent to the test over through).
+void exchanges_wait_for_the_test(int through)
+{
+  constexpr unsigned kFlagsLow =
+      offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof code / sizeof code[0], code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
+  const int listener = static_cast<int>(
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
+  close(listener);
+  close(through);
+}
+
+// Lets each exchange that the held command asks for through, as it comes;
+// before number at, runs meanwhile. True once the command has ended after
+// that one, false when it is not heard of for ten seconds.
+bool let_exchanges_through(int listener, int at, const std::function<void()>& meanwhile)
+{
+  int count = 0;
+  for (;;) {
+    struct pollfd ready = {listener, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1) return false;
+    if ((ready.revents & POLLIN) == 0) return count >= at;  // the command has ended
+    struct seccomp_notif asked;
+    std::memset(&asked, 0, sizeof asked);
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;
+      return false;
+    }
+    if (++count == at) meanwhile();
+    struct seccomp_notif_resp answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.id = asked.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) != 0 && errno != ENOENT) return false;
+  }
+}
+
+// The real run finds its set mixed: a stranger on the lock's name holds up
+// neither run, and the test holds the real run just before its last
+// exchange (t.vor) while the library's own publication of another set runs
+// whole (it finds its set its own, and ends with 0). The real run then
+// finds t.doc and t.oc not its own: it names them, names where each file
+// that it displaced is kept (removing none), and ends with 1.
+TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
+{
+  const std::string skip = cannot_take_the_drop_users();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::vector<std::string> second_set = reference_outputs();
+  ASSERT_EQ(second_set.size(), 3u);
+  scratch_dir dir;
+  const fs::path drop = dir.path() / "drop";
+  std::string why;
+  ASSERT_TRUE(make_drop_folder(drop, false, why)) << why << std::strerror(errno);
+  pipes_of_the_test pipes;
+  ASSERT_TRUE(pipes.made());
+  const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
+                                        pipes.stranger_told[1], pipes.stranger_release[0]);
+  ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  run_limits limits;
+  limits.user = kSecondUser;
+  limits.group = kSecondUser;
+  limits.groups = {kDropGroup};
+  limits.before_exec = [&pair] { exchanges_wait_for_the_test(pair[1]); };
+  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
+  close(pair[1]);
+  struct pollfd sent = {pair[0], POLLIN, 0};
+  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+  close(pair[0]);
+  const fs::path first_err = dir.path() / "first.err";
+  int first_status = -1;
+  const bool let_through =
+      listener >= 0 && let_exchanges_through(listener, 3, [&] {
+        const pid_t first = start_first_run(drop, kFirstUser, {kDropGroup}, 0, -1, -1, first_err);
+        if (!child_ends(first, first_status)) first_status = -1;
+      });
+  if (listener >= 0) close(listener);
+  const bool ended = run_ends(run);
+  const run_result done = run.wait();
+  EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
+  int stranger_status = 0;
+  EXPECT_TRUE(child_ends(stranger, stranger_status));
+  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << done.status << done.err;
+  ASSERT_TRUE(let_through) << done.err;
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0)
+      << first_status << read_file(first_err);
+  fs::permissions(drop, fs::perms(0755));
+  EXPECT_EQ(done.status, 1) << done.err;
+  EXPECT_EQ(done.out.find(kGenerationDone), std::string::npos);
+  EXPECT_NE(done.err.find("\nWarning: cannot lock drop/ (the lock is held by user " +
+                          std::to_string(kStranger) +
+                          ", who may not publish there): publishing there without the lock\n"),
+            std::string::npos)
+      << done.err;
+  const std::string mixed =
+      "ERROR: another run published into drop/ at the same time: drop/t.doc holds a file that "
+      "this run did not put there; the set of outputs is mixed\n"
+      "ERROR: another run published into drop/ at the same time: drop/t.oc holds a file that "
+      "this run did not put there; the set of outputs is mixed\n";
+  const std::size_t at = done.err.find(mixed);
+  ASSERT_NE(at, std::string::npos) << done.err;
+  // then each earlier file, where it is kept
+  std::vector<std::string> kept;
+  std::istringstream lines(done.err.substr(at + mixed.size()));
+  for (const char* name : {"t.doc", "t.oc", "t.vor"}) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << done.err;
+    const std::string start = "ERROR: the earlier drop/" + std::string(name) + " is kept as drop/";
+    const std::string end = ": it may be the other run's";
+    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+    ASSERT_TRUE(line.size() > start.size() + end.size() &&
+                line.compare(line.size() - end.size(), end.size(), end) == 0)
+        << line;
+    kept.push_back(
+        read_file(drop / line.substr(start.size(), line.size() - start.size() - end.size())));
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(lines, rest)) << rest;
+  EXPECT_EQ(kept, (std::vector<std::string>{"earlier", "earlier", "A vor"}));
+  EXPECT_EQ(read_file(drop / "t.doc"), "A doc");
+  EXPECT_EQ(read_file(drop / "t.oc"), "A oc");
+  EXPECT_EQ(read_file(drop / "t.vor"), second_set[2]);
+  EXPECT_EQ(texts_of(drop, "t.").size(), 8u) << "t.blif, t.log, the set and three kept files";
 }
 
 // A temporary taken away during the run (a cleaner of *.tmp files): the
