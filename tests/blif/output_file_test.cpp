@@ -37,6 +37,7 @@
 
 #include "blif/output_parts.h"
 #include "tests/blif/blif_scratch.h"
+#include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/lock_name.h"
 #include "util/diagnostics.h"
@@ -354,17 +355,8 @@ bool install_filter(struct sock_filter* code, std::size_t length)
 // system that cannot do it refuses (EINVAL); false where it cannot be set.
 bool refuse_name_exchange()
 {
-  constexpr unsigned kFlagsLow =
-      offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
-  struct sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  return install_filter(code, sizeof code / sizeof code[0]);
+  exchange_filter filter(SECCOMP_RET_ERRNO | EINVAL);
+  return install_filter(filter.code, exchange_filter::kLength);
 }
 
 // Where two names cannot be exchanged, each earlier file is moved aside
@@ -1109,11 +1101,7 @@ TEST_P(NameHolder, HoldsUpOnlyARunThatMayPublish)
     if (c.stranger && !become(user)) _exit(3);
     const int fd = socket(AF_UNIX, c.type | SOCK_CLOEXEC, 0);
     struct sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.data(), name.size());
-    const socklen_t size =
-        static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + name.size());
+    const socklen_t size = lock_address_of(name, address);
     if (fd < 0 || bind(fd, reinterpret_cast<const struct sockaddr*>(&address), size) != 0) _exit(4);
     if (c.listening && listen(fd, 1) != 0) _exit(4);
     char word = 'r';

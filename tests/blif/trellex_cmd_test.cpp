@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include "blif/output_file.h"
+#include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/lock_name.h"
 #include "util/diagnostics.h"
@@ -1662,11 +1663,7 @@ pid_t start_stranger(stranger_kind kind, const std::string& name, int told, int 
     setrlimit(RLIMIT_NOFILE, &files);
   }
   struct sockaddr_un address;
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, name.data(), name.size());
-  const socklen_t size =
-      static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + name.size());
+  const socklen_t size = lock_address_of(name, address);
   const struct sockaddr* at = reinterpret_cast<const struct sockaddr*>(&address);
   if (kind == stranger_kind::own_socket) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -1974,20 +1971,11 @@ int receive_descriptor(int from)
 // listener, sent to the test over through).
 void exchanges_wait_for_the_test(int through)
 {
-  constexpr unsigned kFlagsLow =
-      offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
-  struct sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  struct sock_fprog program = {sizeof code / sizeof code[0], code};
+  exchange_filter filter(SECCOMP_RET_USER_NOTIF);
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
   const int listener = static_cast<int>(
-      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER,
+              &filter.program));
   if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
   close(listener);
   close(through);
