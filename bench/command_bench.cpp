@@ -1,6 +1,10 @@
 // The command as a user runs it: wall time and peak resident memory of
 // `trellex X -oc` and of `trellex X -oc -vormel -doc`, each run a process of
 // its own in a fresh folder (the outputs are written to disk and dropped).
+// Besides the circuits, one gate whose single cover row has n literals
+// (wide_row_N: inputs i0.., the row 1010..., a latch on the gate and an
+// output), for n = 1,000, 2,000 and 4,000: the .vor and the .doc write the
+// method-1 cover of that row's complement, n products of one literal.
 //
 // The program measured is the trellex built beside this benchmark, or the
 // one named by the environment variable TRELLEX (to measure another build
@@ -27,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +83,26 @@ const std::string& circuit_dir()
   }();
   (void)cleaned_at_exit;
   return dir;
+}
+
+// wide_row_N.blif in the circuit folder, written on first use.
+std::string wide_row(int n)
+{
+  const std::string name = "wide_row_" + std::to_string(n);
+  const std::string path = circuit_dir() + "/" + name + ".blif";
+  if (!std::filesystem::exists(path)) {
+    std::ofstream out(path);
+    std::string inputs, row;
+    for (int i = 0; i < n; i++) {
+      inputs += " i" + std::to_string(i);
+      row += i % 2 == 0 ? '1' : '0';
+    }
+    out << ".model " << name << "\n.inputs" << inputs << "\n.outputs q\n.latch y q 0\n.names"
+        << inputs << " y\n"
+        << row << " 1\n.end\n";
+    if (!out) std::abort();
+  }
+  return name;
 }
 
 struct run_result {
@@ -141,9 +166,9 @@ run_result run_command(const std::string& name, const std::vector<std::string>& 
   return r;
 }
 
-void run_figures(benchmark::State& state, const std::vector<std::string>& options)
+void run_figures(benchmark::State& state, const std::string& name,
+                 const std::vector<std::string>& options)
 {
-  const std::string name = kCircuits[state.range(0)];
   state.SetLabel(name);
   run_result last;
   for (auto _ : state) {
@@ -164,12 +189,22 @@ void run_figures(benchmark::State& state, const std::vector<std::string>& option
 
 void BM_command_oc(benchmark::State& state)
 {
-  run_figures(state, {"-oc"});
+  run_figures(state, kCircuits[state.range(0)], {"-oc"});
 }
 
 void BM_command_all_three(benchmark::State& state)
 {
-  run_figures(state, {"-oc", "-vormel", "-doc"});
+  run_figures(state, kCircuits[state.range(0)], {"-oc", "-vormel", "-doc"});
+}
+
+void BM_wide_row_oc(benchmark::State& state)
+{
+  run_figures(state, wide_row(static_cast<int>(state.range(0))), {"-oc"});
+}
+
+void BM_wide_row_all_three(benchmark::State& state)
+{
+  run_figures(state, wide_row(static_cast<int>(state.range(0))), {"-oc", "-vormel", "-doc"});
 }
 
 double smallest(const std::vector<double>& v)
@@ -187,6 +222,23 @@ BENCHMARK(BM_command_oc)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_command_all_three)
     ->DenseRange(0, kCircuitCount - 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->ComputeStatistics("min", smallest)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_wide_row_oc)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->ComputeStatistics("min", smallest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_wide_row_all_three)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Iterations(1)
     ->UseManualTime()
     ->ComputeStatistics("min", smallest)

@@ -7,6 +7,7 @@
 // fewer nodes, so the node numbers differ.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -238,6 +239,171 @@ TEST(BddSopReference, RandomFunctionsOfFiveVariables)
     if (i % 3 == 1) table &= rng();
     if (i % 3 == 2) table |= rng();
     expect_same_covers(w, table, 5, "table " + std::to_string(table));
+  }
+}
+
+// Functions made alike in any manager from a seed: variables x0.. of which
+// some are placed before index 0 (so that indexes and ids differ), and
+// one of a few shapes. Wide cubes and their complements are where the
+// method-1 cover meets long method-0 cubes sharing their beginnings.
+struct seeded_function {
+  int vars;
+  int shape;
+  std::uint32_t seed;
+
+  bdd build(bddpp_manager& m) const
+  {
+    std::mt19937 rng(seed);
+    std::vector<bdd> x;
+    for (int i = 0; i < vars; i++) {
+      const std::string name = "x" + std::to_string(i);
+      x.push_back(i > 0 && rng() % 3 == 0 ? m.New_var_before(0L, name) : m.New_var_last(name));
+    }
+    // width distinct variables (width <= vars), each either way
+    std::vector<int> order(static_cast<size_t>(vars));
+    for (int i = 0; i < vars; i++) order[static_cast<size_t>(i)] = i;
+    const auto cube = [&](int width) {
+      width = std::min(width, vars);
+      bdd c = m.Bdd_one();
+      for (int k = 0; k < width; k++) {
+        std::swap(order[static_cast<size_t>(k)],
+                  order[static_cast<size_t>(k) + rng() % static_cast<std::uint32_t>(vars - k)]);
+        const bdd v = x[static_cast<size_t>(order[static_cast<size_t>(k)])];
+        c = m.Bdd_and(c, rng() % 2 ? v : m.Bdd_not(v));
+      }
+      return c;
+    };
+    const auto wide = [&] {
+      return cube(vars / 2 + static_cast<int>(rng() % static_cast<std::uint32_t>(vars / 2 + 1)));
+    };
+    switch (shape) {
+      case 0:
+        return wide();
+      case 1:
+        return m.Bdd_not(wide());
+      case 2:
+        return m.Bdd_or(m.Bdd_not(wide()), wide());
+      case 3:
+        return m.Bdd_not(m.Bdd_or(wide(), wide()));
+      case 6: {
+        // Under each assignment of the first four indexes, the complement of
+        // a wide cube C or a literal of its own below C: widening the
+        // cubes of not-C frees those four and meets 16 different functions
+        // at every level of C.
+        bdd c = m.Bdd_one();
+        for (long k = 4; k < vars - 16; k++)
+          if (rng() % 4 != 0)
+            c = m.Bdd_and(c, rng() % 2 ? m.Bdd_var_by_index(k) : m.Bdd_not(m.Bdd_var_by_index(k)));
+        bdd f = m.Bdd_zero();
+        for (long a = 0; a < 16; a++) {
+          bdd under = m.Bdd_or(m.Bdd_not(c), m.Bdd_var_by_index(vars - 16 + a));
+          for (long k = 0; k < 4; k++) {
+            const bdd v = m.Bdd_var_by_index(k);
+            under = m.Bdd_and(under, (a >> k) & 1 ? v : m.Bdd_not(v));
+          }
+          f = m.Bdd_or(f, under);
+        }
+        return f;
+      }
+      case 4: {
+        bdd f = m.Bdd_zero();
+        for (int k = 1 + static_cast<int>(rng() % 12); k > 0; k--)
+          f = m.Bdd_or(f, cube(1 + static_cast<int>(rng() % 6)));
+        return f;
+      }
+      default: {
+        bdd f = m.Bdd_zero();
+        for (int k = 1 + static_cast<int>(rng() % 10); k > 0; k--)
+          f = rng() % 3 ? m.Bdd_or(f, cube(1 + static_cast<int>(rng() % 5)))
+                        : m.Bdd_xor(f, cube(1 + static_cast<int>(rng() % 3)));
+        return f;
+      }
+    }
+  }
+  std::string what() const
+  {
+    return "shape " + std::to_string(shape) + " of " + std::to_string(vars) + " variables, seed " +
+           std::to_string(seed);
+  }
+};
+
+std::vector<bdd> cover_of(bddpp_manager& m, const bdd& f, int method)
+{
+  std::vector<bdd> out;
+  out.resize(static_cast<size_t>(m.Bdd_sop_list(f, out, method)));
+  return out;
+}
+
+TEST(BddSopReference, WideCubesAndTheirComplements)
+{
+  std::mt19937 rng(7);
+  for (int i = 0; i < 24; i++) {
+    const seeded_function s{8 + static_cast<int>(rng() % 28), i % 4,
+                            static_cast<std::uint32_t>(rng())};
+    bddpp_manager engine, slow;
+    slow.computed->enabled = false;
+    reference ref{&slow};
+    const bdd f = s.build(engine);
+    const bdd g = s.build(slow);
+    for (int method = 0; method <= 1; method++) {
+      const std::vector<bdd> want = method == 0 ? ref.method_0(g) : ref.method_1(g);
+      EXPECT_EQ(texts_of(engine, cover_of(engine, f, method)), texts_of(slow, want))
+          << s.what() << ", method " << method;
+    }
+  }
+}
+
+// Method 1 as it was made before its method-0 cubes, what was left to
+// cover and its unions stopped being made as nodes: the method-0 cover,
+// each cube widened by a test of f per literal, then the running unions.
+std::vector<bdd> previous_method_1(bddpp_manager& m, const bdd& f)
+{
+  if (m.Bdd_is_tautology(f)) return {f};
+  std::vector<bdd> out = cover_of(m, f, 0);
+  std::vector<int> values(static_cast<size_t>(m.var_number) + 1, 2);
+  for (bdd& cube : out) {
+    m.Bdd_to_literals(cube, values.data());
+    for (long k = 0; k < m.var_number; k++) {
+      const int literal = values[static_cast<size_t>(k)];
+      if (literal == 2) continue;
+      values[static_cast<size_t>(k)] = 2;
+      if (m.Bdd_eval_for_literal(f, values.data()) != 1) values[static_cast<size_t>(k)] = literal;
+    }
+    cube = m.Literals_to_bdd(values.data());
+  }
+  std::vector<bdd> after(out.size() + 1, m.Bdd_zero());
+  for (size_t j = out.size(); j-- > 0;) after[j] = m.Bdd_or(out[j], after[j + 1]);
+  bdd kept_before = m.Bdd_zero();
+  std::vector<bdd> kept;
+  for (size_t j = 0; j < out.size(); j++) {
+    if (m.Bdd_equiv(m.Bdd_or(kept_before, after[j + 1]), f)) continue;
+    kept_before = m.Bdd_or(kept_before, out[j]);
+    kept.push_back(out[j]);
+  }
+  return kept;
+}
+
+TEST(BddSopReference, MethodOneAsBeforeOnRandomAndWideFunctions)
+{
+  std::mt19937 rng(2025);
+  for (int i = 0; i < 280; i++) {
+    const int shape = i % 7;
+    // the sums of small cubes on fewer variables, so that their covers stay small
+    const int vars = shape == 6   ? 24 + static_cast<int>(rng() % 40)
+                     : shape >= 4 ? 4 + static_cast<int>(rng() % 14)
+                                  : 4 + static_cast<int>(rng() % (i % 14 == 0 ? 300 : 60));
+    const seeded_function s{vars, shape, static_cast<std::uint32_t>(rng())};
+    bddpp_manager m;
+    const bdd f = s.build(m);
+    std::vector<bdd> got;
+    const size_t kept = static_cast<size_t>(m.Bdd_sop_list(f, got, 1));
+    EXPECT_EQ(texts_of(m, std::vector<bdd>(got.begin(), got.begin() + static_cast<long>(kept))),
+              texts_of(m, previous_method_1(m, f)))
+        << s.what();
+    // the array keeps the method-0 length, 0 after the kept cubes
+    EXPECT_EQ(got.size(), m.Bdd_is_tautology(f) ? 1 : cover_of(m, f, 0).size()) << s.what();
+    for (size_t j = kept; j < got.size(); j++)
+      EXPECT_TRUE(m.Bdd_is_zero_tautologic(got[j])) << s.what() << ", entry " << j;
   }
 }
 
