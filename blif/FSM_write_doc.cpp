@@ -1,4 +1,5 @@
 // French documentation dump of the explicit automaton.
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,16 +16,22 @@ namespace {
 
 // The tree text of the subtree under the cursor at depth d, appended to
 // text (the largest automata have trees of millions of nodes: a stream
-// insertion per token would cost more than the tree).
+// insertion per token would cost more than the tree). Given a stream, the
+// text is written out there whenever it passes a megabyte: a tree n deep
+// has some n * n bytes of indentation, which need not be held at once.
 class tree_text {
  public:
-  tree_text(bddpp_manager& manager, FSM_cover_texts& covers)
-      : manager(manager), covers(covers), emit_style(covers.style("", ", ", "not ", ""))
+  tree_text(bddpp_manager& manager, FSM_cover_texts& covers, std::ostream* out = nullptr)
+      : manager(manager), covers(covers), emit_style(covers.style("", ", ", "not ", "")), out(out)
   {
   }
 
   void put(std::string& text, BTree<FSM_dec_node>& tree, int depth)
   {
+    if (out != nullptr && text.size() >= kSpill) {
+      out->write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
     const FSM_dec_node& item = tree.item_value();
     indent(text, depth);
     if (item.has_actions()) {
@@ -83,9 +90,12 @@ class tree_text {
     return names[i];
   }
 
+  static constexpr std::size_t kSpill = std::size_t(1) << 20;
+
   bddpp_manager& manager;
   FSM_cover_texts& covers;
   int emit_style;
+  std::ostream* out;
   std::vector<std::string> names;  // by variable index
   std::vector<char> named;
 };
@@ -151,7 +161,7 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm)
 
   os << "nombre d'etats: " << fsm.states_number << " initial: " << fsm.initial_state
      << " final: " << fsm.final_state << '\n';
-  tree_text trees(*fsm.manager, covers);
+  tree_text trees(*fsm.manager, covers, &os);
   for (int j = 0; j < fsm.states_number; ++j) {
     text.clear();
     text += "etat: ";

@@ -21,6 +21,7 @@
 #include "blif/FSM_input.h"
 #include "blif/bin_tree.h"
 #include "blif/explore.h"
+#include "tests/blif/blif_scratch.h"
 #include "tests/blif/read_circuit.h"
 
 namespace {
@@ -720,6 +721,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<vor_circuit_case>& info) { return info.param.name; });
 
 // ---- Documentation dump details ------------------------------------------------------
+
+// A tree as deep as a wide cover row is some megabytes of indentation; the
+// dump writes it out as it goes. Each state's tree text in the dump is the
+// text of that tree made whole, and the dump's end is whole too.
+TEST(DocTrees, ADeepTreeIsWrittenAsItIsMadeWhole)
+{
+  const int n = 600;  // about 3.6 MB of tree text per state
+  std::string text = ".model wide\n.inputs", row;
+  for (int k = 0; k < n; ++k) {
+    text += " i" + std::to_string(k);
+    row += k % 2 == 0 ? '1' : '0';
+  }
+  text += "\n.outputs y\n.latch y q 0\n.names";
+  for (int k = 0; k < n; ++k) text += " i" + std::to_string(k);
+  text += " y\n" + row + " 1\n.end\n";
+  const std::string path = write_file("doc_deep_tree.blif", text);
+  std::string messages;
+  std::unique_ptr<b_automaton> a(trellex_test::read_circuit(path, &messages));
+  std::remove(path.c_str());
+  ASSERT_NE(a, nullptr) << messages;
+  exploration run;
+  std::ostringstream progress;
+  ASSERT_EQ(explore_reachable_states(*a, run, progress), 1);
+  FSM fsm(a->manager_associe(), "wide", 1, 0, run.inputs, run.output_names,
+          std::move(run.transitions), FSM_trees::on_demand);
+  std::ostringstream dump;
+  dump << fsm;
+  const std::string doc = dump.str();
+  std::size_t at = doc.find("etat: 0\n");
+  std::size_t largest = 0;
+  ASSERT_NE(at, std::string::npos);
+  for (int j = 0; j < fsm.get_states_number(); ++j) {
+    const std::string head = "etat: " + std::to_string(j) + "\n";
+    ASSERT_EQ(doc.compare(at, head.size(), head), 0) << "state " << j;
+    std::unique_ptr<BTree<FSM_dec_node>> made;
+    std::ostringstream whole;
+    decision_tree_put_debug(whole, *fsm.get_manager(), *fsm.tree_to_write(j, made), 0);
+    const std::string tree = whole.str() + "\n\n";
+    largest = std::max(largest, tree.size());
+    EXPECT_EQ(doc.compare(at + head.size(), tree.size(), tree), 0) << "state " << j;
+    at += head.size() + tree.size();
+  }
+  EXPECT_EQ(doc.substr(at), "\n");
+  EXPECT_GT(largest, std::size_t(2) << 20);  // past the megabyte written out at a time
+}
 
 TEST(DocIndentation, TwoBlanksPerDepth)
 {
