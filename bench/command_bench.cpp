@@ -212,36 +212,19 @@ double smallest(const std::vector<double>& v)
   return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
+// One run of the command per repetition, timed by its own clock; the
+// repetitions' minimum beside their mean.
+void one_run_each(benchmark::internal::Benchmark* b)
+{
+  b->Iterations(1)->UseManualTime()->ComputeStatistics("min", smallest)->Unit(
+      benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_command_oc)
-    ->DenseRange(0, kCircuitCount - 1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->ComputeStatistics("min", smallest)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_command_all_three)
-    ->DenseRange(0, kCircuitCount - 1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->ComputeStatistics("min", smallest)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_wide_row_oc)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->ComputeStatistics("min", smallest)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_wide_row_all_three)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->ComputeStatistics("min", smallest)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_command_oc)->DenseRange(0, kCircuitCount - 1)->Apply(one_run_each);
+BENCHMARK(BM_command_all_three)->DenseRange(0, kCircuitCount - 1)->Apply(one_run_each);
+BENCHMARK(BM_wide_row_oc)->Arg(1000)->Arg(2000)->Arg(4000)->Apply(one_run_each);
+BENCHMARK(BM_wide_row_all_three)->Arg(1000)->Arg(2000)->Arg(4000)->Apply(one_run_each);
 
 BENCHMARK_MAIN();
