@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# an ordinary build and one under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what the tests need (install-deps.sh test) when it is missing, then
+# builds and runs the whole test suite twice: an ordinary build and one under
+# AddressSanitizer + UndefinedBehaviorSanitizer. TRELLEX_JOBS (default: every
+# core) is the number of jobs of each build and of ctest.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-bash scripts/install-deps.sh
+source scripts/jobs.sh
+bash scripts/install-deps.sh test
 unset DISPLAY
 status=0
 for variant in plain sanitize; do
@@ -16,6 +19,6 @@ for variant in plain sanitize; do
   echo "=== $variant tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$here/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 || status=1
+    ctest --test-dir "$dir" -j "$trellex_jobs" --output-on-failure --timeout 600 || status=1
 done
 exit $status
