@@ -9,11 +9,20 @@
 // products, nodes (nodes the cover made), heap_MB (peak heap of the run above
 // what was in use before it). Time and heap should grow with the cover: about
 // twice per variable of the parity, about flat per literal of the cube.
+//
+// gate_covers: the method-1 SOP text of the shapes of a netlist's gates, the
+// cover call alone, with the same counters: the complement of r random rows
+// of 0, 1 and - over n inputs (0), a row of n - 3 literals beside a row of 3
+// others (1), a row with a literal at every fourth of n inputs, the first 0,
+// beside the rows -..-111 and 1-..-0 (2), a lone row of n literals (3);
+// shapes 1 and 2 as they are and complemented, 3 complemented. The wide shapes should grow with their cover, the random
+// rows stay as cheap as the cover's own unions.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -203,7 +212,88 @@ void covers(benchmark::State& state)
   state.SetLabel(std::string(parity ? "parity" : "cube") + " method " + std::to_string(method));
 }
 
+// The function of a gate shape (see the head of the file) over n inputs.
+bdd gate_function(bddpp_manager& m, int shape, int n, int rows, bool complement)
+{
+  std::vector<bdd> x;
+  for (int i = 0; i < n; ++i) x.push_back(m.New_var_last("x" + std::to_string(i)));
+  const auto literal = [&](int i, bool one) { return one ? x[i] : m.Bdd_not(x[i]); };
+  bdd f = m.Bdd_zero();
+  if (shape == 0) {
+    std::mt19937 rng(1);
+    for (int r = 0; r < rows; ++r) {
+      bdd row = m.Bdd_one();
+      for (int i = n - 1; i >= 0; --i) {
+        const unsigned v = rng() % 3;
+        if (v < 2) row = m.Bdd_and(literal(i, v == 1), row);
+      }
+      f = m.Bdd_or(f, row);
+    }
+    return m.Bdd_not(f);
+  }
+  // built from the last literal up: each step adds one node
+  bdd wide = m.Bdd_one();
+  if (shape == 3) {
+    for (int i = n - 1; i >= 0; --i) wide = m.Bdd_and(literal(i, i % 2 == 0), wide);
+    return complement ? m.Bdd_not(wide) : wide;
+  }
+  for (int i = (shape == 1 ? n - 3 : n) - 1; i >= 0; --i)
+    if (shape == 1 || i % 4 == 0) wide = m.Bdd_and(literal(i, shape == 1 || i != 0), wide);
+  f = m.Bdd_or(wide, m.Bdd_and(x[n - 3], m.Bdd_and(x[n - 2], x[n - 1])));
+  if (shape == 2) f = m.Bdd_or(f, m.Bdd_and(x[0], m.Bdd_not(x[n - 1])));
+  return complement ? m.Bdd_not(f) : f;
+}
+
+// Args: shape, n, rows (shape 0) or complemented (shapes 1, 2).
+void gate_covers(benchmark::State& state)
+{
+  const int shape = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const int rows = static_cast<int>(state.range(2));
+  double products = 0, nodes = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const long long before = heap_now.load();
+    heap_peak.store(before);
+    bddpp_manager* m = new bddpp_manager();
+    {
+      const bdd f = gate_function(*m, shape, n, rows, rows != 0);
+      const long long made_before = m->next_global_id;
+      state.ResumeTiming();
+
+      const std::string text = m->Print_sop_to_String(" + ", ".", "!", "", f, 1);
+
+      state.PauseTiming();
+      products = 1;
+      for (std::size_t i = 0; i + 2 < text.size(); ++i)
+        products += text.compare(i, 3, " + ") == 0;
+      nodes = static_cast<double>(m->next_global_id - made_before);
+      peak = std::max(peak, heap_peak.load() - before);
+    }
+    delete m;
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["products"] = products;
+  state.counters["nodes"] = nodes;
+  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  static const char* const names[] = {"not random rows", "row beside 3", "sparse row beside 2",
+                                      "lone row"};
+  state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : ""));
+}
+
 }  // namespace
+
+BENCHMARK(gate_covers)
+    ->Args({0, 20, 25})
+    ->Args({0, 20, 50})
+    ->Args({0, 20, 100})
+    ->Args({0, 100, 10})
+    ->ArgsProduct({{1, 2}, {1000, 2000, 4000}, {0, 1}})
+    ->ArgsProduct({{3}, {1000, 4000, 16000}, {1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(covers)
     ->ArgsProduct({{0}, {12, 14}, {0, 1, 2, 3}})

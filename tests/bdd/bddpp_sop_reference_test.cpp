@@ -407,4 +407,83 @@ TEST(BddSopReference, MethodOneAsBeforeOnRandomAndWideFunctions)
   }
 }
 
+// Gates as a netlist gives them: rows of 0, 1 and - over the inputs, and
+// wide rows beside short ones. Covers of many cubes over few variables
+// and covers of few cubes over many variables are held in different ways
+// for the redundancy test; each must be the cover it was.
+struct gate_shape {
+  const char* what;
+  int inputs;
+  int kind;  // 0: random rows, 1: a wide row beside a row of 3 others, 2: a sparse wide row
+  int rows;
+  std::uint32_t seed;
+  bool complement;
+
+  bdd build(bddpp_manager& m) const
+  {
+    std::vector<bdd> x;
+    for (int i = 0; i < inputs; i++) x.push_back(m.New_var_last("x" + std::to_string(i)));
+    const auto literal = [&](int i, int value) {
+      return value == 1 ? x[static_cast<size_t>(i)] : m.Bdd_not(x[static_cast<size_t>(i)]);
+    };
+    bdd f = m.Bdd_zero();
+    if (kind == 0) {
+      std::mt19937 rng(seed);
+      for (int r = 0; r < rows; r++) {
+        bdd row = m.Bdd_one();
+        for (int i = 0; i < inputs; i++) {
+          const std::uint32_t v = rng() % 3;
+          if (v < 2) row = m.Bdd_and(row, literal(i, static_cast<int>(v)));
+        }
+        f = m.Bdd_or(f, row);
+      }
+    } else {
+      const int wide_end = kind == 1 ? inputs - 3 : inputs;
+      bdd wide = m.Bdd_one();
+      for (int i = wide_end - 1; i >= 0; i--)
+        if (kind == 1 || i % 4 == 0) wide = m.Bdd_and(literal(i, kind == 1 || i != 0), wide);
+      const bdd last3 =
+          m.Bdd_and(x[static_cast<size_t>(inputs - 3)],
+                    m.Bdd_and(x[static_cast<size_t>(inputs - 2)], x[static_cast<size_t>(inputs - 1)]));
+      f = m.Bdd_or(wide, last3);
+      if (kind == 2) f = m.Bdd_or(f, m.Bdd_and(x[0], m.Bdd_not(x[static_cast<size_t>(inputs - 1)])));
+    }
+    return complement ? m.Bdd_not(f) : f;
+  }
+};
+
+TEST(BddSopReference, MethodOneAsBeforeOnGateShapes)
+{
+  const gate_shape shapes[] = {
+      {"10 random rows of 8 inputs", 8, 0, 10, 1, false},
+      {"not 10 random rows of 8 inputs", 8, 0, 10, 1, true},
+      {"not 20 random rows of 12 inputs", 12, 0, 20, 3, true},
+      {"not 30 random rows of 14 inputs", 14, 0, 30, 5, true},
+      {"40 random rows of 16 inputs", 16, 0, 40, 2, false},
+      {"not 8 random rows of 18 inputs", 18, 0, 8, 4, true},
+      // the union of the cubes after each one outgrows its budget as it is made
+      {"not 20 random rows of 22 inputs", 22, 0, 20, 1, true},
+      {"6 random rows of 40 inputs", 40, 0, 6, 6, false},
+      {"not 4 random rows of 40 inputs", 40, 0, 4, 7, true},
+      {"a row of 37 beside a row of 3", 40, 1, 0, 0, false},
+      {"not a row of 37 beside a row of 3", 40, 1, 0, 0, true},
+      {"not a row of 117 beside a row of 3", 120, 1, 0, 0, true},
+      {"a sparse row of 48 inputs beside 2", 48, 2, 0, 0, false},
+      {"not a sparse row of 48 inputs beside 2", 48, 2, 0, 0, true},
+      {"not a sparse row of 160 inputs beside 2", 160, 2, 0, 0, true},
+  };
+  for (const gate_shape& s : shapes) {
+    bddpp_manager m;
+    const bdd f = s.build(m);
+    std::vector<bdd> got;
+    const size_t kept = static_cast<size_t>(m.Bdd_sop_list(f, got, 1));
+    EXPECT_EQ(texts_of(m, std::vector<bdd>(got.begin(), got.begin() + static_cast<long>(kept))),
+              texts_of(m, previous_method_1(m, f)))
+        << s.what;
+    EXPECT_EQ(got.size(), cover_of(m, f, 0).size()) << s.what;
+    for (size_t j = kept; j < got.size(); j++)
+      EXPECT_TRUE(m.Bdd_is_zero_tautologic(got[j])) << s.what << ", entry " << j;
+  }
+}
+
 }  // namespace
