@@ -232,11 +232,13 @@ class output_files {
   // renamed but a name then holds a file that this run did not put there
   // (another run published there meanwhile, unlocked), the first such
   // output, the set left as it is, and the earlier files kept where they
-  // stand, since they may be the other run's (mixed).
+  // stand, since they may be the other run's (mixed()).
   output_file* publish(std::string& reason);
-  // After a publication that found its set mixed: each name that holds a
-  // file this run did not put there, then each earlier file and where it is
-  // kept, one a line; empty otherwise.
+  // After a publication that found a name of its set holding a file this
+  // run did not put there: each such name (the set called mixed where
+  // others still hold this run's files), then, where none does, that every
+  // output was replaced, then each earlier file and where it is kept, one
+  // a line; empty otherwise.
   const std::vector<std::string>& mixed() const { return mixed_; }
   // Discards each output that is not published, then lets the folders go.
   void discard();

@@ -111,9 +111,10 @@ std::vector<acl_entry> acl_entries(const std::string& text)
 // group's and the named groups') whose group the process is in: one that
 // grants decides, and where some matched but none grants, the answer is
 // no; else the others' entry. Whatever an entry grants is cut down to the
-// mask, when there is one.
-bool acl_grants(const std::vector<acl_entry>& acl, uid_t uid, const std::vector<gid_t>& groups,
-                gid_t owning_group, unsigned want)
+// mask, when there is one. A user not known (not mapped) matches no named
+// user's entry.
+bool acl_grants(const std::vector<acl_entry>& acl, bool uid_known, uid_t uid,
+                const std::vector<gid_t>& groups, gid_t owning_group, unsigned want)
 {
   auto masked = [&](std::size_t k) {
     unsigned perm = acl[k].perm;
@@ -130,7 +131,7 @@ bool acl_grants(const std::vector<acl_entry>& acl, uid_t uid, const std::vector<
       case kAclMask:
         break;
       case kAclUser:
-        if (e.id == uid) return masked(k);
+        if (uid_known && e.id == uid) return masked(k);
         break;
       case kAclGroupObj:
       case kAclGroup:
@@ -173,8 +174,9 @@ std::vector<gid_t> account_groups(uid_t uid)
 
 // The groups of the process at the other end of a connection (as they
 // were when it listened), with its own group; where the system does not
-// tell them, those that the account database gives its user.
-std::vector<gid_t> peer_groups(int fd, const struct ucred& who)
+// tell them, those that the account database gives its user, unless the
+// run's namespace does not map him (the database knows another user).
+std::vector<gid_t> peer_groups(int fd, const struct ucred& who, const unmapped_ids& unmapped)
 {
   std::vector<gid_t> groups(64);
   for (int tries = 0; tries < 4; ++tries) {
@@ -187,7 +189,8 @@ std::vector<gid_t> peer_groups(int fd, const struct ucred& who)
     if (errno != ERANGE || length <= groups.size() * sizeof(gid_t)) break;
     groups.resize(length / sizeof(gid_t));
   }
-  groups = account_groups(who.uid);
+  groups =
+      unmapped.users && who.uid == unmapped.uid ? std::vector<gid_t>{} : account_groups(who.uid);
   groups.push_back(who.gid);
   return groups;
 }
@@ -289,30 +292,139 @@ bool listening_owner(const char* name, std::size_t length, uid_t& owner)
   return found;
 }
 
-// The folder as the system judges the rights on it: its owner, group and
-// mode bits, and its access ACL (empty when none).
-struct folder_rights {
-  struct stat seen;
-  std::string acl;
-};
+// As the system judges the want bits (2 write, 1 search) of a process
+// other than root on a folder (fs/namei.c): the owner by the owner's bits
+// alone; anyone else by the ACL where there is one and the group bits (its
+// mask) are not all clear, else by the group's bits for a member of the
+// folder's group and the others' for the rest. A user not known (not
+// mapped) is no owner.
+bool may_use(bool uid_known, uid_t uid, const std::vector<gid_t>& groups, const struct stat& folder,
+             const std::string& acl, unsigned want)
+{
+  if (uid_known && uid == folder.st_uid) return ((folder.st_mode >> 6) & want) == want;
+  const std::vector<acl_entry> entries = acl_entries(acl);
+  if (!entries.empty() && (folder.st_mode & S_IRWXG) != 0)
+    return acl_grants(entries, uid_known, uid, groups, folder.st_gid, want);
+  const bool member = std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+  return ((folder.st_mode >> (member ? 3 : 0)) & want) == want;
+}
+
+// The sum of the counts of an id map (/proc/self/uid_map), or -1 when it
+// cannot be read.
+long long mapped_count(const char* map)
+{
+  std::FILE* in = std::fopen(map, "re");
+  if (in == nullptr) return -1;
+  long long total = 0;
+  unsigned long long inside, outside, count;
+  while (std::fscanf(in, "%llu %llu %llu", &inside, &outside, &count) == 3)
+    total += static_cast<long long>(count);
+  std::fclose(in);
+  return total;
+}
+
+// The id that the system shows for unmapped ones, as that file gives it.
+unsigned long overflow_id(const char* file)
+{
+  unsigned long id = 65534;
+  if (std::FILE* in = std::fopen(file, "re")) {
+    if (std::fscanf(in, "%lu", &id) != 1) id = 65534;
+    std::fclose(in);
+  }
+  return id;
+}
+
+// Whether the process pid, of effective user uid, holds capabilities (its
+// permitted set is not empty), as /proc tells; false where it cannot tell
+// (no such process seen here, or one of another user: not the same one).
+bool holds_capabilities(pid_t pid, uid_t uid)
+{
+  if (pid <= 0) return false;
+  std::FILE* in = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "re");
+  if (in == nullptr) return false;
+  char line[256];
+  bool same_user = false;
+  unsigned long long permitted = 0;
+  while (std::fgets(line, sizeof line, in) != nullptr) {
+    unsigned long real, effective;
+    if (std::sscanf(line, "Uid: %lu %lu", &real, &effective) == 2) same_user = effective == uid;
+    std::sscanf(line, "CapPrm: %llx", &permitted);
+  }
+  std::fclose(in);
+  return same_user && permitted != 0;
+}
+
+// The folders above a folder, as the run's path reaches it (the way up
+// from it crosses the mounts that the path crossed), up to the run's root;
+// only those that the run itself may go up to.
+std::vector<folder_rights> folders_above(int folder_fd, const std::string& folder)
+{
+  // Deeper than any path the run could have been given.
+  constexpr int kDeepest = 1 << 16;
+  std::vector<folder_rights> above;
+  struct stat here;
+  if (fstat(folder_fd, &here) != 0) return above;
+  std::string name = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  int at = folder_fd;
+  for (int depth = 0; depth < kDeepest; ++depth) {
+    const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at != folder_fd) ::close(at);
+    at = up;
+    name += "../";
+    struct stat seen;
+    if (up < 0 || fstat(up, &seen) != 0 ||
+        (seen.st_dev == here.st_dev && seen.st_ino == here.st_ino))
+      break;
+    above.push_back(folder_rights{seen, folder_acl(up, name)});
+    here = seen;
+  }
+  if (at >= 0 && at != folder_fd) ::close(at);
+  return above;
+}
 
 }  // namespace
 
-// As the system judges it (fs/namei.c): the owner by the owner's bits
-// alone; anyone else by the ACL where there is one and the group bits (its
-// mask) are not all clear, else by the group's bits for a member of the
-// folder's group and the others' for the rest. Root always may.
+// Root always may.
 bool output_parts::may_write_and_search(uid_t uid, const std::vector<gid_t>& groups,
                                         const struct stat& folder, const std::string& acl)
 {
-  constexpr unsigned want = 03;
-  if (uid == 0) return true;
-  if (uid == folder.st_uid) return ((folder.st_mode >> 6) & want) == want;
-  const std::vector<acl_entry> entries = acl_entries(acl);
-  if (!entries.empty() && (folder.st_mode & S_IRWXG) != 0)
-    return acl_grants(entries, uid, groups, folder.st_gid, want);
-  const bool member = std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
-  return ((folder.st_mode >> (member ? 3 : 0)) & want) == want;
+  return uid == 0 || may_use(true, uid, groups, folder, acl, 03);
+}
+
+unmapped_ids output_parts::unmapped_in_this_namespace()
+{
+  // Every id but -1 mapped: the first namespace.
+  constexpr long long kEveryId = 4294967295LL;
+  unmapped_ids ids;
+  const long long users = mapped_count("/proc/self/uid_map");
+  const long long groups = mapped_count("/proc/self/gid_map");
+  ids.users = users < kEveryId;
+  ids.groups = groups < kEveryId;
+  ids.uid = static_cast<uid_t>(overflow_id("/proc/sys/kernel/overflowuid"));
+  ids.gid = static_cast<gid_t>(overflow_id("/proc/sys/kernel/overflowgid"));
+  return ids;
+}
+
+// The folder by its write and search bits, each folder above it by its
+// search bit. Root always may. An unmapped user is no owner and no named
+// user; unmapped groups are in no group: such a holder is judged by the
+// others' bits, and where that says no, the run says what it could not see.
+holder_rights output_parts::may_publish(uid_t uid, const std::vector<gid_t>& groups,
+                                        const std::vector<folder_rights>& path,
+                                        const unmapped_ids& unmapped)
+{
+  const bool uid_known = !(unmapped.users && uid == unmapped.uid);
+  if (uid_known && uid == 0) return holder_rights::may;
+  std::vector<gid_t> known = groups;
+  if (unmapped.groups)
+    known.erase(std::remove(known.begin(), known.end(), unmapped.gid), known.end());
+  bool may = !path.empty();
+  for (std::size_t k = 0; may && k < path.size(); ++k)
+    may = may_use(uid_known, uid, known, path[k].seen, path[k].acl, k == 0 ? 03 : 01);
+  if (may) return holder_rights::may;
+  if (!uid_known) return holder_rights::unmapped_user;
+  if (known.size() != groups.size()) return holder_rights::unmapped_groups;
+  return holder_rights::may_not;
 }
 
 namespace {
@@ -329,8 +441,10 @@ constexpr int kNotARun = -1;
 // network namespace. Anyone may bind any such name, so a holder is asked
 // who it is (the credentials and groups of its process, by a connection
 // that it never accepts) and waited for only when it may publish into the
-// folder as the system judges it: a user who may not could otherwise hold
-// up every run there. Anyone may also fill a holder's queue of connections
+// folder as the system judges it, the folders above it on the run's path
+// searched: a user who may not could otherwise hold up every run there.
+// What the run's user namespace does not map may be anyone's, so it grants
+// nothing. Anyone may also fill a holder's queue of connections
 // (it never accepts); a holder whose queue is full is known to listen, and
 // its user is asked of the system's socket diagnostics, which do not tell
 // its process's groups: those of its account stand for them. A socket on
@@ -338,8 +452,9 @@ constexpr int kNotARun = -1;
 // after it binds). A datagram socket's name is another name.
 class name_lock {
  public:
-  name_lock(unsigned long long device, unsigned long long inode, const folder_rights& folder)
-      : folder_(folder)
+  name_lock(unsigned long long device, unsigned long long inode, int folder_fd,
+            const std::string& folder, const folder_rights& rights)
+      : folder_fd_(folder_fd), folder_(folder), rights_(rights)
   {
     std::memset(&address_, 0, sizeof address_);
     address_.sun_family = AF_UNIX;
@@ -382,7 +497,12 @@ class name_lock {
     struct timespec since = {0, 0};
   };
 
-  const folder_rights& folder_;
+  const int folder_fd_;
+  const std::string& folder_;
+  const folder_rights& rights_;
+  // The folder, then those above it; read when a holder is first judged.
+  std::vector<folder_rights> path_;
+  unmapped_ids unmapped_;
   struct sockaddr_un address_;
   socklen_t size_ = 0;
   int fd_ = -1;
@@ -433,13 +553,37 @@ class name_lock {
     return asked_ >= 0 ? EADDRINUSE : ask_holder();
   }
 
-  // EADDRINUSE while the holder is to be waited for; kNotARun with who it
-  // is when it is not.
-  int judge(uid_t uid, const std::vector<gid_t>& groups)
+  // What the folder's rights and the run's namespace are, once.
+  void see_the_path()
   {
-    if (may_write_and_search(uid, groups, folder_.seen, folder_.acl)) return EADDRINUSE;
+    if (!path_.empty()) return;
+    unmapped_ = unmapped_in_this_namespace();
+    path_.push_back(rights_);
+    const std::vector<folder_rights> above = folders_above(folder_fd_, folder_);
+    path_.insert(path_.end(), above.begin(), above.end());
+  }
+
+  // EADDRINUSE while the holder is to be waited for; kNotARun with who it
+  // is when it is not, saying no more than the run could see. A process
+  // with capabilities may pass where its rights do not let it; which of
+  // them count there (in which namespace) the run cannot judge, and it does
+  // not wait for it either: anyone can have every capability in a
+  // namespace of his own.
+  int judge(uid_t uid, const std::vector<gid_t>& groups, pid_t pid)
+  {
+    const holder_rights rights = may_publish(uid, groups, path_, unmapped_);
+    if (rights == holder_rights::may) return EADDRINUSE;
     forget_holder();
-    holder_ = "user " + std::to_string(uid) + ", who may not publish there";
+    if (rights == holder_rights::unmapped_user)
+      holder_ = "a user that this run's user namespace does not map";
+    else if (holds_capabilities(pid, uid))
+      holder_ = "user " + std::to_string(uid) +
+                ", whose process has capabilities that this run cannot judge";
+    else if (rights == holder_rights::unmapped_groups)
+      holder_ =
+          "user " + std::to_string(uid) + ", of groups that this run's user namespace does not map";
+    else
+      holder_ = "user " + std::to_string(uid) + ", who may not publish there";
     return kNotARun;
   }
 
@@ -468,7 +612,8 @@ class name_lock {
       forget_holder();
       return error;
     }
-    return judge(who.uid, peer_groups(asked_, who));
+    see_the_path();
+    return judge(who.uid, peer_groups(asked_, who, unmapped_), who.pid);
   }
 
   // A listening holder that no connection reaches (its queue is full).
@@ -478,7 +623,9 @@ class name_lock {
     uid_t uid = 0;
     if (listening_owner(address_.sun_path, size_ - offsetof(struct sockaddr_un, sun_path), uid)) {
       unidentified_.on = false;
-      return judge(uid, account_groups(uid));
+      see_the_path();
+      const bool known = !(unmapped_.users && uid == unmapped_.uid);
+      return judge(uid, known ? account_groups(uid) : std::vector<gid_t>{}, 0);
     }
     // Gone meanwhile (the bind is tried again), or the system does not
     // tell: only the last goes on for long.
@@ -531,7 +678,7 @@ void output_files::lock_folders()
                          EWOULDBLOCK) == 0;
       locks_.push_back(fd);
     }
-    name_lock name(g.device, g.inode, g.rights);
+    name_lock name(g.device, g.inode, g.folder_fd, g.name, g.rights);
     const int refusal = name.take(wait);
     if (refusal == 0) {
       locks_.push_back(name.release());

@@ -65,6 +65,44 @@ int rename_without_replacing(int folder, const std::string& from, const std::str
 bool may_write_and_search(uid_t uid, const std::vector<gid_t>& groups, const struct stat& folder,
                           const std::string& acl);
 
+// The ids that stand for those that the run's user namespace does not map:
+// the system shows each such user as its overflow uid and each such group
+// as its overflow gid (an ACL's entry may show -1). Where the namespace
+// leaves ids unmapped, an id shown so may be anyone's, so it matches no
+// owner, group or ACL entry. The first namespace maps them all.
+struct unmapped_ids {
+  bool users = false;   // the overflow uid stands for users not mapped here
+  bool groups = false;  // the overflow gid stands for groups not mapped here
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+};
+// Those of the run's user namespace (/proc/self/uid_map and gid_map, and
+// the overflow ids in /proc/sys/kernel); maps that cannot be read are
+// taken for maps that leave ids unmapped.
+unmapped_ids unmapped_in_this_namespace();
+
+// A folder's owner, group and mode bits, and its access ACL (as the system
+// gives it, empty for none).
+struct folder_rights {
+  struct stat seen;
+  std::string acl;
+};
+
+// What a holder of a folder's lock name is to a run.
+enum class holder_rights {
+  may,              // may publish there
+  may_not,          // may not, by all that the system shows of him and the folders
+  unmapped_user,    // a user that the run's namespace does not map, who may not by the others' bits
+  unmapped_groups,  // may not by what is shown, but has groups that the namespace does not map
+};
+
+// Whether a process of user uid and of those groups (its own among them)
+// may publish into path[0] (write into it and search it) reached through
+// path[1], path[2], ... (the folders above it, each of which it must
+// search), as the system judges it, where unmapped ids match nothing.
+holder_rights may_publish(uid_t uid, const std::vector<gid_t>& groups,
+                          const std::vector<folder_rights>& path, const unmapped_ids& unmapped);
+
 // Tries at most this many random names before giving up on a folder.
 constexpr int kNameTries = 64;
 

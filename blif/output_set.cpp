@@ -1,5 +1,6 @@
 // The outputs of one run as a set: opened together, published whole or
 // not at all, and the undo of a publication that fails part way.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -174,22 +175,44 @@ output_file* output_files::publish(std::string& reason)
 // fails anyway; if not, it passes only when the names hold its whole set.
 // So a set left mixed always fails one run: two runs never both succeed
 // leaving a mix. The removals of settle touch only the temporaries' names.
+//
+// A run knows the set mixed only where it sees its own files beside
+// another's. Where none of its files is left, the names may hold one other
+// run's whole set, or files of several: it says only that its set was
+// replaced.
 output_file* output_files::check_own_set(std::string& reason)
 {
   mixed_.clear();
-  output_file* first = nullptr;
+  std::vector<output_file*> foreign;
+  bool own_left = false;
   for (const std::unique_ptr<output_file>& f : files_) {
-    if (!f->new_id_.known || f->id_at(f->leaf_) == f->new_id_) continue;
-    const std::string folder = f->folder_.empty() ? "." : diag_printable(f->folder_);
-    mixed_.push_back("another run published into " + folder +
-                     " at the same time: " + diag_printable(f->name_) +
-                     " holds a file that this run did not put there; the set of outputs is mixed");
-    if (first == nullptr) {
-      first = f.get();
-      reason = mixed_.back();
-    }
+    if (!f->new_id_.known) continue;
+    if (f->id_at(f->leaf_) == f->new_id_)
+      own_left = true;
+    else
+      foreign.push_back(f.get());
   }
-  if (first == nullptr) return nullptr;
+  if (foreign.empty()) return nullptr;
+  auto another_run_in = [](const std::vector<std::string>& folders) {
+    std::string text = "another run published into ";
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      if (k > 0) text += k + 1 == folders.size() ? " and " : ", ";
+      text += folders[k].empty() ? std::string(".") : diag_printable(folders[k]);
+    }
+    return text + " at the same time: ";
+  };
+  std::vector<std::string> folders;
+  for (output_file* f : foreign) {
+    mixed_.push_back(another_run_in({f->folder_}) + diag_printable(f->name_) +
+                     " holds a file that this run did not put there" +
+                     (own_left ? "; the set of outputs is mixed" : ""));
+    if (std::find(folders.begin(), folders.end(), f->folder_) == folders.end())
+      folders.push_back(f->folder_);
+  }
+  if (!own_left)
+    mixed_.push_back(another_run_in(folders) +
+                     "every output of this run was replaced; the set of outputs may be mixed");
+  reason = mixed_.front();
   // The files that the renames displaced are kept: some may be the other
   // run's published ones.
   for (const std::unique_ptr<output_file>& f : files_) {
@@ -200,7 +223,7 @@ output_file* output_files::check_own_set(std::string& reason)
       mixed_.push_back("the earlier " + diag_printable(f->name_) + " is kept as " +
                        diag_printable(f->folder_ + kept) + ": it may be the other run's");
   }
-  return first;
+  return foreign.front();
 }
 
 void output_files::discard()

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mount.h>
@@ -1048,6 +1049,146 @@ INSTANTIATE_TEST_SUITE_P(Runs, UnlockedPublications, ::testing::Values(true, fal
                            return std::string(info.param ? "Exchanged" : "MovedAside");
                          });
 
+// A run whose every name comes to hold another's file: A, held between its
+// last rename and its check, sees B publish its whole set meanwhile (B ends
+// with 0). A finds none of its files left: it names each name, says that
+// another run replaced its whole set (which may be mixed, as far as A can
+// tell, so it calls it mixed nowhere), keeps the earlier files that it
+// displaced, and ends with 1.
+//
+// The hold: at A's last rename, the looks at a name that do not follow a
+// link (the check's own) begin to wait for a thread of A's, which holds the
+// first one until the test's word.
+int replaced_at = 0;  // A's last rename
+int replaced_told = -1;
+int replaced_release = -1;
+
+void* hold_first_look(void* listener_address)
+{
+  const int listener = *static_cast<int*>(listener_address);
+  for (bool held = false;;) {
+    struct seccomp_notif asked;
+    std::memset(&asked, 0, sizeof asked);
+    if (syscall(SYS_ioctl, listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;
+      _exit(92);
+    }
+    char c = 'h';
+    if (!held && (write(replaced_told, &c, 1) != 1 || read(replaced_release, &c, 1) != 1))
+      _exit(92);
+    held = true;
+    struct seccomp_notif_resp answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.id = asked.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (syscall(SYS_ioctl, listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) != 0 && errno != ENOENT)
+      _exit(92);
+  }
+}
+
+int hold_looks_after_last_rename(int number)
+{
+  if (number != replaced_at) return 0;
+  // the flags are the fourth argument; its low word on either byte order
+  constexpr unsigned kFlagsLow =
+      offsetof(struct seccomp_data, args[3]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_SYMLINK_NOFOLLOW, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  static int listener = -1;
+  listener = static_cast<int>(
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  pthread_t server;
+  if (listener < 0 || pthread_create(&server, nullptr, hold_first_look, &listener) != 0) _exit(91);
+  return 0;
+}
+
+class ReplacedPublications : public OutputFile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
+{
+  const bool exchange = GetParam();
+  const std::string folder = dir + "/drop";
+  const plain_user user = not_root();
+  fs::create_directory(folder);
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(folder + "/t." + ext) << "earlier " << ext;
+  const readable_again restore{folder};
+  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+  const std::string why = cannot_publish_as(user, folder);
+  if (!why.empty()) GTEST_SKIP() << why;
+  int told[2], release[2];
+  ASSERT_EQ(pipe(told), 0);
+  ASSERT_EQ(pipe(release), 0);
+  auto start = [&](const std::string& tag, bool held) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int err =
+        ::open((dir + "/" + tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err < 0 || dup2(err, 2) != 2 || !become(user) || !refuse_sockets()) _exit(3);
+    if (!exchange && !refuse_name_exchange()) _exit(3);
+    if (held) {
+      // three exchanges, or three refused exchanges and six renames
+      replaced_at = exchange ? 3 : 9;
+      replaced_told = told[1];
+      replaced_release = release[0];
+      output_rename_hook = hold_looks_after_last_rename;
+    }
+    publish_tagged_set(folder, input, tag);
+  };
+  const pid_t a = start("A", true);
+  close(told[1]);
+  char word = 0;
+  ASSERT_EQ(read(told[0], &word, 1), 1) << "A was not held: " << read_file(dir + "/A.err");
+  EXPECT_EQ(exit_status_of(start("B", false)), 0) << read_file(dir + "/B.err");
+  ASSERT_EQ(write(release[1], &word, 1), 1);
+  EXPECT_EQ(exit_status_of(a), 1);
+  for (int fd : {told[0], release[0], release[1]}) close(fd);
+  chmod(folder.c_str(), 0755);
+  for (const char* ext : {"doc", "oc", "vor"})
+    EXPECT_EQ(read_file(folder + "/t." + ext), std::string("B ") + ext);
+  const std::string warned = "Warning: cannot lock " + folder + "/" + kNoLockTold;
+  EXPECT_EQ(read_file(dir + "/B.err"), warned);
+  std::istringstream said(read_file(dir + "/A.err"));
+  std::string line;
+  ASSERT_TRUE(std::getline(said, line));
+  EXPECT_EQ(line + "\n", warned);
+  const std::string another =
+      "ERROR: another run published into " + folder + "/ at the same time: ";
+  for (const char* ext : {"doc", "oc", "vor"}) {
+    ASSERT_TRUE(std::getline(said, line));
+    EXPECT_EQ(line,
+              another + folder + "/t." + ext + " holds a file that this run did not put there");
+  }
+  ASSERT_TRUE(std::getline(said, line));
+  EXPECT_EQ(line,
+            another + "every output of this run was replaced; the set of outputs may be mixed");
+  for (const char* ext : {"doc", "oc", "vor"}) {
+    ASSERT_TRUE(std::getline(said, line));
+    const std::string start = "ERROR: the earlier " + folder + "/t." + ext + " is kept as ";
+    const std::string end = ": it may be the other run's";
+    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+    ASSERT_GT(line.size(), start.size() + end.size()) << line;
+    ASSERT_EQ(line.substr(line.size() - end.size()), end) << line;
+    const std::string kept = line.substr(start.size(), line.size() - start.size() - end.size());
+    EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
+  }
+  EXPECT_FALSE(std::getline(said, line)) << line;
+  EXPECT_EQ(entries_of(folder).size(), 6u) << "B's set and the three files kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplacedPublications, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Exchanged" : "MovedAside");
+                         });
+
 // Someone binds a folder's lock name before a run publishes there: a user
 // who may not publish into the folder (not even reach it: 0700 under 0700,
 // both root's) with a datagram socket, a stream socket that does not listen
@@ -1179,6 +1320,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, NameHolder, ::testing::ValuesIn(name_holder_cases
 // mask, a matching group entry that grants wins over one that does not,
 // and where groups match but none grants, the others' entry does not
 // count; with a mask of no bits the system goes by the mode bits alone.
+// Where the folder is in a folder of its own (a parent of another owner),
+// the process must also search that parent and every folder above it.
 struct rights_case {
   const char* label;
   uid_t owner;
@@ -1187,7 +1330,26 @@ struct rights_case {
   uid_t uid;
   std::vector<gid_t> groups;  // of the process, its own first
   bool may;
+  mode_t parent_mode = 0;  // of the folder's own parent, of group 4300; none when 0
+  uid_t parent_owner = 0;
+  std::vector<std::vector<unsigned>> parent_acl = {};
 };
+
+// The rights of a folder, then of every folder above it by its name, up
+// to the root, as a run sees them.
+std::vector<output_parts::folder_rights> rights_up_from(const std::string& folder)
+{
+  std::vector<output_parts::folder_rights> path;
+  for (fs::path at = fs::path(folder).lexically_normal();; at = at.parent_path()) {
+    output_parts::folder_rights rights;
+    if (stat(at.c_str(), &rights.seen) != 0) return {};
+    char acl[1024];
+    const ssize_t length = getxattr(at.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    if (length > 0) rights.acl.assign(acl, static_cast<std::size_t>(length));
+    path.push_back(rights);
+    if (at == at.root_path() || !at.has_relative_path()) return path;
+  }
+}
 
 // An ACL in the form the system keeps it (system.posix_acl_access).
 std::string acl_text(const std::vector<std::vector<unsigned>>& entries)
@@ -1291,11 +1453,38 @@ TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
        4242,
        {4242},
        true},
+      {"ParentThatCannotBeSearched", 0, 01777, {}, 4242, {4242}, false, 0700, 4243},
+      {"ParentWithoutItsSearchBit", 0, 0777, {}, 4242, {4242}, false, 0766, 4243},
+      {"ParentSearchedAsItsOwner", 0, 0777, {}, 4242, {4242}, true, 0100, 4242},
+      {"ParentSearchedByAGroupOfTheProcess", 0, 0777, {}, 4242, {4242, 4300}, true, 0710, 4243},
+      {"ParentSearchedByAnAcl",
+       0,
+       01777,
+       {},
+       4242,
+       {4242},
+       true,
+       0700,
+       4243,
+       {{uo, 7, kNone}, {u, 1, 4242}, {go, 0, kNone}, {mask, 1, kNone}, {other, 0, kNone}}},
+      {"OwnFolderInAParentThatCannotBeSearched", 4242, 0700, {}, 4242, {4242}, false, 0700, 4243},
   };
   for (const rights_case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string folder = dir + "/" + c.label;
+    std::string folder = dir + "/" + c.label;
     fs::create_directory(folder);
+    if (c.parent_mode != 0) {
+      ASSERT_EQ(chown(folder.c_str(), c.parent_owner, 4300), 0) << std::strerror(errno);
+      ASSERT_EQ(chmod(folder.c_str(), c.parent_mode), 0) << std::strerror(errno);
+      const std::string acl = c.parent_acl.empty() ? std::string() : acl_text(c.parent_acl);
+      if (!acl.empty() &&
+          setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+        if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+        FAIL() << std::strerror(errno);
+      }
+      folder += "/folder";
+      fs::create_directory(folder);
+    }
     ASSERT_EQ(chown(folder.c_str(), c.owner, 4300), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << std::strerror(errno);
     const std::string acl = c.acl.empty() ? std::string() : acl_text(c.acl);
@@ -1317,9 +1506,283 @@ TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
     EXPECT_EQ(kernel == 0, c.may) << "the kernel's answer";
     struct stat seen;
     ASSERT_EQ(stat(folder.c_str(), &seen), 0);
-    EXPECT_EQ(output_parts::may_write_and_search(c.uid, c.groups, seen, acl), c.may)
-        << "the run's answer";
+    if (c.parent_mode == 0) {
+      EXPECT_EQ(output_parts::may_write_and_search(c.uid, c.groups, seen, acl), c.may)
+          << "the run's answer";
+    }
+    const std::vector<output_parts::folder_rights> path = rights_up_from(folder);
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(output_parts::may_publish(c.uid, c.groups, path, output_parts::unmapped_ids{}) ==
+                  output_parts::holder_rights::may,
+              c.may)
+        << "the run's answer through the folders above";
   }
+}
+
+// In a child: enters a user namespace of its own where its user and group
+// are root and nothing else is mapped (as `unshare -U -r` makes it); 0, or
+// the errno of the refusal.
+int enter_own_user_namespace()
+{
+  const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+  // a process that changed its user may not write its own maps otherwise
+  if (prctl(PR_SET_DUMPABLE, 1) != 0 || unshare(CLONE_NEWUSER) != 0) return errno;
+  auto put = [](const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    const bool done =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return done;
+  };
+  if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
+      !put("/proc/self/gid_map", "0 " + gid + " 1"))
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+// A holder of a lock's name seen by a run in a user namespace of its own
+// (user 4242 of group 4300, root there): every id that the namespace does
+// not map shows as the overflow id, the holder's as the folder's owner's
+// and group's, so such an id matches nothing and such a holder goes by the
+// others' bits. Row by row, the run's answer from inside (the holder's
+// credentials and groups asked of its socket, the folder's rights as they
+// show there) and the kernel's answer outside (access() as the holder). A
+// holder who may publish but whom the namespace hides (root outside) is
+// not one the run can tell: it is not waited for.
+struct namespace_case {
+  const char* label;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool acl;  // u:4242:wx, as root 0700 with mask wx
+  uid_t holder;
+  std::vector<gid_t> holder_groups;  // its own first
+  output_parts::holder_rights seen;
+  bool kernel;
+};
+
+TEST_F(OutputFile, AHolderSeenFromAUserNamespaceGoesByWhatTheNamespaceShows)
+{
+  if (geteuid() != 0) GTEST_SKIP() << "taking other users and groups takes root";
+  using output_parts::holder_rights;
+  constexpr unsigned kNone = 0xffffffff;
+  const std::string acl = acl_text(
+      {{0x01, 7, kNone}, {0x02, 3, 4242}, {0x04, 0, kNone}, {0x10, 3, kNone}, {0x20, 0, kNone}});
+  const std::vector<namespace_case> cases = {
+      {"StrangerSeenAsInTheFoldersGroup",
+       4242,
+       4300,
+       0770,
+       false,
+       4999,
+       {4999},
+       holder_rights::unmapped_user,
+       false},
+      {"StrangerSeenAsTheOwner",
+       0,
+       4300,
+       0730,
+       false,
+       4999,
+       {4999},
+       holder_rights::unmapped_user,
+       false},
+      {"StrangerSeenAsTheOwnerBesideAnAcl",
+       0,
+       0,
+       0700,
+       true,
+       4999,
+       {4999},
+       holder_rights::unmapped_user,
+       false},
+      {"StrangerInAGroupThatIsNotMapped",
+       0,
+       4300,
+       0730,
+       false,
+       4999,
+       {4999, 4300},
+       holder_rights::unmapped_user,
+       true},
+      {"StrangerLetInByTheOthersBits",
+       0,
+       4300,
+       0733,
+       false,
+       4999,
+       {4999},
+       holder_rights::may,
+       true},
+      {"RootOutsideCannotBeTold", 0, 4300, 0730, false, 0, {0}, holder_rights::unmapped_user, true},
+      {"TheRunsOwnUserByItsGroup",
+       0,
+       4300,
+       0730,
+       false,
+       4242,
+       {4242, 4300},
+       holder_rights::may,
+       true},
+      {"TheRunsOwnUserByTheAcl", 0, 0, 0700, true, 4242, {4242}, holder_rights::may, true},
+  };
+  for (const namespace_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string folder = dir + "/" + c.label;
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), c.owner, c.group), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << std::strerror(errno);
+    if (c.acl &&
+        setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+      if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+      FAIL() << std::strerror(errno);
+    }
+    auto become_holder = [&c] {
+      const std::vector<gid_t> others(c.holder_groups.begin() + 1, c.holder_groups.end());
+      return setgroups(others.size(), others.data()) == 0 && setgid(c.holder_groups[0]) == 0 &&
+             setuid(c.holder) == 0;
+    };
+    const pid_t asked = fork();
+    if (asked == 0) {
+      if (!become_holder()) _exit(2);
+      _exit(access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(exit_status_of(asked), c.kernel ? 0 : 1) << "the kernel's answer";
+    // the holder listens on a name of its own until the test's word
+    const std::string name =
+        std::string(1, '\0') + "trellex test holder " + std::to_string(getpid()) + " " + c.label;
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.data(), name.size());
+    const socklen_t size =
+        static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + name.size());
+    int ready[2], release[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (!become_holder() || fd < 0 ||
+          bind(fd, reinterpret_cast<const struct sockaddr*>(&address), size) != 0 ||
+          listen(fd, 4) != 0)
+        _exit(3);
+      char word = 'r';
+      if (write(ready[1], &word, 1) != 1 || read(release[0], &word, 1) != 1) _exit(4);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char word = 0;
+    const bool listening = read(ready[0], &word, 1) == 1;
+    const pid_t run = listening ? fork() : -1;
+    if (run == 0) {
+      const gid_t group = 4300;
+      if (setgroups(1, &group) != 0 || setgid(4242) != 0 || setuid(4242) != 0) _exit(10);
+      if (enter_own_user_namespace() != 0) _exit(11);
+      const output_parts::unmapped_ids unmapped = output_parts::unmapped_in_this_namespace();
+      if (!unmapped.users || !unmapped.groups) _exit(12);
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      struct ucred who;
+      socklen_t length = sizeof who;
+      std::vector<gid_t> groups(64);
+      socklen_t groups_length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+      if (fd < 0 || connect(fd, reinterpret_cast<const struct sockaddr*>(&address), size) != 0 ||
+          getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &who, &length) != 0 ||
+          getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_length) != 0)
+        _exit(13);
+      groups.resize(groups_length / sizeof(gid_t));
+      groups.push_back(who.gid);
+      const std::vector<output_parts::folder_rights> path = rights_up_from(folder);
+      if (path.size() < 2) _exit(14);
+      _exit(static_cast<int>(output_parts::may_publish(who.uid, groups, path, unmapped)));
+    }
+    const int seen = run > 0 ? exit_status_of(run) : -1;
+    if (listening) {
+      EXPECT_EQ(write(release[1], &word, 1), 1);
+    }
+    EXPECT_EQ(exit_status_of(holder), 0) << "the holder";
+    close(ready[0]);
+    close(release[1]);
+    if (seen == 11) GTEST_SKIP() << "the system refuses this process a user namespace";
+    ASSERT_TRUE(seen >= 0 && seen < 10) << "the run failed at step " << seen;
+    EXPECT_EQ(seen, static_cast<int>(c.seen)) << "the run's answer";
+  }
+}
+
+// A holder of the lock's name whose rights do not let him publish into the
+// folder (root's, 0700) but whose process has CAP_DAC_OVERRIDE, so that the
+// kernel lets it: the run cannot judge which capabilities count there, so
+// it does not wait for him, and says only what it knows of him.
+TEST_F(OutputFile, AHolderWithCapabilitiesIsNamedAsSuch)
+{
+  if (geteuid() != 0) GTEST_SKIP() << "giving a capability to another user takes root";
+  const std::string folder = dir + "/private";
+  fs::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  const std::string name = lock_name_of(folder);
+  ASSERT_FALSE(name.empty());
+  int ready[2], release[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    struct __user_cap_data_struct data[2] = {};
+    data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+    if (prctl(PR_SET_KEEPCAPS, 1) != 0 || setgroups(0, nullptr) != 0 || setgid(4999) != 0 ||
+        setuid(4999) != 0 || syscall(SYS_capset, &header, data) != 0)
+      _exit(3);
+    const char kernel =
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 'y' : 'n';
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address;
+    const socklen_t size = lock_address_of(name, address);
+    if (fd < 0 || bind(fd, reinterpret_cast<const struct sockaddr*>(&address), size) != 0 ||
+        listen(fd, 1) != 0)
+      _exit(4);
+    char word = kernel;
+    if (write(ready[1], &word, 1) != 1 || read(release[0], &word, 1) != 1) _exit(5);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char kernel = 0;
+  const bool listening = read(ready[0], &kernel, 1) == 1;
+  const std::string told = dir + "/told";
+  const pid_t run = listening ? fork() : -1;
+  if (run == 0) {
+    const int err = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err < 0 || dup2(err, 2) != 2) _exit(3);
+    output_files outputs;
+    output_file& doc = outputs.add(folder + "/t.doc");
+    std::string reason;
+    if (outputs.open(input, reason) != nullptr) _exit(4);
+    doc.stream() << "new";
+    if (!doc.close(reason)) _exit(4);
+    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+  }
+  int status = 0;
+  const bool ended = run > 0 && ends_within(run, 10000, status);
+  if (run > 0 && !ended) {
+    kill(run, SIGKILL);
+    waitpid(run, &status, 0);
+  }
+  if (listening) {
+    EXPECT_EQ(write(release[1], &kernel, 1), 1);
+  }
+  EXPECT_EQ(exit_status_of(holder), 0) << "the holder";
+  close(ready[0]);
+  close(release[1]);
+  ASSERT_TRUE(listening) << "the holder could not take the capability or the name";
+  EXPECT_EQ(kernel, 'y') << "the kernel lets the holder publish there";
+  ASSERT_TRUE(ended) << "the run was held up: " << read_file(told);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_file(told), "Warning: cannot lock " + folder +
+                                 "/ against runs that may not read it (the lock is held by user "
+                                 "4999, whose process has capabilities that this run cannot "
+                                 "judge): publishing there without that lock\n");
+  EXPECT_EQ(read_file(folder + "/t.doc"), "new");
 }
 
 // The undo itself refused: from the third rename on (the exchange of t.vor,

@@ -1918,6 +1918,288 @@ INSTANTIATE_TEST_SUITE_P(
                       drop_case{"StrangerOnTheName", false, stranger_kind::own_socket, false}),
     [](const ::testing::TestParamInfo<drop_case>& info) { return info.param.label; });
 
+// ---- two runs where a stranger's ids or the folders above decide
+
+// In a child of a user other than root: enters a user namespace of its own
+// where that user and its group are root and nothing else is mapped (as
+// `unshare -U -r` makes it); 0, or the errno of the refusal.
+int enter_own_user_namespace()
+{
+  const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+  // a process that changed its user may not write its own maps otherwise
+  if (prctl(PR_SET_DUMPABLE, 1) != 0 || unshare(CLONE_NEWUSER) != 0) return errno;
+  auto put = [](const char* file, const std::string& text) {
+    const int fd = open(file, O_WRONLY | O_CLOEXEC);
+    const bool done =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return done;
+  };
+  if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
+      !put("/proc/self/gid_map", "0 " + gid + " 1"))
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+// Why the first user cannot enter a user namespace here (empty when he can).
+std::string no_user_namespace_for_the_first_user()
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!become_drop_user(kFirstUser, {})) _exit(255);
+    _exit(enter_own_user_namespace());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return "no child process";
+  if (WEXITSTATUS(status) == 0) return "";
+  if (WEXITSTATUS(status) == 255) return "this process cannot take another user";
+  return "the system refuses a user namespace: " + std::string(std::strerror(WEXITSTATUS(status)));
+}
+
+// A child that the test ends (SIGKILL) unless it was waited for.
+struct child_ended_at_exit {
+  pid_t pid = -1;
+  ~child_ended_at_exit()
+  {
+    if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+// The first run, as start_first_run makes it, in a user namespace of its
+// own where in_namespace.
+pid_t start_first_run_of(const fs::path& folder, const std::vector<gid_t>& groups,
+                         bool in_namespace, int told, int release, const fs::path& err)
+{
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || dup2(fd, 2) != 2 || !become_drop_user(kFirstUser, groups)) _exit(3);
+  if (in_namespace && enter_own_user_namespace() != 0) _exit(3);
+  output_rename_hook = hold_at_rename;
+  drop_hold_at = 2;
+  drop_told = told;
+  drop_release = release;
+  output_files outputs;
+  std::vector<output_file*> files;
+  for (const char* ext : {"doc", "oc", "vor"})
+    files.push_back(&outputs.add((folder / ("t." + std::string(ext))).string()));
+  std::string reason;
+  if (outputs.open((folder / "t.blif").string(), reason) != nullptr) _exit(4);
+  for (output_file* f : files) {
+    f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
+    if (!f->close(reason)) _exit(4);
+  }
+  const bool published = outputs.publish(reason) == nullptr;
+  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
+  if (!published) outputs.discard();
+  _exit(published ? 0 : 1);
+}
+
+// The outputs that a run of base writes, from a folder of its own.
+std::vector<std::string> outputs_of_a_run_alone(const std::string& base)
+{
+  scratch_dir alone;
+  fs::create_directories((alone.path() / base).parent_path());
+  std::ofstream(alone.path() / (base + ".blif")) << kSmallCircuit;
+  if (run_trellex(alone, {base, "-doc", "-oc", "-vormel"}).status != 0) return {};
+  std::vector<std::string> texts;
+  for (const char* ext : {".doc", ".oc", ".vor"})
+    texts.push_back(read_file(alone.path() / (base + ext)));
+  return texts;
+}
+
+// Two runs of one base, both of the first user, publish into one folder
+// while a stranger (of no group of the folder) may listen on its lock's
+// name. The first, held between its first and second renames, runs as
+// the library publishes; the second is a real run that starts meanwhile.
+// In a user namespace of its own (each run), every id that it does not map
+// shows as one (the stranger's, the folder's root owner's, its group 4300)
+// and none of them may pass for another: the stranger holds up no run. A
+// folder in a parent that only the first user may search (0700) is one
+// into which the stranger may not publish, whatever its own bits (1777):
+// he holds up no run either. A folder that the runs may read is kept by
+// its flock: the second waits for the first and publishes its whole set,
+// saying that the name is not its lock. A drop folder is kept by the name
+// alone: with the stranger on it, neither run has a lock, and the first,
+// which renames last, finds the second's file and ends with 1; without a
+// stranger, the second waits for the first (seen as a run that may
+// publish there: its own user, root in its namespace; the parent's owner).
+struct stranger_case {
+  const char* label;
+  bool in_namespace;  // else the folder is in a parent that only the runs' user searches
+  uid_t owner;        // of the folder
+  gid_t group;        // of the folder
+  mode_t mode;        // of the folder, with u:4242:wx and mask wx when acl
+  bool acl;
+  bool runs_in_group;  // the runs' processes have group 4300
+  bool stranger;       // on the name
+  bool kept_apart;     // else both publish without the lock
+  const char* holder;  // who the warnings say holds the name; none when empty
+};
+
+void PrintTo(const stranger_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class TwoRunsBesideAStranger : public ::testing::TestWithParam<stranger_case> {};
+
+TEST_P(TwoRunsBesideAStranger, NoStrangerHoldsThemUp)
+{
+  const stranger_case& c = GetParam();
+  std::string skip = cannot_take_the_drop_users();
+  if (skip.empty() && c.in_namespace) skip = no_user_namespace_for_the_first_user();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::string base = c.in_namespace ? "drop/t" : "home/u1/drop/t";
+  const std::vector<std::string> second_set = outputs_of_a_run_alone(base);
+  ASSERT_EQ(second_set.size(), 3u);
+  scratch_dir dir;
+  const fs::path drop = (dir.path() / base).parent_path();
+  fs::create_directories(drop);
+  fs::permissions(dir.path(), fs::perms(0755));
+  std::ofstream(drop / "t.blif") << kSmallCircuit;
+  for (const char* name : {"t.doc", "t.oc", "t.vor"}) std::ofstream(drop / name) << "earlier";
+  for (const char* name : {"t.blif", "t.doc", "t.oc", "t.vor"})
+    ASSERT_EQ(chown((drop / name).c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
+  if (!c.in_namespace) {
+    const fs::path parent = drop.parent_path();
+    ASSERT_EQ(chown(parent.c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(parent.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(parent.parent_path().c_str(), 0755), 0);
+  }
+  ASSERT_EQ(chown(drop.c_str(), c.owner, c.group), 0) << std::strerror(errno);
+  ASSERT_EQ(chmod(drop.c_str(), c.mode), 0) << std::strerror(errno);
+  // version 2; owner rwx, user 4242 -wx, owning group ---, mask -wx, others ---
+  const unsigned char acl[] = {2,    0, 0, 0,                          //
+                               1,    0, 7, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               2,    0, 3, 0, 0x92, 0x10, 0,    0,     //
+                               4,    0, 0, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x10, 0, 3, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  if (c.acl && setxattr(drop.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) != 0) {
+    if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+    FAIL() << std::strerror(errno);
+  }
+  const std::vector<gid_t> groups =
+      c.runs_in_group ? std::vector<gid_t>{kDropGroup} : std::vector<gid_t>{};
+  pipes_of_the_test pipes;
+  ASSERT_TRUE(pipes.made());
+  child_ended_at_exit stranger, first;
+  if (c.stranger) {
+    stranger.pid = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
+                                  pipes.stranger_told[1], pipes.stranger_release[0]);
+    ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
+  }
+  const fs::path first_err = dir.path() / "first.err";
+  first.pid =
+      start_first_run_of(drop, groups, c.in_namespace, pipes.told[1], pipes.release[0], first_err);
+  ASSERT_TRUE(word_within(pipes.told[0]))
+      << "the first run was not held at its renames: " << read_file(first_err);
+  run_limits limits;
+  limits.user = kFirstUser;
+  limits.group = kFirstUser;
+  limits.groups = groups;
+  if (c.in_namespace)
+    limits.before_exec = [] {
+      if (enter_own_user_namespace() != 0) _exit(126);
+    };
+  started_trellex second(dir, {base, "-doc", "-oc", "-vormel"}, limits);
+  const std::string folder = base.substr(0, base.size() - 1);
+  const std::string waiting =
+      "waiting for another run to finish publishing into " + folder + " ...\n";
+  for (int k = 0; k < 10000 && !second.ended(); ++k) {
+    if (second.err_so_far().find(waiting) != std::string::npos) break;
+    usleep(1000);
+  }
+  const bool second_waited = !second.ended();
+  EXPECT_TRUE(pipes.say(pipes.release[1]));
+  int first_status = 0;
+  const bool first_ended = child_ends(first.pid, first_status);
+  first.pid = -1;
+  const bool second_ended = run_ends(second);
+  const run_result done = second.wait();
+  if (c.stranger) {
+    EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
+    int stranger_status = 0;
+    EXPECT_TRUE(child_ends(stranger.pid, stranger_status));
+    stranger.pid = -1;
+    EXPECT_TRUE(WIFEXITED(stranger_status) && WEXITSTATUS(stranger_status) == 0) << stranger_status;
+  }
+  const std::string told_by_first = read_file(first_err);
+  ASSERT_TRUE(first_ended) << "the first run did not end: " << told_by_first;
+  ASSERT_TRUE(second_ended) << "the second run did not end: " << done.err;
+  ASSERT_TRUE(WIFEXITED(first_status)) << first_status;
+  const int first_exit = WEXITSTATUS(first_status);
+  const std::vector<std::string> left = {read_file(drop / "t.doc"), read_file(drop / "t.oc"),
+                                         read_file(drop / "t.vor")};
+  const std::string first_folder = drop.string() + "/";
+  auto warning = [&c](const std::string& where) {
+    const std::string held = std::string("(the lock is held by ") + c.holder + ")";
+    return c.kept_apart ? "Warning: cannot lock " + where + " against runs that may not read it " +
+                              held + ": publishing there without that lock\n"
+                        : "Warning: cannot lock " + where + " " + held +
+                              ": publishing there without the lock\n";
+  };
+  const bool told = *c.holder != '\0';
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err.find("ERROR"), std::string::npos) << done.err;
+  if (told) {
+    EXPECT_NE(done.err.find(warning(folder)), std::string::npos) << done.err;
+  } else {
+    EXPECT_EQ(done.err.find("Warning"), std::string::npos) << done.err;
+  }
+  if (c.kept_apart) {
+    EXPECT_TRUE(second_waited) << done.err;
+    EXPECT_EQ(first_exit, 0) << told_by_first;
+    EXPECT_EQ(told_by_first, told ? warning(first_folder) : "");
+    EXPECT_EQ(left, second_set) << left[0] << " | " << left[1] << " | " << left[2];
+    EXPECT_EQ(texts_of(drop, "t.").size(), 5u) << "t.blif, t.log and the set alone";
+    return;
+  }
+  // Neither run had a lock: the second published between the first's
+  // renames, and the first, which renamed last, finds t.doc not its own.
+  EXPECT_EQ(first_exit, 1) << told_by_first;
+  EXPECT_EQ(left, (std::vector<std::string>{second_set[0], "A oc", "A vor"}));
+  const std::string said = warning(first_folder) + "ERROR: another run published into " +
+                           first_folder + " at the same time: " + first_folder +
+                           "t.doc holds a file that this run did not put there";
+  EXPECT_EQ(told_by_first.substr(0, said.size()), said);
+  // nothing lost: the earlier t.doc and the second's t.oc and t.vor are kept
+  std::vector<std::string> expected = {"A oc",
+                                       "A vor",
+                                       "earlier",
+                                       second_set[0],
+                                       second_set[1],
+                                       second_set[2],
+                                       read_file(drop / "t.blif"),
+                                       read_file(drop / "t.log")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts_of(drop, "t."), expected) << told_by_first;
+}
+
+const char* const kUnmapped = "a user that this run's user namespace does not map";
+const char* const kStrangerMayNot = "user 4244, who may not publish there";
+static_assert(kStranger == 4244, "the stranger named in kStrangerMayNot");
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, TwoRunsBesideAStranger,
+    ::testing::Values(stranger_case{"NamespaceFolderOfTheRunsUser", true, kFirstUser, kDropGroup,
+                                    0770, false, false, true, true, kUnmapped},
+                      stranger_case{"NamespaceDropFolderOfTheirGroup", true, 0, kDropGroup, 0730,
+                                    false, true, true, false, kUnmapped},
+                      stranger_case{"NamespaceDropFolderByAnAcl", true, 0, 0, 0700, true, false,
+                                    true, false, kUnmapped},
+                      stranger_case{"NamespaceRunsWithoutAStranger", true, 0, kDropGroup, 0730,
+                                    false, true, false, true, ""},
+                      stranger_case{"PrivateParentOpenFolder", false, 0, 0, 01777, false, false,
+                                    true, true, kStrangerMayNot},
+                      stranger_case{"PrivateParentDropFolder", false, 0, 0, 0733, false, false,
+                                    true, false, kStrangerMayNot},
+                      stranger_case{"PrivateParentRunsWithoutAStranger", false, 0, 0, 0733, false,
+                                    false, false, true, ""}),
+    [](const ::testing::TestParamInfo<stranger_case>& info) { return info.param.label; });
+
 // Sends the descriptor fd over the Unix socket through.
 bool send_descriptor(int through, int fd)
 {
@@ -2093,6 +2375,160 @@ TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
   EXPECT_EQ(read_file(drop / "t.doc"), "A doc");
   EXPECT_EQ(read_file(drop / "t.oc"), "A oc");
   EXPECT_EQ(read_file(drop / "t.vor"), second_set[2]);
+  EXPECT_EQ(texts_of(drop, "t.").size(), 8u) << "t.blif, t.log, the set and three kept files";
+}
+
+// In the command's process, last before it starts: each exchange of two
+// names and each look at a name that does not follow a link (newfstatat
+// with AT_SYMLINK_NOFOLLOW, as the check of a published set looks) waits
+// for the test's answer, through a seccomp listener sent over through.
+void exchanges_and_looks_wait_for_the_test(int through)
+{
+  // the flags: the fifth argument of renameat2, the fourth of newfstatat;
+  // their low words on either byte order
+  constexpr unsigned kHigh = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
+  constexpr unsigned kRenameFlags = offsetof(struct seccomp_data, args[4]) + kHigh;
+  constexpr unsigned kLookFlags = offsetof(struct seccomp_data, args[3]) + kHigh;
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 2),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kRenameFlags),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 3, 4),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kLookFlags),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_SYMLINK_NOFOLLOW, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
+  const int listener = static_cast<int>(
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
+  close(listener);
+  close(through);
+}
+
+// Lets each call that the held command asks for through, as it comes; at
+// the first look once `exchanges` exchanges have gone through, runs
+// meanwhile before the look. True once the command has ended after that,
+// false when it is not heard of for ten seconds.
+bool let_through_until_a_look(int listener, int exchanges, const std::function<void()>& meanwhile)
+{
+  int count = 0;
+  bool ran = false;
+  for (;;) {
+    struct pollfd ready = {listener, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1) return false;
+    if ((ready.revents & POLLIN) == 0) return ran;  // the command has ended
+    struct seccomp_notif asked;
+    std::memset(&asked, 0, sizeof asked);
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;
+      return false;
+    }
+    if (asked.data.nr == __NR_renameat2) {
+      ++count;
+    } else if (!ran && count >= exchanges) {
+      meanwhile();
+      ran = true;
+    }
+    struct seccomp_notif_resp answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.id = asked.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) != 0 && errno != ENOENT) return false;
+  }
+}
+
+// The real run finds none of its files left: a stranger on the lock's name
+// holds up neither run, and the test holds the real run once its last
+// exchange (t.vor) is made, before it looks at its names, while the
+// library's own publication of another set runs whole (it finds its set
+// its own, and ends with 0). The set left is that other run's whole set:
+// the real run names each name, says that its every output was replaced,
+// calls no set mixed, names where each file that it displaced is kept
+// (removing none), and ends with 1.
+TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
+{
+  const std::string skip = cannot_take_the_drop_users();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  scratch_dir dir;
+  const fs::path drop = dir.path() / "drop";
+  std::string why;
+  ASSERT_TRUE(make_drop_folder(drop, false, why)) << why << std::strerror(errno);
+  pipes_of_the_test pipes;
+  ASSERT_TRUE(pipes.made());
+  const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
+                                        pipes.stranger_told[1], pipes.stranger_release[0]);
+  ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  run_limits limits;
+  limits.user = kSecondUser;
+  limits.group = kSecondUser;
+  limits.groups = {kDropGroup};
+  limits.before_exec = [&pair] { exchanges_and_looks_wait_for_the_test(pair[1]); };
+  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
+  close(pair[1]);
+  struct pollfd sent = {pair[0], POLLIN, 0};
+  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+  close(pair[0]);
+  const fs::path first_err = dir.path() / "first.err";
+  int first_status = -1;
+  const bool let_through =
+      listener >= 0 && let_through_until_a_look(listener, 3, [&] {
+        const pid_t first = start_first_run(drop, kFirstUser, {kDropGroup}, 0, -1, -1, first_err);
+        if (!child_ends(first, first_status)) first_status = -1;
+      });
+  if (listener >= 0) close(listener);
+  const bool ended = run_ends(run);
+  const run_result done = run.wait();
+  EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
+  int stranger_status = 0;
+  EXPECT_TRUE(child_ends(stranger, stranger_status));
+  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << done.status << done.err;
+  ASSERT_TRUE(let_through) << done.err;
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0)
+      << first_status << read_file(first_err);
+  fs::permissions(drop, fs::perms(0755));
+  EXPECT_EQ(done.status, 1) << done.err;
+  EXPECT_EQ(done.out.find(kGenerationDone), std::string::npos);
+  EXPECT_EQ(done.err.find("is mixed"), std::string::npos) << done.err;
+  const std::string replaced =
+      "\nWarning: cannot lock drop/ (the lock is held by user " + std::to_string(kStranger) +
+      ", who may not publish there): publishing there without the lock\n"
+      "ERROR: another run published into drop/ at the same time: drop/t.doc holds a file that "
+      "this run did not put there\n"
+      "ERROR: another run published into drop/ at the same time: drop/t.oc holds a file that "
+      "this run did not put there\n"
+      "ERROR: another run published into drop/ at the same time: drop/t.vor holds a file that "
+      "this run did not put there\n"
+      "ERROR: another run published into drop/ at the same time: every output of this run was "
+      "replaced; the set of outputs may be mixed\n";
+  const std::size_t at = done.err.find(replaced);
+  ASSERT_NE(at, std::string::npos) << done.err;
+  // then each earlier file, where it is kept
+  std::istringstream lines(done.err.substr(at + replaced.size()));
+  for (const char* name : {"t.doc", "t.oc", "t.vor"}) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << done.err;
+    const std::string start = "ERROR: the earlier drop/" + std::string(name) + " is kept as drop/";
+    const std::string end = ": it may be the other run's";
+    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
+    ASSERT_TRUE(line.size() > start.size() + end.size() &&
+                line.compare(line.size() - end.size(), end.size(), end) == 0)
+        << line;
+    EXPECT_EQ(read_file(drop / line.substr(start.size(), line.size() - start.size() - end.size())),
+              "earlier")
+        << line;
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(lines, rest)) << rest;
+  EXPECT_EQ(read_file(drop / "t.doc"), "A doc");
+  EXPECT_EQ(read_file(drop / "t.oc"), "A oc");
+  EXPECT_EQ(read_file(drop / "t.vor"), "A vor");
   EXPECT_EQ(texts_of(drop, "t.").size(), 8u) << "t.blif, t.log, the set and three kept files";
 }
 
