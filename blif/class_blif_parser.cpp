@@ -59,6 +59,10 @@ int class_blif_parser::parse(std::fstream& log, int debug)
     diag_line(where(blif_misplaced_directive_line()) + blif_misplaced_directive() +
               " does not begin its line: a directive is the first word of a line, and a line "
               "joined by a backslash to the one before is part of that line");
+  // A directive that the grammar took as names (".inputs a .foo b") is
+  // named all the same: its "." is what refuses the file below.
+  if (result == 0 && blif_first_directive_line() > 0)
+    diag_line(directive_refusal(blif_first_directive_line()));
   // A character that starts no token would leave other logic than the file
   // shows (x' read as x, 11%1 as 111): the file is refused, whatever the
   // grammar made of it.
@@ -83,6 +87,13 @@ void class_blif_parser::definition_error(const std::string& name, int line, cons
     text += " (characters that start no token were ignored on this line: \"" +
             diag_printable(ignored) + "\")";
   diag_fatal(text, 1);
+}
+
+std::string class_blif_parser::directive_refusal(int line) const
+{
+  return where(line) + "." + diag_printable(blif_directive_on_line(line)) +
+         " is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names and .end "
+         "only)";
 }
 
 bool class_blif_parser::report_ignored_characters()
@@ -139,9 +150,8 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
   if (message.find("unexpected TOKEN_model") != std::string::npos) {
     why = "one .model per file: several models are not accepted";
   } else if (!blif_directive_on_line(line).empty()) {
-    why = "." + blif_directive_on_line(line) +
-          " is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names and "
-          ".end only)";
+    diag_line(directive_refusal(line));
+    return;
   } else if (!at_end && !blif_ignored_on_line(line).empty()) {
     why = "characters that start no token were ignored on this line (\"" +
           diag_printable(blif_ignored_on_line(line)) +

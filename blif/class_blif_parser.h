@@ -68,9 +68,11 @@ int blif_token_line();                       // first line of the text matched l
 long blif_ignored_count();                   // characters that started no token so far
 int blif_first_ignored_line();               // line of the first of them, 0 when none
 std::string blif_ignored_on_line(int line);  // those of one line, "" when none
-// The identifier that follows a "." opening the line, "" when none: the
-// name of a directive that is no keyword of the subset.
+// The first word of the line that begins with "." and is no keyword (a
+// directive that the subset does not take), without its "." and as the file
+// has it, cut after 64 bytes with "..."; "" when none.
 std::string blif_directive_on_line(int line);
+int blif_first_directive_line();  // the first line that has one, 0 when none
 // The keyword of the first directive met that did not begin its line (after
 // another word of the line, or of the line a backslash joined to it), and
 // its line; "" and 0 when none.
@@ -148,6 +150,8 @@ class class_blif_parser {
   // The line that refuses the characters that started no token; false when
   // there were none.
   bool report_ignored_characters();
+  // "file:line: .word is not accepted (...)" for the directive of that line.
+  std::string directive_refusal(int line) const;
 
   class_blif_parser(const class_blif_parser&) = delete;
   class_blif_parser& operator=(const class_blif_parser&) = delete;

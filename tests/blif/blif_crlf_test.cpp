@@ -138,6 +138,23 @@ const twin_case kTwins[] = {
      ".model m\n.inputs a\n.outputs q\n.latch a \\\n  \nq 0\n.end\n", 1},
     {"latch_continued_over_a_comment_line",
      ".model m\n.inputs a\n.outputs q\n.latch a q \\\n# value\n1\n.end\n", 1},
+    // Empty .inputs and .outputs lists, at a line end, before a comment, and
+    // continued over a line of blanks (which ends the line) or an empty line
+    // into the next directive (which then does not begin its line).
+    {"counter_without_inputs",
+     ".model c\n.inputs\n.outputs q0 q1\n.latch n0 q0 0\n.latch n1 q1 0\n.names q0 n0\n0 1\n"
+     ".names q0 q1 n1\n01 1\n10 1\n.end\n",
+     0},
+    {"no_outputs",
+     ".model m\n.inputs a\n.outputs # none\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n", 0},
+    {"empty_inputs_continued_over_a_line_of_blanks",
+     ".model c\n.inputs \\\n \n.outputs q\n.latch n q 0\n.names q n\n0 1\n.end\n", 0},
+    {"empty_inputs_continued_over_an_empty_line_into_outputs",
+     ".model c\n.inputs \\\n\n.outputs q\n.latch n q 0\n.names q n\n0 1\n.end\n", 1},
+    // A directive is a whole word.
+    {"inputs_glued_to_a_name", ".model m\n.inputsa b\n.outputs z\n.names a b z\n11 1\n.end\n", 1},
+    {"outputs_glued_to_a_name", ".model m\n.inputs a\n.outputsz\n.names a z\n1 1\n.end\n", 1},
+    {"names_glued_to_a_name", ".model m\n.inputs a b\n.outputs z\n.namesa b z\n11 1\n.end\n", 1},
     // Empty lines, lines of blanks and comment lines with no continuation.
     {"empty_blank_and_comment_lines_everywhere",
      "\n.model m\n\n.inputs a b\n  \n.outputs z q\n# c\n.latch z q 1\n\n.names a b z\n"

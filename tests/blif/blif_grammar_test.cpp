@@ -179,6 +179,59 @@ TEST(BlifGrammar, ModelAndEndOnlyIsAnEmptyAutomaton)
   EXPECT_EQ(a->nb_equ_def(), 0);
 }
 
+// An .inputs or .outputs line that names nothing declares nothing: a
+// free-running counter has no inputs, a circuit watched only through its
+// states no outputs.
+struct empty_list_case {
+  const char* label;
+  const char* text;
+  int inputs, outputs, states;
+};
+
+const empty_list_case kEmptyLists[] = {
+    {"counter_without_inputs",
+     ".model c\n.inputs\n.outputs q1\n.latch n0 q0 0\n.latch n1 q1 0\n.names q0 n0\n0 1\n"
+     ".names q0 q1 n1\n01 1\n10 1\n.end\n",
+     0, 1, 2},
+    {"no_outputs", ".model m\n.inputs a\n.outputs\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n",
+     1, 0, 1},
+    {"both_lists_empty", ".model m\n.inputs\n.outputs\n.latch n q 1\n.names q n\n0 1\n.end\n", 0,
+     0, 1},
+    {"empty_outputs_right_before_end", ".model m\n.inputs a\n.outputs\n.end\n", 1, 0, 0},
+    {"empty_inputs_then_a_comment", ".model m\n.inputs   # none\n.outputs z\n.names z\n1\n.end\n",
+     0, 1, 0},
+    {"empty_inputs_and_blanks_at_the_line_end",
+     ".model m\n.inputs \t\v\n.outputs z \n.names z\n1\n.end\n", 0, 1, 0},
+    // A line of blanks after the backslash ends the continued line.
+    {"empty_inputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs \\\n  \n.outputs z\n.names z\n1\n.end\n", 0, 1, 0},
+    {"empty_lists_with_crlf_line_ends",
+     ".model m\r\n.inputs\r\n.outputs\r\n.latch n q 0\r\n.names q n\r\n0 1\r\n.end\r\n", 0, 0,
+     1},
+    {"empty_outputs_in_a_crlf_file_without_its_last_line_feed",
+     ".model m\r\n.inputs a\r\n.outputs\r\n.end\r", 1, 0, 0},
+};
+
+class BlifGrammarEmptyLists : public ::testing::TestWithParam<empty_list_case> {};
+
+TEST_P(BlifGrammarEmptyLists, DeclareNoNames)
+{
+  const empty_list_case& c = GetParam();
+  parse_run r = run_text(c.text);
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.err, "preparsing file ...\nparsing terminated ...\n");
+  b_automaton* a = r.parser->automaton;
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->nb_inputs(), c.inputs);
+  EXPECT_EQ(a->nb_outputs(), c.outputs);
+  EXPECT_EQ(a->nb_state_vars(), c.states);
+  // Nothing that starts no token, only the carriage returns of line ends.
+  EXPECT_EQ(r.log.find_first_not_of("\r\v"), std::string::npos) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarEmptyLists, ::testing::ValuesIn(kEmptyLists),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
 {
   parse_run r = run_text(
@@ -422,6 +475,18 @@ const char kMisplaced[] =
     " does not begin its line: a directive is the first word of a line, and a line joined by a "
     "backslash to the one before is part of that line";
 
+// A word that is no directive of the reader, met where the grammar expects
+// a directive: what it expected, the line, the word and its stray characters.
+#define GLUED(label, text, unexpected, expecting, line, word)                               \
+  syntax_case                                                                                \
+  {                                                                                          \
+    label, text,                                                                             \
+        "syntax error, unexpected " unexpected ", expecting " expecting "\n{f}:" line ": " word \
+        " is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names and "   \
+        ".end only)\n{f}:" line ": 1 character that starts no token, on this line (\".\"); "   \
+        "the .log holds them all\n"                                                          \
+  }
+
 #define SYNTAX(label, text, message, where) \
   syntax_case                               \
   {                                         \
@@ -518,6 +583,57 @@ const syntax_case kSyntax[] = {
      "{f}:3: .clock is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
      "and .end only)\n"
      "{f}:3: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    // A directive is a whole word: a keyword that goes on is a directive
+    // that the reader does not take, refused as any other.
+    GLUED("latch_after_glued_model_keyword", ".modelm\n.latch a q 0\n.end\n", "TOKEN_ident",
+          "TOKEN_model", "1", ".modelm"),
+    GLUED("inputs_glued_to_a_name", ".model m\n.inputsa b\n.outputs z\n.names a b z\n11 1\n.end\n",
+          "TOKEN_ident", "TOKEN_latch or TOKEN_names or TOKEN_end", "2", ".inputsa"),
+    GLUED("outputs_glued_to_a_name", ".model m\n.inputs a\n.outputsz\n.names a z\n1 1\n.end\n",
+          "TOKEN_NL", "TOKEN_latch or TOKEN_names or TOKEN_end", "3", ".outputsz"),
+    GLUED("names_glued_to_a_name",
+          ".model m\n.inputs a b\n.outputs z\n.namesa b z\n11 1\n.end\n",
+          "TOKEN_NL", "TOKEN_latch or TOKEN_names or TOKEN_end", "4", ".namesa"),
+    GLUED("names_glued_to_its_output", ".model m\n.namesz\n1\n.end\n",
+          "TOKEN_ident", "TOKEN_latch or TOKEN_names or TOKEN_end", "2", ".namesz"),
+    GLUED("latch_glued_to_its_input",
+          ".model m\n.inputs a\n.outputs q\n.latchn q 0\n.names a n\n1 1\n.end\n",
+          "TOKEN_ZERO", "TOKEN_latch or TOKEN_names or TOKEN_end", "4", ".latchn"),
+    GLUED("end_glued_to_a_name", ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.endx\n",
+          "TOKEN_ident", "TOKEN_latch or TOKEN_names or TOKEN_end", "6", ".endx"),
+    GLUED("inputs_glued_to_a_digit", ".model m\n.inputs1 a\n.outputs z\n.names a z\n1 1\n.end\n",
+          "TOKEN_ident", "TOKEN_latch or TOKEN_names or TOKEN_end", "2", ".inputs1"),
+    // The parse stops at "end", before the ";" is read.
+    GLUED("end_glued_to_a_stray_character",
+          ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end;\n", "TOKEN_ident",
+          "TOKEN_latch or TOKEN_names or TOKEN_end", "6", ".end;"),
+    // Inside a line, a word that goes on past a keyword is no directive that
+    // does not begin its line either: it is the unknown one that it names.
+    GLUED("glued_keyword_after_a_latch_on_its_line",
+          ".model m\n.inputs a\n.outputs y\n.latch a q 1 .namesx q y\n1 1\n.end\n",
+          "TOKEN_ident", "TOKEN_latch or TOKEN_names or TOKEN_end", "4", ".namesx"),
+    {"keyword_inside_a_word_that_a_dot_begins",
+     ".model m\n.inputs a\n.outputs z\n.foo.names a z\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: .foo.names is not accepted (the reader takes .model, .inputs, .outputs, .latch, "
+     ".names and .end only)\n"
+     "{f}:4: 2 characters that start no token, the first on this line (\"..\"); the .log holds "
+     "them all\n"},
+    // Taken by the grammar as one more name of the list, it is named all
+    // the same.
+    {"glued_keyword_after_the_inputs_on_their_line",
+     ".model m\n.inputs a .outputsz\n.names a z\n1 1\n.end\n",
+     "parsing terminated ...\n"
+     "{f}:2: .outputsz is not accepted (the reader takes .model, .inputs, .outputs, .latch, "
+     ".names and .end only)\n"
+     "{f}:2: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    // An empty list joined by a backslash to the next directive's line.
+    {"empty_inputs_continued_into_outputs",
+     ".model m\n.inputs \\\n.outputs z\n.names z\n1\n.end\n",
+     "{f}:3: .outputs" + std::string(kMisplaced) + "\n"},
+    {"empty_inputs_continued_over_an_empty_line_into_outputs",
+     ".model m\n.inputs\\\n\n.outputs z\n.names z\n1\n.end\n",
+     "{f}:4: .outputs" + std::string(kMisplaced) + "\n"},
     {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: characters that start no token were ignored on this line (\".\"): " +
@@ -556,6 +672,7 @@ const syntax_case kSyntax[] = {
 };
 
 #undef SYNTAX
+#undef GLUED
 
 class BlifGrammarSyntax : public ::testing::TestWithParam<syntax_case> {};
 
@@ -597,11 +714,6 @@ const fatal_case kFatal[] = {
      "\\(characters that start no token were ignored on this line: \"\\.\"\\)\n$"},
     {"output_split_by_a_dot", ".model m\n.inputs a\n.names a z.y\n1 1\n.end\n",
      "error in blif definition about z variable\n[^\n]*:3: z is not a signal that the file declares"},
-    // The preparse reads ".modelm" as one word and declares nothing.
-    {"latch_after_glued_model_keyword", ".modelm\n.latch a q 0\n.end\n",
-     "error in blif definition about q variable\n[^\n]*:2: q is not declared as a latch output\n$"},
-    {"names_glued_to_its_output", ".model m\n.namesz\n1\n.end\n",
-     "error in blif definition about z variable\n[^\n]*:2: z is not a signal that the file declares\n$"},
     {"second_latch_same_output", ".model m\n.inputs a b\n.latch a q 0\n.latch b q 1\n.end\n",
      "error in blif definition about q variable\n[^\n]*:4: q has two drivers: the \\.latch of line 3 and "
      "this \\.latch\n$"},
@@ -754,6 +866,16 @@ TEST(BlifGrammar, DebugLevelOneTracesTheRemainingRules)
               m->Bdd_and(m->Bdd_not(m->Bdd_var_by_name("a")), m->Bdd_var_by_name("b")));
   EXPECT_TRUE(a->bdd_exp_ident_associe("y") == m->Bdd_zero());
   EXPECT_EQ(a->valeur_initiale_state_var(0), 0);
+}
+
+TEST(BlifGrammar, DebugLevelOneTracesEmptyListsAsNoList)
+{
+  parse_run r = run_text(".model m\n.inputs\n.outputs\n.end\n", 1);
+  ASSERT_EQ(r.result, 0) << r.err;
+  EXPECT_EQ(r.log,
+            "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
+            "3 --> definition liste inputs vide\n4 --> definition liste output vide\n"
+            "7 --> equation booleenne gen seule\n1 --> definition finale\n");
 }
 
 TEST(BlifGrammar, DebugLevelZeroWritesNoTrace)

@@ -87,7 +87,20 @@ const token_case kTokens[] = {
     {"continuation_over_a_line_of_blanks", ".names a \\\n \nb\n", {NAMES, ID, NL, ID, NL}},
     {"continuation_over_a_comment_line", ".names a \\\n# c\nb\n", {NAMES, ID, NL, ID, NL}},
     {"comment_after_the_backslash", ".names a \\ # c\n\nb\n", {NAMES, ID, ID, NL}},
-    {"keyword_glued_to_letters", ".namesfoo\n", {NAMES, ID, NL}},
+    // A directive is a whole word: one that goes on past the keyword is a
+    // "." that starts no token and the rest of the word.
+    {"keyword_glued_to_letters", ".namesfoo\n", {ID}},
+    {"each_keyword_glued_to_a_name",
+     ".modelm\n.inputsa b\n.outputsz\n.latchn q 0\n.namesa z\n.endx\n",
+     {ID, ID, ID, NL, ID, NL, ID, ID, ZERO, NL, ID, ID, NL, ID, NL}},
+    {"keyword_glued_to_a_digit", ".inputs1 a\n.end0\n", {ID, ID, ID, NL}},
+    {"keyword_glued_to_a_dash", ".names- a\n", {ID, DASH, ID}},
+    {"keyword_glued_to_a_stray_character", ".end;\n.inputs'a\n", {ID, ID, ID, NL}},
+    {"keyword_glued_inside_a_line", ".latch a q 1 .namesx q y\n", {LATCH, ID, ID, ONE, ID, ID, ID}},
+    {"keyword_inside_a_word_that_a_dot_begins", ".foo.names a\n.x.end\n", {ID, ID, ID, ID, ID, NL}},
+    // What ends a word ends a keyword: blanks, line ends, "#", "\\".
+    {"keyword_before_each_separator", ".inputs\ta\n.outputs\vz\n.names#c\n.end\\\n",
+     {INPUTS, ID, OUTPUTS, ID, NAMES, NL, END}},
     {"unknown_keyword_is_ident", ".subckt x\n", {ID, ID}},
     {"capital_keyword_is_ident", ".END\n", {ID}},
     {"digit_then_letters", "1abc 0x\n", {ONE, ID, ZERO, ID}},
@@ -162,6 +175,42 @@ TEST(BlifScanner, IdentifierTextIsTheToken)
   EXPECT_EQ(r.idents, (std::vector<std::string>{"next_1", "@cur", "a", "b"}));
 }
 
+// The word that a "." begins at the start of a word, as the reader's
+// messages name a directive it does not take: the whole word, to what ends
+// a word (a blank, a line end, "#" or "\\"), never a keyword.
+struct directive_case {
+  const char* label;
+  std::string text;
+  int line;
+  std::string word;  // "" when none
+};
+
+const directive_case kDirectives[] = {
+    {"keyword_glued_to_a_name", ".model m\n.inputsa b\n", 2, "inputsa"},
+    {"keyword_glued_to_other_characters", ".model m\n.inputs'x y\n", 2, "inputs'x"},
+    {"word_ends_at_a_comment", ".endx#c\n", 1, "endx"},
+    {"word_ends_at_a_backslash", ".endx\\\n", 1, "endx"},
+    {"word_after_blanks_holds_its_dots", "  \t.foo.bar z\n", 1, "foo.bar"},
+    {"word_that_holds_a_keyword", ".model m\n.foo.names a z\n", 2, "foo.names"},
+    {"word_inside_a_line", ".latch a q 1 .namesx q y\n", 1, "namesx"},
+    {"escape_bytes_kept_as_they_are", ".foo\x1b]0\x07 x\n", 1, "foo\x1b]0\x07"},
+    {"long_word_cut", "." + std::string(1000, 'x') + "\n", 1, std::string(64, 'x') + "..."},
+    {"dot_inside_a_name_is_none", ".names a.b z\n", 1, ""},
+    {"keyword_is_none", ".names a z\n", 1, ""},
+};
+
+class BlifScannerDirective : public ::testing::TestWithParam<directive_case> {};
+
+TEST_P(BlifScannerDirective, NamesTheWholeWord)
+{
+  const directive_case& c = GetParam();
+  scan(c.text);
+  EXPECT_EQ(blif_directive_on_line(c.line), c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerDirective, ::testing::ValuesIn(kDirectives),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 struct echo_case {
   const char* label;
   const char* text;
@@ -174,6 +223,7 @@ const echo_case kEcho[] = {
     {"digits_two_to_nine_and_punctuation", "2 3 9 [ ] ; =\n", "239[];="},
     {"carriage_return_per_line", ".names a b\r\n1 1\r\n\r\n", "\r\r\r"},
     {"capital_keyword_dot", ".END\n", "."},
+    {"glued_keyword_dot", ".inputsa\n.end;\n", "..;"},
     {"bytes_above_127", "a\xe9\xff b\n", "\xe9\xff"},
     {"comment_text_not_echoed", "# 2 . [\n", ""},
 };
@@ -205,6 +255,7 @@ const count_case kCounted[] = {
     {"quote_and_percent", ".inputs a\n.names x' z\n11%1\n", 2, 2},
     {"nul_and_latin1", std::string(".inputs a\n\n") + '\0' + "\xa0\n", 2, 3},
     {"comment_text_is_not_counted", "# 2 ' %\n.end\n", 0, 0},
+    {"dot_of_a_glued_keyword", ".model m\n.inputsa b\n.outputs z\n", 1, 2},
 };
 
 class BlifScannerCount : public ::testing::TestWithParam<count_case> {};
