@@ -967,6 +967,18 @@ INSTANTIATE_TEST_SUITE_P(
                       socketless_case{"ReadableFolderHere", false, true, kFlockOnlyTold}),
     [](const ::testing::TestParamInfo<socketless_case>& info) { return info.param.label; });
 
+// The file that a line "ERROR: the earlier <name> is kept as <file>: it may
+// be the other run's" names; empty where the line is no such line.
+std::string kept_as(const std::string& line, const std::string& name)
+{
+  const std::string start = "ERROR: the earlier " + name + " is kept as ";
+  const std::string end = ": it may be the other run's";
+  if (line.size() <= start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
+      line.compare(line.size() - end.size(), end.size(), end) != 0)
+    return std::string();
+  return line.substr(start.size(), line.size() - start.size() - end.size());
+}
+
 // Where no lock can be had (no socket here, and a drop folder that cannot
 // be flocked), two runs publish into one folder at once: A is held between
 // its t.doc and its t.oc, B publishes its whole set meanwhile and ends with
@@ -1031,12 +1043,8 @@ TEST_P(UnlockedPublications, TheRunThatRenamesLastTellsTheMix)
                       "is mixed");
   for (const char* ext : {"doc", "oc", "vor"}) {
     ASSERT_TRUE(std::getline(said, line));
-    const std::string start = "ERROR: the earlier " + folder + "/t." + ext + " is kept as ";
-    const std::string end = ": it may be the other run's";
-    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-    ASSERT_GT(line.size(), start.size() + end.size()) << line;
-    ASSERT_EQ(line.substr(line.size() - end.size()), end) << line;
-    const std::string kept = line.substr(start.size(), line.size() - start.size() - end.size());
+    const std::string kept = kept_as(line, folder + "/t." + ext);
+    ASSERT_FALSE(kept.empty()) << line;
     EXPECT_EQ(read_file(kept), std::string(ext == std::string("doc") ? "earlier" : "B") + " " + ext)
         << kept;
   }
@@ -1172,12 +1180,8 @@ TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
             another + "every output of this run was replaced; the set of outputs may be mixed");
   for (const char* ext : {"doc", "oc", "vor"}) {
     ASSERT_TRUE(std::getline(said, line));
-    const std::string start = "ERROR: the earlier " + folder + "/t." + ext + " is kept as ";
-    const std::string end = ": it may be the other run's";
-    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-    ASSERT_GT(line.size(), start.size() + end.size()) << line;
-    ASSERT_EQ(line.substr(line.size() - end.size()), end) << line;
-    const std::string kept = line.substr(start.size(), line.size() - start.size() - end.size());
+    const std::string kept = kept_as(line, folder + "/t." + ext);
+    ASSERT_FALSE(kept.empty()) << line;
     EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
   }
   EXPECT_FALSE(std::getline(said, line)) << line;

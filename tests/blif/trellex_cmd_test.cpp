@@ -2288,6 +2288,68 @@ bool let_exchanges_through(int listener, int at, const std::function<void()>& me
   }
 }
 
+// The race of the two tests below: a stranger on the lock's name holds up
+// neither run; the real run (publishing into drop as the second drop user)
+// is held by the seccomp listener that hold installs in it before it
+// starts, and let_through lets it go on, starting the library's own
+// publication of another set (the first drop user's) at the point that it
+// chooses. Every step's outcome is asserted; the real run's result is
+// returned once the folder's bits are given back.
+struct raced_run {
+  run_result done;
+  int first_status = -1;
+  std::string first_err;
+};
+
+using hold_fn = void (*)(int);
+using let_through_fn = bool (*)(int, int, const std::function<void()>&);
+
+void race_beside_a_stranger(const scratch_dir& dir, const fs::path& drop, hold_fn hold,
+                            let_through_fn let_through, raced_run& raced)
+{
+  std::string why;
+  ASSERT_TRUE(make_drop_folder(drop, false, why)) << why << std::strerror(errno);
+  pipes_of_the_test pipes;
+  ASSERT_TRUE(pipes.made());
+  const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
+                                        pipes.stranger_told[1], pipes.stranger_release[0]);
+  ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  run_limits limits;
+  limits.user = kSecondUser;
+  limits.group = kSecondUser;
+  limits.groups = {kDropGroup};
+  limits.before_exec = [&pair, hold] { hold(pair[1]); };
+  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
+  close(pair[1]);
+  struct pollfd sent = {pair[0], POLLIN, 0};
+  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+  close(pair[0]);
+  const fs::path first_err = dir.path() / "first.err";
+  const bool let = listener >= 0 && let_through(listener, 3, [&] {
+                     const pid_t first =
+                         start_first_run(drop, kFirstUser, {kDropGroup}, 0, -1, -1, first_err);
+                     if (!child_ends(first, raced.first_status)) raced.first_status = -1;
+                   });
+  if (listener >= 0) close(listener);
+  const bool ended = run_ends(run);
+  raced.done = run.wait();
+  raced.first_err = read_file(first_err);
+  EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
+  int stranger_status = 0;
+  EXPECT_TRUE(child_ends(stranger, stranger_status));
+  fs::permissions(drop, fs::perms(0755));
+  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << raced.done.status
+                         << raced.done.err;
+  ASSERT_TRUE(let) << raced.done.err;
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(raced.first_status) && WEXITSTATUS(raced.first_status) == 0)
+      << raced.first_status << raced.first_err;
+  EXPECT_EQ(raced.done.status, 1) << raced.done.err;
+  EXPECT_EQ(raced.done.out.find(kGenerationDone), std::string::npos);
+}
+
 // The real run finds its set mixed: a stranger on the lock's name holds up
 // neither run, and the test holds the real run just before its last
 // exchange (t.vor) while the library's own publication of another set runs
@@ -2302,46 +2364,10 @@ TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
   ASSERT_EQ(second_set.size(), 3u);
   scratch_dir dir;
   const fs::path drop = dir.path() / "drop";
-  std::string why;
-  ASSERT_TRUE(make_drop_folder(drop, false, why)) << why << std::strerror(errno);
-  pipes_of_the_test pipes;
-  ASSERT_TRUE(pipes.made());
-  const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
-                                        pipes.stranger_told[1], pipes.stranger_release[0]);
-  ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  run_limits limits;
-  limits.user = kSecondUser;
-  limits.group = kSecondUser;
-  limits.groups = {kDropGroup};
-  limits.before_exec = [&pair] { exchanges_wait_for_the_test(pair[1]); };
-  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
-  close(pair[1]);
-  struct pollfd sent = {pair[0], POLLIN, 0};
-  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
-  close(pair[0]);
-  const fs::path first_err = dir.path() / "first.err";
-  int first_status = -1;
-  const bool let_through =
-      listener >= 0 && let_exchanges_through(listener, 3, [&] {
-        const pid_t first = start_first_run(drop, kFirstUser, {kDropGroup}, 0, -1, -1, first_err);
-        if (!child_ends(first, first_status)) first_status = -1;
-      });
-  if (listener >= 0) close(listener);
-  const bool ended = run_ends(run);
-  const run_result done = run.wait();
-  EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
-  int stranger_status = 0;
-  EXPECT_TRUE(child_ends(stranger, stranger_status));
-  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << done.status << done.err;
-  ASSERT_TRUE(let_through) << done.err;
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0)
-      << first_status << read_file(first_err);
-  fs::permissions(drop, fs::perms(0755));
-  EXPECT_EQ(done.status, 1) << done.err;
-  EXPECT_EQ(done.out.find(kGenerationDone), std::string::npos);
+  raced_run raced;
+  race_beside_a_stranger(dir, drop, exchanges_wait_for_the_test, let_exchanges_through, raced);
+  if (HasFatalFailure()) return;
+  const run_result& done = raced.done;
   EXPECT_NE(done.err.find("\nWarning: cannot lock drop/ (the lock is held by user " +
                           std::to_string(kStranger) +
                           ", who may not publish there): publishing there without the lock\n"),
@@ -2455,46 +2481,11 @@ TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
   if (!skip.empty()) GTEST_SKIP() << skip;
   scratch_dir dir;
   const fs::path drop = dir.path() / "drop";
-  std::string why;
-  ASSERT_TRUE(make_drop_folder(drop, false, why)) << why << std::strerror(errno);
-  pipes_of_the_test pipes;
-  ASSERT_TRUE(pipes.made());
-  const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
-                                        pipes.stranger_told[1], pipes.stranger_release[0]);
-  ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  run_limits limits;
-  limits.user = kSecondUser;
-  limits.group = kSecondUser;
-  limits.groups = {kDropGroup};
-  limits.before_exec = [&pair] { exchanges_and_looks_wait_for_the_test(pair[1]); };
-  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
-  close(pair[1]);
-  struct pollfd sent = {pair[0], POLLIN, 0};
-  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
-  close(pair[0]);
-  const fs::path first_err = dir.path() / "first.err";
-  int first_status = -1;
-  const bool let_through =
-      listener >= 0 && let_through_until_a_look(listener, 3, [&] {
-        const pid_t first = start_first_run(drop, kFirstUser, {kDropGroup}, 0, -1, -1, first_err);
-        if (!child_ends(first, first_status)) first_status = -1;
-      });
-  if (listener >= 0) close(listener);
-  const bool ended = run_ends(run);
-  const run_result done = run.wait();
-  EXPECT_TRUE(pipes.say(pipes.stranger_release[1]));
-  int stranger_status = 0;
-  EXPECT_TRUE(child_ends(stranger, stranger_status));
-  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << done.status << done.err;
-  ASSERT_TRUE(let_through) << done.err;
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0)
-      << first_status << read_file(first_err);
-  fs::permissions(drop, fs::perms(0755));
-  EXPECT_EQ(done.status, 1) << done.err;
-  EXPECT_EQ(done.out.find(kGenerationDone), std::string::npos);
+  raced_run raced;
+  race_beside_a_stranger(dir, drop, exchanges_and_looks_wait_for_the_test,
+                         let_through_until_a_look, raced);
+  if (HasFatalFailure()) return;
+  const run_result& done = raced.done;
   EXPECT_EQ(done.err.find("is mixed"), std::string::npos) << done.err;
   const std::string replaced =
       "\nWarning: cannot lock drop/ (the lock is held by user " + std::to_string(kStranger) +
