@@ -41,6 +41,7 @@
 #include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/lock_name.h"
+#include "tests/blif/user_namespace.h"
 #include "util/diagnostics.h"
 
 namespace fs = std::filesystem;
@@ -1521,27 +1522,6 @@ TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
               c.may)
         << "the run's answer through the folders above";
   }
-}
-
-// In a child: enters a user namespace of its own where its user and group
-// are root and nothing else is mapped (as `unshare -U -r` makes it); 0, or
-// the errno of the refusal.
-int enter_own_user_namespace()
-{
-  const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
-  // a process that changed its user may not write its own maps otherwise
-  if (prctl(PR_SET_DUMPABLE, 1) != 0 || unshare(CLONE_NEWUSER) != 0) return errno;
-  auto put = [](const char* file, const std::string& text) {
-    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-    const bool done =
-        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) close(fd);
-    return done;
-  };
-  if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
-      !put("/proc/self/gid_map", "0 " + gid + " 1"))
-    return errno != 0 ? errno : EIO;
-  return 0;
 }
 
 // A holder of a lock's name seen by a run in a user namespace of its own

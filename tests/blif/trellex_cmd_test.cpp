@@ -44,6 +44,7 @@
 #include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/lock_name.h"
+#include "tests/blif/user_namespace.h"
 #include "util/diagnostics.h"
 #include "util/sanitizer.h"
 
@@ -1591,6 +1592,28 @@ bool become_drop_user(uid_t user, const std::vector<gid_t>& groups)
   return setgroups(groups.size(), groups.data()) == 0 && setgid(user) == 0 && setuid(user) == 0;
 }
 
+// In the first run's child: the library's own publication of t.doc, t.oc
+// and t.vor ("A doc", ...) into folder, as a run publishes; what the
+// command would say of a mixed set goes to standard error. Ends the child
+// with 0 when published, 1 when refused.
+[[noreturn]] void publish_the_first_set(const fs::path& folder)
+{
+  output_files outputs;
+  std::vector<output_file*> files;
+  for (const char* ext : {"doc", "oc", "vor"})
+    files.push_back(&outputs.add((folder / ("t." + std::string(ext))).string()));
+  std::string reason;
+  if (outputs.open((folder / "t.blif").string(), reason) != nullptr) _exit(4);
+  for (output_file* f : files) {
+    f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
+    if (!f->close(reason)) _exit(4);
+  }
+  const bool published = outputs.publish(reason) == nullptr;
+  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
+  if (!published) outputs.discard();
+  _exit(published ? 0 : 1);
+}
+
 // The first run: the library's own publication of drop/t.doc, t.oc and
 // t.vor ("A doc", ...), as a run publishes, in a child of that user and
 // groups, held before its rename number hold (none when 0) until the
@@ -1607,20 +1630,7 @@ pid_t start_first_run(const fs::path& drop, uid_t user, const std::vector<gid_t>
   drop_hold_at = hold;
   drop_told = told;
   drop_release = release;
-  output_files outputs;
-  std::vector<output_file*> files;
-  for (const char* ext : {"doc", "oc", "vor"})
-    files.push_back(&outputs.add((drop / ("t." + std::string(ext))).string()));
-  std::string reason;
-  if (outputs.open((drop / "t.blif").string(), reason) != nullptr) _exit(4);
-  for (output_file* f : files) {
-    f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
-    if (!f->close(reason)) _exit(4);
-  }
-  const bool published = outputs.publish(reason) == nullptr;
-  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
-  if (!published) outputs.discard();
-  _exit(published ? 0 : 1);
+  publish_the_first_set(drop);
 }
 
 // Whether child ends within ten seconds (killed if not); its status.
@@ -1920,27 +1930,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- two runs where a stranger's ids or the folders above decide
 
-// In a child of a user other than root: enters a user namespace of its own
-// where that user and its group are root and nothing else is mapped (as
-// `unshare -U -r` makes it); 0, or the errno of the refusal.
-int enter_own_user_namespace()
-{
-  const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
-  // a process that changed its user may not write its own maps otherwise
-  if (prctl(PR_SET_DUMPABLE, 1) != 0 || unshare(CLONE_NEWUSER) != 0) return errno;
-  auto put = [](const char* file, const std::string& text) {
-    const int fd = open(file, O_WRONLY | O_CLOEXEC);
-    const bool done =
-        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) close(fd);
-    return done;
-  };
-  if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
-      !put("/proc/self/gid_map", "0 " + gid + " 1"))
-    return errno != 0 ? errno : EIO;
-  return 0;
-}
-
 // Why the first user cannot enter a user namespace here (empty when he can).
 std::string no_user_namespace_for_the_first_user()
 {
@@ -1980,20 +1969,7 @@ pid_t start_first_run_of(const fs::path& folder, const std::vector<gid_t>& group
   drop_hold_at = 2;
   drop_told = told;
   drop_release = release;
-  output_files outputs;
-  std::vector<output_file*> files;
-  for (const char* ext : {"doc", "oc", "vor"})
-    files.push_back(&outputs.add((folder / ("t." + std::string(ext))).string()));
-  std::string reason;
-  if (outputs.open((folder / "t.blif").string(), reason) != nullptr) _exit(4);
-  for (output_file* f : files) {
-    f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
-    if (!f->close(reason)) _exit(4);
-  }
-  const bool published = outputs.publish(reason) == nullptr;
-  for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
-  if (!published) outputs.discard();
-  _exit(published ? 0 : 1);
+  publish_the_first_set(folder);
 }
 
 // The outputs that a run of base writes, from a folder of its own.
