@@ -30,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -986,70 +987,112 @@ std::string kept_as(const std::string& line, const std::string& name)
 // 0. A, whose renames come last, finds t.doc not its own: it says so, keeps
 // each file that it displaced (the earlier t.doc, B's t.oc and t.vor) where
 // it stands, and ends with 1. With names exchanged, or moved aside.
-class UnlockedPublications : public OutputFile, public ::testing::WithParamInterface<bool> {};
+class DropPublications : public OutputFile, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override
+  {
+    OutputFile::SetUp();
+    folder = dir + "/drop";
+    fs::create_directory(folder);
+    for (const char* ext : {"doc", "oc", "vor"})
+      std::ofstream(folder + "/t." + ext) << "earlier " << ext;
+    restore.folder = folder;
+    ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
+    const std::string why = cannot_publish_as(user, folder);
+    if (!why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(release), 0);
+  }
+  void TearDown() override
+  {
+    for (int fd : {told[0], told[1], release[0], release[1]})
+      if (fd >= 0) close(fd);
+    OutputFile::TearDown();
+  }
 
-TEST_P(UnlockedPublications, TheRunThatRenamesLastTellsTheMix)
-{
-  const bool exchange = GetParam();
-  const std::string folder = dir + "/drop";
-  const plain_user user = not_root();
-  fs::create_directory(folder);
-  for (const char* ext : {"doc", "oc", "vor"})
-    std::ofstream(folder + "/t." + ext) << "earlier " << ext;
-  const readable_again restore{folder};
-  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
-  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
-  const std::string why = cannot_publish_as(user, folder);
-  if (!why.empty()) GTEST_SKIP() << why;
-  hook_reset reset;
-  int told[2], release[2];
-  ASSERT_EQ(pipe(told), 0);
-  ASSERT_EQ(pipe(release), 0);
-  auto start = [&](const std::string& tag, int held) {
+  // A run of tag in a child of the plain user, its standard error in
+  // <tag>.err, without sockets (nor name exchange, by the parameter);
+  // hold sets up where it waits for the test, if anywhere.
+  pid_t start(const std::string& tag, const std::function<void()>& hold)
+  {
     const pid_t child = fork();
     if (child != 0) return child;
     const int err =
         ::open((dir + "/" + tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (err < 0 || dup2(err, 2) != 2 || !become(user) || !refuse_sockets()) _exit(3);
-    if (!exchange && !refuse_name_exchange()) _exit(3);
-    output_rename_hook = test_rename_hook;
-    hold_at = held;
-    hold_told = told[1];
-    hold_release = release[0];
+    if (!GetParam() && !refuse_name_exchange()) _exit(3);
+    hold();
     publish_tagged_set(folder, input, tag);
-  };
+  }
+
+  // A, held, tells the test; B publishes its whole set meanwhile and ends
+  // with 0; A, let go, ends with 1. Both said they publish without a lock;
+  // the lines that A said after that are left in said.
+  void race(const std::function<void()>& hold_a)
+  {
+    const pid_t a = start("A", hold_a);
+    close(told[1]);
+    told[1] = -1;
+    char word = 0;
+    ASSERT_EQ(read(told[0], &word, 1), 1) << "A was not held: " << read_file(dir + "/A.err");
+    EXPECT_EQ(exit_status_of(start("B", [] {})), 0) << read_file(dir + "/B.err");
+    ASSERT_EQ(write(release[1], &word, 1), 1);
+    EXPECT_EQ(exit_status_of(a), 1);
+    chmod(folder.c_str(), 0755);
+    const std::string warned = "Warning: cannot lock " + folder + "/" + kNoLockTold;
+    EXPECT_EQ(read_file(dir + "/B.err"), warned);
+    said.str(read_file(dir + "/A.err"));
+    std::string line;
+    ASSERT_TRUE(std::getline(said, line));
+    EXPECT_EQ(line + "\n", warned);
+  }
+
+  // The next lines of said: each earlier file that A displaced, in the
+  // order of the set, kept where it names, holding what kept_text says.
+  void expect_kept(const std::function<std::string(const std::string&)>& kept_text)
+  {
+    std::string line;
+    for (const char* ext : {"doc", "oc", "vor"}) {
+      ASSERT_TRUE(std::getline(said, line));
+      const std::string kept = kept_as(line, folder + "/t." + ext);
+      ASSERT_FALSE(kept.empty()) << line;
+      EXPECT_EQ(read_file(kept), kept_text(ext)) << kept;
+    }
+    EXPECT_FALSE(std::getline(said, line)) << line;
+  }
+
+  const plain_user user = not_root();
+  std::string folder;
+  readable_again restore;
+  hook_reset reset;
+  int told[2] = {-1, -1};
+  int release[2] = {-1, -1};
+  std::istringstream said;
+};
+
+class UnlockedPublications : public DropPublications {};
+
+TEST_P(UnlockedPublications, TheRunThatRenamesLastTellsTheMix)
+{
   // between t.doc and t.oc: an exchange, or a refused exchange and two
   // renames, put t.doc in place
-  const pid_t a = start("A", exchange ? 2 : 4);
-  close(told[1]);
-  char word = 0;
-  ASSERT_EQ(read(told[0], &word, 1), 1) << "A was not held: " << read_file(dir + "/A.err");
-  EXPECT_EQ(exit_status_of(start("B", 0)), 0) << read_file(dir + "/B.err");
-  ASSERT_EQ(write(release[1], &word, 1), 1);
-  EXPECT_EQ(exit_status_of(a), 1);
-  for (int fd : {told[0], release[0], release[1]}) close(fd);
-  chmod(folder.c_str(), 0755);
+  race([this] {
+    output_rename_hook = test_rename_hook;
+    hold_at = GetParam() ? 2 : 4;
+    hold_told = told[1];
+    hold_release = release[0];
+  });
+  if (HasFatalFailure() || IsSkipped()) return;
   EXPECT_EQ(read_file(folder + "/t.doc"), "B doc");
   EXPECT_EQ(read_file(folder + "/t.oc"), "A oc");
   EXPECT_EQ(read_file(folder + "/t.vor"), "A vor");
-  const std::string warned = "Warning: cannot lock " + folder + "/" + kNoLockTold;
-  EXPECT_EQ(read_file(dir + "/B.err"), warned);
-  std::istringstream said(read_file(dir + "/A.err"));
   std::string line;
-  ASSERT_TRUE(std::getline(said, line));
-  EXPECT_EQ(line + "\n", warned);
   ASSERT_TRUE(std::getline(said, line));
   EXPECT_EQ(line, "ERROR: another run published into " + folder + "/ at the same time: " + folder +
                       "/t.doc holds a file that this run did not put there; the set of outputs "
                       "is mixed");
-  for (const char* ext : {"doc", "oc", "vor"}) {
-    ASSERT_TRUE(std::getline(said, line));
-    const std::string kept = kept_as(line, folder + "/t." + ext);
-    ASSERT_FALSE(kept.empty()) << line;
-    EXPECT_EQ(read_file(kept), std::string(ext == std::string("doc") ? "earlier" : "B") + " " + ext)
-        << kept;
-  }
-  EXPECT_FALSE(std::getline(said, line)) << line;
+  expect_kept([](const std::string& ext) { return (ext == "doc" ? "earlier " : "B ") + ext; });
   EXPECT_EQ(entries_of(folder).size(), 6u) << "the set and the three files kept";
 }
 
@@ -1118,59 +1161,23 @@ int hold_looks_after_last_rename(int number)
   return 0;
 }
 
-class ReplacedPublications : public OutputFile, public ::testing::WithParamInterface<bool> {};
+class ReplacedPublications : public DropPublications {};
 
 TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
 {
-  const bool exchange = GetParam();
-  const std::string folder = dir + "/drop";
-  const plain_user user = not_root();
-  fs::create_directory(folder);
-  for (const char* ext : {"doc", "oc", "vor"})
-    std::ofstream(folder + "/t." + ext) << "earlier " << ext;
-  const readable_again restore{folder};
-  ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0) << std::strerror(errno);
-  ASSERT_EQ(chmod(folder.c_str(), 0311), 0);
-  const std::string why = cannot_publish_as(user, folder);
-  if (!why.empty()) GTEST_SKIP() << why;
-  int told[2], release[2];
-  ASSERT_EQ(pipe(told), 0);
-  ASSERT_EQ(pipe(release), 0);
-  auto start = [&](const std::string& tag, bool held) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    const int err =
-        ::open((dir + "/" + tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (err < 0 || dup2(err, 2) != 2 || !become(user) || !refuse_sockets()) _exit(3);
-    if (!exchange && !refuse_name_exchange()) _exit(3);
-    if (held) {
-      // three exchanges, or three refused exchanges and six renames
-      replaced_at = exchange ? 3 : 9;
-      replaced_told = told[1];
-      replaced_release = release[0];
-      output_rename_hook = hold_looks_after_last_rename;
-    }
-    publish_tagged_set(folder, input, tag);
-  };
-  const pid_t a = start("A", true);
-  close(told[1]);
-  char word = 0;
-  ASSERT_EQ(read(told[0], &word, 1), 1) << "A was not held: " << read_file(dir + "/A.err");
-  EXPECT_EQ(exit_status_of(start("B", false)), 0) << read_file(dir + "/B.err");
-  ASSERT_EQ(write(release[1], &word, 1), 1);
-  EXPECT_EQ(exit_status_of(a), 1);
-  for (int fd : {told[0], release[0], release[1]}) close(fd);
-  chmod(folder.c_str(), 0755);
+  race([this] {
+    // three exchanges, or three refused exchanges and six renames
+    replaced_at = GetParam() ? 3 : 9;
+    replaced_told = told[1];
+    replaced_release = release[0];
+    output_rename_hook = hold_looks_after_last_rename;
+  });
+  if (HasFatalFailure() || IsSkipped()) return;
   for (const char* ext : {"doc", "oc", "vor"})
     EXPECT_EQ(read_file(folder + "/t." + ext), std::string("B ") + ext);
-  const std::string warned = "Warning: cannot lock " + folder + "/" + kNoLockTold;
-  EXPECT_EQ(read_file(dir + "/B.err"), warned);
-  std::istringstream said(read_file(dir + "/A.err"));
-  std::string line;
-  ASSERT_TRUE(std::getline(said, line));
-  EXPECT_EQ(line + "\n", warned);
   const std::string another =
       "ERROR: another run published into " + folder + "/ at the same time: ";
+  std::string line;
   for (const char* ext : {"doc", "oc", "vor"}) {
     ASSERT_TRUE(std::getline(said, line));
     EXPECT_EQ(line,
@@ -1179,13 +1186,7 @@ TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
   ASSERT_TRUE(std::getline(said, line));
   EXPECT_EQ(line,
             another + "every output of this run was replaced; the set of outputs may be mixed");
-  for (const char* ext : {"doc", "oc", "vor"}) {
-    ASSERT_TRUE(std::getline(said, line));
-    const std::string kept = kept_as(line, folder + "/t." + ext);
-    ASSERT_FALSE(kept.empty()) << line;
-    EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
-  }
-  EXPECT_FALSE(std::getline(said, line)) << line;
+  expect_kept([](const std::string& ext) { return "earlier " + ext; });
   EXPECT_EQ(entries_of(folder).size(), 6u) << "B's set and the three files kept";
 }
 
