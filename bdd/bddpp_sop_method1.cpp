@@ -70,6 +70,14 @@ class stamped_map {
       if (s.key == key) return &s.value;
     }
   }
+  // Enters the key with v, or gives it v when it is there.
+  void put(const bdd_node* n, int link, const Value& v)
+  {
+    if (Value* known = find(n, link))
+      *known = v;
+    else
+      insert(n, link, v);
+  }
   // Enters the key with v unless it is there; true when it was new.
   bool insert(const bdd_node* n, int link, const Value& v)
   {
@@ -120,6 +128,68 @@ class stamped_map {
   std::vector<slot> slots;
   std::size_t used = 0;
   std::uint32_t stamp = 1;
+};
+
+// The maximum of values over index ranges, and the first index from a
+// place on whose value reaches a bound; grows as values are set further on.
+class max_tree {
+ public:
+  static constexpr long kLow = LONG_MIN;
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  explicit max_tree(std::size_t n = 1) { reserve(n); }
+  void set(std::size_t i, long v)
+  {
+    reserve(i + 1);
+    i += cap;
+    t[i] = v;
+    for (i /= 2; i >= 1; i /= 2) t[i] = std::max(t[2 * i], t[2 * i + 1]);
+  }
+  // over l..r, both included
+  long max_over(std::size_t l, std::size_t r) const
+  {
+    long best = kLow;
+    for (l += cap, r += cap + 1; l < r; l /= 2, r /= 2) {
+      if (l & 1) best = std::max(best, t[l++]);
+      if (r & 1) best = std::max(best, t[--r]);
+    }
+    return best;
+  }
+  std::size_t first_at_least(std::size_t from, long x) const
+  {
+    if (from >= cap) return kNowhere;
+    std::size_t i = from + cap;
+    if (t[i] < x) {
+      for (;;) {
+        // up while a right child, then over to the right
+        while (i & 1) {
+          if (i == 1) return kNowhere;
+          i /= 2;
+        }
+        ++i;
+        if (t[i] >= x) break;
+      }
+      while (i < cap) {
+        i *= 2;
+        if (t[i] < x) ++i;
+      }
+    }
+    return i - cap;
+  }
+
+ private:
+  void reserve(std::size_t n)
+  {
+    if (n <= cap) return;
+    std::size_t grown = std::max<std::size_t>(cap, 1);
+    while (grown < n) grown *= 2;
+    std::vector<long> old(2 * grown, kLow);
+    for (std::size_t i = 0; i < cap; i++) old[grown + i] = t[cap + i];
+    for (std::size_t i = grown; i-- > 1;) old[i] = std::max(old[2 * i], old[2 * i + 1]);
+    t.swap(old);
+    cap = grown;
+  }
+  std::size_t cap = 0;
+  std::vector<long> t;
 };
 
 // The node of index over the children t and e, when the manager has it
@@ -267,13 +337,42 @@ class first_paths {
 // deepest variable it read (kDeep when it took all below some node as
 // free). Iterative: a cube can be as deep as the order. After a false
 // answer, zero_path gives a path to a 0 below.
+//
+// A lasting memo keeps its answers from cube to cube: an answer of a node
+// holds for every later vector that agrees with the one it was found under
+// from the node's variable to the deepest it read, which the generation of
+// each variable's last change tells.
 const long kDeep = LONG_MAX;
+
+class var_changes {
+ public:
+  explicit var_changes(std::size_t var_count) : vars(var_count), last_change(var_count) {}
+  // a new vector; then mark each variable whose literal it changed
+  void next() { ++now; }
+  void mark(long var) { last_change.set(static_cast<std::size_t>(var), static_cast<long>(now)); }
+  std::uint32_t generation() const { return now; }
+  // whether no variable from `from` to `to` changed after generation g
+  bool unchanged(long from, long to, std::uint32_t g) const
+  {
+    const std::size_t hi = to >= static_cast<long>(vars) ? vars - 1 : static_cast<std::size_t>(to);
+    return last_change.max_over(static_cast<std::size_t>(from), hi) <= static_cast<long>(g);
+  }
+
+ private:
+  std::size_t vars;
+  max_tree last_change;
+  std::uint32_t now = 0;
+};
 
 class holds_memo {
  public:
-  holds_memo(bddpp_manager* manager, const int* literal_values) : m(manager), values(literal_values)
+  holds_memo(bddpp_manager* manager, const int* literal_values,
+             const var_changes* lasting = nullptr)
+      : m(manager), values(literal_values), changes(lasting)
   {
   }
+  // A lasting memo goes on to a new vector whose changes are marked.
+  void next_vector(long deepest) { last = deepest; }
   // Forgets the answers; no literal of the vector lies below deepest. A
   // memo asked once need not keep the nodes above a 0.
   void clear(long deepest, bool asked_once = false)
@@ -288,14 +387,14 @@ class holds_memo {
   {
     stack.clear();
     depth = -1;
-    g = forced(g, depth);
+    g = forced_from(g, depth);
     tail = g;
     if (g.node == m->node_one) return g.link == 1;
     if (g.node->var_index() > last) {
       depth = kDeep;
       return false;
     }
-    if (const answer* known = memo.find(g.node, g.link)) {
+    if (const answer* known = lookup(g)) {
       depth = std::max(depth, known->depth);
       return known->value != 0;
     }
@@ -304,7 +403,7 @@ class holds_memo {
       frame& top = stack.back();
       if (top.next == 2) {
         const frame done = top;
-        memo.insert(done.fn.node, done.fn.link, answer{1, done.depth});
+        memo.put(done.fn.node, done.fn.link, answer{1, done.depth, generation()});
         stack.pop_back();
         if (stack.empty())
           depth = std::max(depth, done.depth);
@@ -324,7 +423,7 @@ class holds_memo {
       } else if (child.node->var_index() > last) {
         ok = false;
         read_here = kDeep;
-      } else if (const answer* known = memo.find(child.node, child.link)) {
+      } else if (const answer* known = lookup(child)) {
         ok = known->value != 0;
         read_here = std::max(read_here, known->depth);
       } else {
@@ -336,7 +435,8 @@ class holds_memo {
         depth = std::max({depth, read_here, top.depth});
         for (const frame& f : stack) depth = std::max(depth, f.depth);
         if (keep_failures)
-          for (const frame& f : stack) memo.insert(f.fn.node, f.fn.link, answer{0, depth});
+          for (const frame& f : stack)
+            memo.put(f.fn.node, f.fn.link, answer{0, depth, generation()});
         tail = child;
         return false;
       }
@@ -367,12 +467,46 @@ class holds_memo {
   struct answer {
     char value;
     long depth;
+    std::uint32_t generation;
   };
+  std::uint32_t generation() const { return changes != nullptr ? changes->generation() : 0; }
+  // the answer known for g, if it still holds
+  answer* lookup(const node_fn& g)
+  {
+    answer* known = memo.find(g.node, g.link);
+    if (known == nullptr || changes == nullptr) return known;
+    const std::uint32_t now = changes->generation();
+    if (known->generation == now) return known;
+    if (!changes->unchanged(g.node->var_index(), known->depth, known->generation)) return nullptr;
+    known->generation = now;
+    return known;
+  }
   struct frame {
     node_fn fn;
     int next;    // 0: then child next, 1: else child, 2: both hold
     long depth;  // the deepest variable read below so far
   };
+  // forced() from the function asked about; a lasting memo keeps where it
+  // led, which holds while the variables down to there keep their literals
+  node_fn forced_from(const node_fn& g, long& read_to)
+  {
+    if (changes == nullptr || g.node == m->node_one) return forced(g, read_to);
+    const std::uint32_t now = changes->generation();
+    if (descent* known = descents.find(g.node, g.link))
+      if (known->generation == now ||
+          changes->unchanged(g.node->var_index(), known->reach, known->generation)) {
+        known->generation = now;
+        read_to = std::max(read_to, known->read);
+        return known->to;
+      }
+    long read = -1;
+    const node_fn to = forced(g, read);
+    // the variable where it stopped was read too: a literal there goes on
+    const long reach = to.node == m->node_one ? read : to.node->var_index();
+    descents.put(g.node, g.link, descent{to, read, reach, now});
+    read_to = std::max(read_to, read);
+    return to;
+  }
   // down the literals the vector fixes, to a free node or the terminal
   node_fn forced(node_fn g, long& read_to) const
   {
@@ -392,10 +526,18 @@ class holds_memo {
   }
   bddpp_manager* m;
   const int* values;
+  const var_changes* changes;
   long last = -1;
   bool keep_failures = true;
   long depth = -1;
   stamped_map<answer> memo;
+  struct descent {
+    node_fn to;
+    long read;   // the deepest literal it went through
+    long reach;  // the deepest variable it read
+    std::uint32_t generation;
+  };
+  stamped_map<descent> descents;
   std::vector<frame> stack;
   node_fn tail{nullptr, 1};  // where the last false answer met its 0, or all free below
 };
@@ -407,21 +549,26 @@ class holds_memo {
 // literal's level (the widened cube above, the free variables between).
 // The cube so far implies f, so only freeing the literal can fail: it
 // fails when some node at its level has, on the other side, a function
-// that is not 1 under the cube's own literals below (which no decision has
-// touched yet: the memo stays right for the whole cube).
+// that is not 1 under the cube's own literals below. Those tests read the
+// whole cube, which stays in the vector (freeing a literal changes no
+// test below it).
 //
-// The method-0 cubes come with long common beginnings. A step whose tests
-// read no variable as deep as the first literal where two cubes differ
-// decides alike for both, so the sweep of a cube starts where that of the
-// cube before stopped being valid for it (from a frontier kept for the
-// steps that had a small one).
+// The method-0 cubes come with long common beginnings. The steps of the
+// common literals decide alike for the next cube when each function they
+// tested answers alike under it; a function is tested once per cube, and
+// again for the next only when the variables it read changed. So the sweep
+// of a cube starts where the tests of the cube before stop answering alike
+// (from a frontier kept for the steps that had a small one), and a row of
+// steps that test one function beside a changing short row is not swept
+// again at every cube.
 class cube_widener {
  public:
   cube_widener(bddpp_manager* manager, const bdd& function, std::vector<int>& literal_values)
       : m(manager),
         f{function.node_ptr, function.link},
         values(literal_values),
-        below(manager, literal_values.data())
+        changes(literal_values.size()),
+        below(manager, literal_values.data(), &changes)
   {
   }
   ~cube_widener()
@@ -432,13 +579,29 @@ class cube_widener {
   // `shared` literals are those of the cube before.
   const std::vector<literal>& widen(const std::vector<literal>& next_cube, std::size_t shared)
   {
-    const std::size_t t = resume_at(next_cube, shared);
-    for (std::size_t u = t; u < cube.size(); u++) values[static_cast<std::size_t>(cube[u].var)] = 2;
-    cube.resize(t);
-    cube.insert(cube.end(), next_cube.begin() + static_cast<std::ptrdiff_t>(t), next_cube.end());
-    for (std::size_t u = t; u < cube.size(); u++)
+    if (steps.empty()) shared = 0;
+    // the vector goes over to next_cube; the variables whose literal changed
+    // are marked
+    changes.next();
+    long first_change = kDeep;
+    const auto changed = [&](long var) {
+      changes.mark(var);
+      first_change = std::min(first_change, var);
+    };
+    // below the common literals a variable holds the old cube's literal or none
+    for (std::size_t u = shared; u < next_cube.size(); u++)
+      if (values[static_cast<std::size_t>(next_cube[u].var)] != next_cube[u].value)
+        changed(next_cube[u].var);
+    replaced.assign(cube.begin() + static_cast<std::ptrdiff_t>(shared), cube.end());
+    for (const literal& l : replaced) values[static_cast<std::size_t>(l.var)] = 2;
+    cube.resize(shared);
+    cube.insert(cube.end(), next_cube.begin() + static_cast<std::ptrdiff_t>(shared), next_cube.end());
+    for (std::size_t u = shared; u < cube.size(); u++)
       values[static_cast<std::size_t>(cube[u].var)] = cube[u].value;
-    below.clear(cube.back().var);
+    for (const literal& l : replaced)
+      if (values[static_cast<std::size_t>(l.var)] != l.value) changed(l.var);
+    below.next_vector(cube.back().var);
+    const std::size_t t = resume_at(shared, first_change);
     for (std::size_t u = t; u < cube.size(); u++) step(u);
     return kept;
   }
@@ -451,33 +614,61 @@ class cube_widener {
   // what the sweep of the cube was at the start of a step
   struct step_record {
     std::size_t kept_before;
-    long read_to;          // the deepest variable read by the tests of this step and those before
+    std::size_t tests_before;
     std::size_t frontier;  // where its frontier is kept, if small
     std::size_t frontier_size;
     std::size_t restart;  // the latest step from here up whose frontier is kept
   };
+  // a function tested by the sweep, first at one of its steps
+  struct test_record {
+    node_fn fn;
+    bool holds;
+    long depth;  // the deepest variable the answer read
+    std::size_t step;
+  };
   static const std::size_t kKeptFrontier = 8;
+  static constexpr long kLongRun = 16;          // free variables before a literal
+  static constexpr std::size_t kFewExits = 8;    // nodes reached below them
+  static constexpr std::size_t kMany = static_cast<std::size_t>(-1);
+  struct exit_key {
+    node_fn fn;
+    long level;
+    bool operator==(const exit_key& o) const { return same_fn(fn, o.fn) && level == o.level; }
+  };
+  struct exit_hash {
+    std::size_t operator()(const exit_key& k) const
+    {
+      std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.fn.node) ^ (k.fn.link == 1 ? 0 : 1);
+      h = (h ^ static_cast<std::uint64_t>(k.level) * 0x9e3779b97f4a7c15ull) * bdd_hash_multiplier;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
+  struct exit_set {
+    std::size_t begin;
+    std::size_t count;  // kMany: too many to keep
+  };
   static const std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // The first step of next_cube to sweep, with the sweep's state restored
-  // as it was at its start.
-  std::size_t resume_at(const std::vector<literal>& next_cube, std::size_t shared)
+  // The first step of the cube to sweep, with the sweep's state restored
+  // as it was at its start: the steps of the first `shared` literals hold
+  // up to the first whose tests answer otherwise under the cube.
+  std::size_t resume_at(std::size_t shared, long first_change)
   {
-    std::size_t t = 0;
-    if (!steps.empty() && shared > 0) {
-      long differs = kDeep;
-      if (shared < cube.size()) differs = cube[shared].var;
-      if (shared < next_cube.size()) differs = std::min(differs, next_cube[shared].var);
-      // steps before `valid` decide alike; their read depths only grow
-      std::size_t lo = 0, hi = std::min(shared, steps.size());
-      while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (steps[mid].read_to < differs)
-          lo = mid + 1;
-        else
-          hi = mid;
+    std::size_t valid = shared;
+    for (std::size_t i = test_depths.first_at_least(0, first_change);
+         i < tests.size() && tests[i].step < valid;
+         i = test_depths.first_at_least(i + 1, first_change)) {
+      test_record& r = tests[i];
+      if (changes.unchanged(r.fn.node->var_index(), r.depth, changes.generation() - 1)) continue;
+      if (below.holds(r.fn) != r.holds) {
+        valid = r.step;
+        break;
       }
-      const std::size_t valid = lo;
+      r.depth = below.read();
+      test_depths.set(i, r.depth);
+    }
+    std::size_t t = 0;
+    if (valid > 0) {
       const std::size_t from = std::min(valid, steps.size() - 1);
       if (steps[from].restart != kNone) t = steps[from].restart;
     }
@@ -487,6 +678,8 @@ class cube_widener {
       kept.clear();
       steps.clear();
       kept_frontiers.clear();
+      tests.clear();
+      tested.clear();
       next.push_back(f);
       enter_next();
       return 0;
@@ -499,39 +692,50 @@ class cube_widener {
       for (const entry& e : frontier) seen.insert(e.fn.node, e.fn.link, 1);
     kept.resize(r.kept_before);
     kept_frontiers.resize(r.frontier);
+    tests.resize(r.tests_before);
     steps.resize(t);
     return t;
+  }
+
+  // Whether g is 1 under the cube, asked once per cube.
+  bool test(const node_fn& g, std::size_t u)
+  {
+    if (const std::size_t* at = tested.find(g.node, g.link))
+      if (*at < tests.size() && same_fn(tests[*at].fn, g)) return tests[*at].holds;
+    const bool holds = below.holds(g);
+    tested.put(g.node, g.link, tests.size());
+    test_depths.set(tests.size(), below.read());
+    tests.push_back(test_record{g, holds, below.read(), u});
+    return holds;
   }
 
   void step(std::size_t u)
   {
     const literal l = cube[u];
-    step_record r{kept.size(), u > 0 ? steps[u - 1].read_to : -1, kNone, 0,
-                  u > 0 ? steps[u - 1].restart : kNone};
+    step_record r{kept.size(), tests.size(), kNone, 0, u > 0 ? steps[u - 1].restart : kNone};
     if (frontier.size() <= kKeptFrontier) {
       r.frontier = kept_frontiers.size();
       r.frontier_size = frontier.size();
       r.restart = u;
       kept_frontiers.insert(kept_frontiers.end(), frontier.begin(), frontier.end());
     }
-    // free variables above the literal: both sides
+    // free variables above the literal: both sides, or at once the nodes
+    // a node reaches at the literal's level across a long run of them
     while (!frontier.empty() && frontier.front().var < l.var) {
-      both_sides(pop());
+      const long gap = l.var - frontier.front().var;
+      const node_fn g = pop();
+      if (gap < kLongRun || !exits_of(g, l.var)) both_sides(g);
       enter_next();
     }
     at_level.clear();
     while (!frontier.empty() && frontier.front().var == l.var) at_level.push_back(pop());
     bool free = true;
-    for (const node_fn& g : at_level) {
-      const bool holds = below.holds(child(g, 1 - l.value));
-      r.read_to = std::max(r.read_to, below.read());
-      if (!holds) {
+    for (const node_fn& g : at_level)
+      if (!test(child(g, 1 - l.value), u)) {
         free = false;
         break;
       }
-    }
     if (free) {
-      values[static_cast<std::size_t>(l.var)] = 2;
       for (const node_fn& g : at_level) both_sides(g);
     } else {
       kept.push_back(l);
@@ -539,6 +743,67 @@ class cube_widener {
     }
     enter_next();
     steps.push_back(r);
+  }
+
+  // The nodes at or below `level` that g reaches through free variables
+  // above it, into next, when they are few. They depend on g and the level
+  // alone, so they are kept for the cubes after: the rows of free
+  // variables between a literal and the next recur from cube to cube.
+  bool exits_of(const node_fn& g, long level)
+  {
+    const auto inside = [&](const node_fn& c) {
+      return c.node != m->node_one && c.node->var_index() < level;
+    };
+    const auto known = [&](const node_fn& c) {
+      const auto at = exits.find(exit_key{c, level});
+      return at == exits.end() ? nullptr : &at->second;
+    };
+    pending.clear();
+    pending.push_back(g);
+    while (!pending.empty()) {
+      const node_fn n = pending.back();
+      if (known(n) != nullptr) {
+        pending.pop_back();
+        continue;
+      }
+      const node_fn sides[2] = {child(n, 1), child(n, 0)};
+      bool waits = false;
+      for (const node_fn& c : sides)
+        if (inside(c) && known(c) == nullptr) {
+          pending.push_back(c);
+          waits = true;
+        }
+      if (waits) continue;
+      pending.pop_back();
+      const std::size_t begin = exit_pool.size();
+      bool many = false;
+      const auto add = [&](const node_fn& e) {
+        for (std::size_t i = begin; i < exit_pool.size(); i++)
+          if (same_fn(exit_pool[i], e)) return;
+        exit_pool.push_back(e);
+        many = many || exit_pool.size() - begin > kFewExits;
+      };
+      for (const node_fn& c : sides) {
+        if (c.node == m->node_one) continue;  // 1: the cube lies within f
+        if (!inside(c)) {
+          add(c);
+          continue;
+        }
+        const exit_set& e = *known(c);
+        many = many || e.count == kMany;
+        for (std::size_t i = 0; !many && i < e.count; i++) add(exit_pool[e.begin + i]);
+      }
+      exit_set made{begin, exit_pool.size() - begin};
+      if (many) {
+        exit_pool.resize(begin);
+        made = exit_set{0, kMany};
+      }
+      exits.emplace(exit_key{n, level}, made);
+    }
+    const exit_set& e = *known(g);
+    if (e.count == kMany) return false;
+    for (std::size_t i = 0; i < e.count; i++) next.push_back(exit_pool[e.begin + i]);
+    return true;
   }
 
   static bool later(const entry& a, const entry& b) { return a.var > b.var; }
@@ -575,16 +840,24 @@ class cube_widener {
 
   bddpp_manager* m;
   node_fn f;
-  std::vector<int>& values;  // the cube's literals, 2 where freed
+  std::vector<int>& values;  // the cube's literals
+  var_changes changes;
   holds_memo below;
   stamped_map<char> seen;
   std::vector<entry> frontier;  // a heap on the level
   std::vector<node_fn> next;
   std::vector<node_fn> at_level;
   std::vector<literal> cube;
+  std::vector<literal> replaced;
   std::vector<literal> kept;
   std::vector<step_record> steps;
   std::vector<entry> kept_frontiers;
+  std::vector<test_record> tests;  // in the order of their first steps
+  max_tree test_depths;            // of the tests
+  stamped_map<std::size_t> tested;  // where each function is among the tests
+  std::unordered_map<exit_key, exit_set, exit_hash> exits;
+  std::vector<node_fn> exit_pool;
+  std::vector<node_fn> pending;
 };
 
 // The cube of literals in increasing index, from the deepest up.
