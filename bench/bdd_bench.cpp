@@ -171,6 +171,24 @@ void run(benchmark::State& state)
   state.SetLabel(cached ? "cached" : "plain");
 }
 
+// The products of a cover printed with " + " between them.
+double products_of(const std::string& text)
+{
+  double products = 1;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    products += text.compare(i, 3, " + ") == 0;
+  return products;
+}
+
+// The counters of a cover benchmark: its products, the nodes it made and
+// its peak heap.
+void report_cover(benchmark::State& state, double products, double nodes, long long peak)
+{
+  state.counters["products"] = products;
+  state.counters["nodes"] = nodes;
+  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
 // Args: shape (0 parity, 1 cube), n, SOP method.
 void covers(benchmark::State& state)
 {
@@ -196,9 +214,7 @@ void covers(benchmark::State& state)
       const std::string text = m->Print_sop_to_String(" + ", ".", "!", "", f, method);
 
       state.PauseTiming();
-      products = 1;
-      for (std::size_t i = 0; i + 2 < text.size(); ++i)
-        products += text.compare(i, 3, " + ") == 0;
+      products = products_of(text);
       nodes = static_cast<double>(m->next_global_id - made_before);
       peak = std::max(peak, heap_peak.load() - before);
     }
@@ -206,9 +222,7 @@ void covers(benchmark::State& state)
     malloc_trim(0);
     state.ResumeTiming();
   }
-  state.counters["products"] = products;
-  state.counters["nodes"] = nodes;
-  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  report_cover(state, products, nodes, peak);
   state.SetLabel(std::string(parity ? "parity" : "cube") + " method " + std::to_string(method));
 }
 
@@ -265,9 +279,7 @@ void gate_covers(benchmark::State& state)
       const std::string text = m->Print_sop_to_String(" + ", ".", "!", "", f, 1);
 
       state.PauseTiming();
-      products = 1;
-      for (std::size_t i = 0; i + 2 < text.size(); ++i)
-        products += text.compare(i, 3, " + ") == 0;
+      products = products_of(text);
       nodes = static_cast<double>(m->next_global_id - made_before);
       peak = std::max(peak, heap_peak.load() - before);
     }
@@ -275,9 +287,7 @@ void gate_covers(benchmark::State& state)
     malloc_trim(0);
     state.ResumeTiming();
   }
-  state.counters["products"] = products;
-  state.counters["nodes"] = nodes;
-  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  report_cover(state, products, nodes, peak);
   static const char* const names[] = {"not random rows", "row beside 3", "sparse row beside 2",
                                       "lone row"};
   state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : ""));

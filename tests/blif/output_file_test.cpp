@@ -41,6 +41,7 @@
 #include "tests/blif/blif_scratch.h"
 #include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
+#include "tests/blif/kept_line.h"
 #include "tests/blif/lock_name.h"
 #include "tests/blif/user_namespace.h"
 #include "util/diagnostics.h"
@@ -969,18 +970,6 @@ INSTANTIATE_TEST_SUITE_P(
                       socketless_case{"ReadableFolderHere", false, true, kFlockOnlyTold}),
     [](const ::testing::TestParamInfo<socketless_case>& info) { return info.param.label; });
 
-// The file that a line "ERROR: the earlier <name> is kept as <file>: it may
-// be the other run's" names; empty where the line is no such line.
-std::string kept_as(const std::string& line, const std::string& name)
-{
-  const std::string start = "ERROR: the earlier " + name + " is kept as ";
-  const std::string end = ": it may be the other run's";
-  if (line.size() <= start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
-      line.compare(line.size() - end.size(), end.size(), end) != 0)
-    return std::string();
-  return line.substr(start.size(), line.size() - start.size() - end.size());
-}
-
 // Where no lock can be had (no socket here, and a drop folder that cannot
 // be flocked), two runs publish into one folder at once: A is held between
 // its t.doc and its t.oc, B publishes its whole set meanwhile and ends with
@@ -1227,6 +1216,22 @@ bool ends_within(pid_t child, int ms, int& status)
   return waitpid(child, &status, WNOHANG) == child;
 }
 
+// In a child: publishes folder/t.doc ("new") alone, its standard error in
+// told; ends with 0 when published, 5 when refused.
+[[noreturn]] void publish_new_doc(const std::string& folder, const std::string& input,
+                                const std::string& told)
+{
+  const int err = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (err < 0 || dup2(err, 2) != 2) _exit(3);
+  output_files outputs;
+  output_file& doc = outputs.add(folder + "/t.doc");
+  std::string reason;
+  if (outputs.open(input, reason) != nullptr) _exit(4);
+  doc.stream() << "new";
+  if (!doc.close(reason)) _exit(4);
+  _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+}
+
 TEST_P(NameHolder, HoldsUpOnlyARunThatMayPublish)
 {
   const name_holder_case& c = GetParam();
@@ -1263,15 +1268,7 @@ TEST_P(NameHolder, HoldsUpOnlyARunThatMayPublish)
   const std::string told = dir + "/told";
   const pid_t run = fork();
   if (run == 0) {
-    const int err = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (err < 0 || dup2(err, 2) != 2) _exit(3);
-    output_files outputs;
-    output_file& doc = outputs.add(folder + "/t.doc");
-    std::string reason;
-    if (outputs.open(input, reason) != nullptr) _exit(4);
-    doc.stream() << "new";
-    if (!doc.close(reason)) _exit(4);
-    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+    publish_new_doc(folder, input, told);
   }
   int status = 0;
   if (!c.stranger) {
@@ -1737,15 +1734,7 @@ TEST_F(OutputFile, AHolderWithCapabilitiesIsNamedAsSuch)
   const std::string told = dir + "/told";
   const pid_t run = listening ? fork() : -1;
   if (run == 0) {
-    const int err = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (err < 0 || dup2(err, 2) != 2) _exit(3);
-    output_files outputs;
-    output_file& doc = outputs.add(folder + "/t.doc");
-    std::string reason;
-    if (outputs.open(input, reason) != nullptr) _exit(4);
-    doc.stream() << "new";
-    if (!doc.close(reason)) _exit(4);
-    _exit(outputs.publish(reason) == nullptr ? 0 : 5);
+    publish_new_doc(folder, input, told);
   }
   int status = 0;
   const bool ended = run > 0 && ends_within(run, 10000, status);

@@ -43,6 +43,7 @@
 #include "blif/output_file.h"
 #include "tests/blif/exchange_filter.h"
 #include "tests/blif/immutable_mark.h"
+#include "tests/blif/kept_line.h"
 #include "tests/blif/lock_name.h"
 #include "tests/blif/user_namespace.h"
 #include "util/diagnostics.h"
@@ -2362,14 +2363,9 @@ TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
   for (const char* name : {"t.doc", "t.oc", "t.vor"}) {
     std::string line;
     ASSERT_TRUE(std::getline(lines, line)) << done.err;
-    const std::string start = "ERROR: the earlier drop/" + std::string(name) + " is kept as drop/";
-    const std::string end = ": it may be the other run's";
-    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-    ASSERT_TRUE(line.size() > start.size() + end.size() &&
-                line.compare(line.size() - end.size(), end.size(), end) == 0)
-        << line;
-    kept.push_back(
-        read_file(drop / line.substr(start.size(), line.size() - start.size() - end.size())));
+    const std::string kept_at = kept_as(line, "drop/" + std::string(name));
+    ASSERT_EQ(kept_at.compare(0, 5, "drop/"), 0) << line;
+    kept.push_back(read_file(dir.path() / kept_at));
   }
   std::string rest;
   EXPECT_FALSE(std::getline(lines, rest)) << rest;
@@ -2481,15 +2477,9 @@ TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
   for (const char* name : {"t.doc", "t.oc", "t.vor"}) {
     std::string line;
     ASSERT_TRUE(std::getline(lines, line)) << done.err;
-    const std::string start = "ERROR: the earlier drop/" + std::string(name) + " is kept as drop/";
-    const std::string end = ": it may be the other run's";
-    ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-    ASSERT_TRUE(line.size() > start.size() + end.size() &&
-                line.compare(line.size() - end.size(), end.size(), end) == 0)
-        << line;
-    EXPECT_EQ(read_file(drop / line.substr(start.size(), line.size() - start.size() - end.size())),
-              "earlier")
-        << line;
+    const std::string kept_at = kept_as(line, "drop/" + std::string(name));
+    ASSERT_EQ(kept_at.compare(0, 5, "drop/"), 0) << line;
+    EXPECT_EQ(read_file(dir.path() / kept_at), "earlier") << line;
   }
   std::string rest;
   EXPECT_FALSE(std::getline(lines, rest)) << rest;
