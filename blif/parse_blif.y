@@ -1,6 +1,5 @@
 /* Grammar of the BLIF subset: one .model, at most one .inputs and one
-   .outputs line (each may name nothing), .latch lines and .names blocks in
-   any order, .end.
+   .outputs line, .latch lines and .names blocks in any order, .end.
    Each action traces itself and hands its work to class_blif_parser. */
 
 %define api.prefix {blif}
@@ -72,12 +71,8 @@ nom_declaration
       { blif_trace(2, 1, "definition nom declaration"); $$ = $2; }
   ;
 
-/* An .inputs or .outputs line that names nothing declares no names, as
-   no such line does (a free-running counter has no inputs). */
 input_declarations
   : %empty
-      { blif_trace(3, 1, "definition liste inputs vide"); }
-  | TOKEN_inputs
       { blif_trace(3, 1, "definition liste inputs vide"); }
   | TOKEN_inputs ident_list
       { blif_trace(3, 2, "definition liste inputs");
@@ -86,8 +81,6 @@ input_declarations
 
 output_declarations
   : %empty
-      { blif_trace(4, 1, "definition liste output vide"); }
-  | TOKEN_outputs
       { blif_trace(4, 1, "definition liste output vide"); }
   | TOKEN_outputs ident_list
       { blif_trace(4, 2, "definition liste output");

@@ -138,17 +138,18 @@ const twin_case kTwins[] = {
      ".model m\n.inputs a\n.outputs q\n.latch a \\\n  \nq 0\n.end\n", 1},
     {"latch_continued_over_a_comment_line",
      ".model m\n.inputs a\n.outputs q\n.latch a q \\\n# value\n1\n.end\n", 1},
-    // Empty .inputs and .outputs lists, at a line end, before a comment, and
-    // continued over a line of blanks (which ends the line) or an empty line
-    // into the next directive (which then does not begin its line).
+    // Empty .inputs and .outputs lists (refused), at a line end, before a
+    // comment, and continued over a line of blanks (which ends the line) or
+    // an empty line into the next directive (which then does not begin its
+    // line).
     {"counter_without_inputs",
      ".model c\n.inputs\n.outputs q0 q1\n.latch n0 q0 0\n.latch n1 q1 0\n.names q0 n0\n0 1\n"
      ".names q0 q1 n1\n01 1\n10 1\n.end\n",
-     0},
+     1},
     {"no_outputs",
-     ".model m\n.inputs a\n.outputs # none\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n", 0},
+     ".model m\n.inputs a\n.outputs # none\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n", 1},
     {"empty_inputs_continued_over_a_line_of_blanks",
-     ".model c\n.inputs \\\n \n.outputs q\n.latch n q 0\n.names q n\n0 1\n.end\n", 0},
+     ".model c\n.inputs \\\n \n.outputs q\n.latch n q 0\n.names q n\n0 1\n.end\n", 1},
     {"empty_inputs_continued_over_an_empty_line_into_outputs",
      ".model c\n.inputs \\\n\n.outputs q\n.latch n q 0\n.names q n\n0 1\n.end\n", 1},
     // A directive is a whole word.

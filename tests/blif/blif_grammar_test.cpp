@@ -179,59 +179,6 @@ TEST(BlifGrammar, ModelAndEndOnlyIsAnEmptyAutomaton)
   EXPECT_EQ(a->nb_equ_def(), 0);
 }
 
-// An .inputs or .outputs line that names nothing declares nothing: a
-// free-running counter has no inputs, a circuit watched only through its
-// states no outputs.
-struct empty_list_case {
-  const char* label;
-  const char* text;
-  int inputs, outputs, states;
-};
-
-const empty_list_case kEmptyLists[] = {
-    {"counter_without_inputs",
-     ".model c\n.inputs\n.outputs q1\n.latch n0 q0 0\n.latch n1 q1 0\n.names q0 n0\n0 1\n"
-     ".names q0 q1 n1\n01 1\n10 1\n.end\n",
-     0, 1, 2},
-    {"no_outputs", ".model m\n.inputs a\n.outputs\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n",
-     1, 0, 1},
-    {"both_lists_empty", ".model m\n.inputs\n.outputs\n.latch n q 1\n.names q n\n0 1\n.end\n", 0,
-     0, 1},
-    {"empty_outputs_right_before_end", ".model m\n.inputs a\n.outputs\n.end\n", 1, 0, 0},
-    {"empty_inputs_then_a_comment", ".model m\n.inputs   # none\n.outputs z\n.names z\n1\n.end\n",
-     0, 1, 0},
-    {"empty_inputs_and_blanks_at_the_line_end",
-     ".model m\n.inputs \t\v\n.outputs z \n.names z\n1\n.end\n", 0, 1, 0},
-    // A line of blanks after the backslash ends the continued line.
-    {"empty_inputs_continued_over_a_line_of_blanks",
-     ".model m\n.inputs \\\n  \n.outputs z\n.names z\n1\n.end\n", 0, 1, 0},
-    {"empty_lists_with_crlf_line_ends",
-     ".model m\r\n.inputs\r\n.outputs\r\n.latch n q 0\r\n.names q n\r\n0 1\r\n.end\r\n", 0, 0,
-     1},
-    {"empty_outputs_in_a_crlf_file_without_its_last_line_feed",
-     ".model m\r\n.inputs a\r\n.outputs\r\n.end\r", 1, 0, 0},
-};
-
-class BlifGrammarEmptyLists : public ::testing::TestWithParam<empty_list_case> {};
-
-TEST_P(BlifGrammarEmptyLists, DeclareNoNames)
-{
-  const empty_list_case& c = GetParam();
-  parse_run r = run_text(c.text);
-  ASSERT_EQ(r.result, 0) << r.err;
-  EXPECT_EQ(r.err, "preparsing file ...\nparsing terminated ...\n");
-  b_automaton* a = r.parser->automaton;
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->nb_inputs(), c.inputs);
-  EXPECT_EQ(a->nb_outputs(), c.outputs);
-  EXPECT_EQ(a->nb_state_vars(), c.states);
-  // Nothing that starts no token, only the carriage returns of line ends.
-  EXPECT_EQ(r.log.find_first_not_of("\r\v"), std::string::npos) << r.log;
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, BlifGrammarEmptyLists, ::testing::ValuesIn(kEmptyLists),
-                         [](const auto& info) { return std::string(info.param.label); });
-
 TEST(BlifGrammar, LatchValuesGoToTheirStateVariables)
 {
   parse_run r = run_text(
@@ -634,6 +581,29 @@ const syntax_case kSyntax[] = {
     {"empty_inputs_continued_over_an_empty_line_into_outputs",
      ".model m\n.inputs\\\n\n.outputs z\n.names z\n1\n.end\n",
      "{f}:4: .outputs" + std::string(kMisplaced) + "\n"},
+    // An .inputs or .outputs line names at least one name: an empty list is
+    // refused where the next directive comes.
+    SYNTAX("counter_without_inputs",
+           ".model c\n.inputs\n.outputs q1\n.latch n0 q0 0\n.latch n1 q1 0\n.names q0 n0\n0 1\n"
+           ".names q0 q1 n1\n01 1\n10 1\n.end\n",
+           "syntax error, unexpected TOKEN_outputs, expecting TOKEN_ident",
+           "{f}:3: unexpected \".outputs\""),
+    SYNTAX("no_outputs", ".model m\n.inputs a\n.outputs\n.latch n q 0\n.names a q n\n01 1\n10 1\n.end\n",
+           "syntax error, unexpected TOKEN_latch, expecting TOKEN_ident",
+           "{f}:4: unexpected \".latch\""),
+    SYNTAX("empty_outputs_right_before_end", ".model m\n.inputs a\n.outputs\n.end\n",
+           "syntax error, unexpected TOKEN_end, expecting TOKEN_ident", "{f}:4: unexpected \".end\""),
+    SYNTAX("empty_inputs_then_a_comment", ".model m\n.inputs   # none\n.outputs z\n.names z\n1\n.end\n",
+           "syntax error, unexpected TOKEN_outputs, expecting TOKEN_ident",
+           "{f}:3: unexpected \".outputs\""),
+    SYNTAX("empty_inputs_and_blanks_at_the_line_end",
+           ".model m\n.inputs \t\v\n.outputs z \n.names z\n1\n.end\n",
+           "syntax error, unexpected TOKEN_outputs, expecting TOKEN_ident",
+           "{f}:3: unexpected \".outputs\""),
+    SYNTAX("empty_inputs_continued_over_a_line_of_blanks",
+           ".model m\n.inputs \\\n  \n.outputs z\n.names z\n1\n.end\n",
+           "syntax error, unexpected TOKEN_outputs, expecting TOKEN_ident",
+           "{f}:4: unexpected \".outputs\""),
     {"name_with_a_dot", ".model m\n.inputs v5.0\n.end\n",
      "syntax error, unexpected TOKEN_ZERO, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
      "{f}:2: characters that start no token were ignored on this line (\".\"): " +
@@ -866,16 +836,6 @@ TEST(BlifGrammar, DebugLevelOneTracesTheRemainingRules)
               m->Bdd_and(m->Bdd_not(m->Bdd_var_by_name("a")), m->Bdd_var_by_name("b")));
   EXPECT_TRUE(a->bdd_exp_ident_associe("y") == m->Bdd_zero());
   EXPECT_EQ(a->valeur_initiale_state_var(0), 0);
-}
-
-TEST(BlifGrammar, DebugLevelOneTracesEmptyListsAsNoList)
-{
-  parse_run r = run_text(".model m\n.inputs\n.outputs\n.end\n", 1);
-  ASSERT_EQ(r.result, 0) << r.err;
-  EXPECT_EQ(r.log,
-            "6 --> m\n19 --> nom circuit\n2 --> definition nom declaration\n"
-            "3 --> definition liste inputs vide\n4 --> definition liste output vide\n"
-            "7 --> equation booleenne gen seule\n1 --> definition finale\n");
 }
 
 TEST(BlifGrammar, DebugLevelZeroWritesNoTrace)
