@@ -928,38 +928,40 @@ class range_unions {
 };
 
 // A point moved from cube to cube: the method-0 cube's literals, and
-// elsewhere the value that fewer of the widened cubes take. For each of
-// these, the number of its literals that the point contradicts: those left
-// with none hold the point. Moving the point costs the literals of the
-// cubes on the variables moved; past a budget of such work (a variable in
-// many cubes) the point is given up.
+// elsewhere the value that fewer of the widened cubes take. Each cube that
+// does not hold the point watches one of its literals that the point
+// contradicts; those that hold it are the holders. Moving a variable
+// wakes only the cubes watching its literal of the new value (each looks
+// for another literal against the point, or holds it) and the holders with
+// its literal of the old value: a variable in many cubes costs little when
+// few of them watch it. Past a budget of such work the point is given up.
 class tracked_point {
  public:
-  tracked_point(std::size_t var_count, const std::vector<literal>& literals,
-                const std::vector<std::size_t>& first)
-      : on_var(var_count + 1, 0),
+  tracked_point(std::size_t var_count, const std::vector<literal>& cube_literals,
+                const std::vector<std::size_t>& first_literal)
+      : literals(cube_literals),
+        first(first_literal),
         value(var_count, 1),
-        against(first.size() - 1, 0),
-        present(first.size() - 1, 1)
+        watching(2 * var_count),
+        on_side(2 * var_count + 1, 0),
+        holder_at(first_literal.size() - 1, kAway),
+        present(first_literal.size() - 1, 1)
   {
     const std::size_t cubes = first.size() - 1;
-    std::vector<std::size_t> ones(var_count, 0), zeros(var_count, 0);
-    for (const literal& l : literals)
-      (l.value == 1 ? ones : zeros)[static_cast<std::size_t>(l.var)]++;
-    for (std::size_t v = 0; v < var_count; v++) {
-      on_var[v + 1] = on_var[v] + ones[v] + zeros[v];
-      fallback.push_back(ones[v] > zeros[v] ? 0 : 1);
-      value[v] = fallback[v];
-    }
+    for (const literal& l : literals) on_side[side(l.var, l.value) + 1]++;
+    for (std::size_t s = 1; s < on_side.size(); s++) on_side[s] += on_side[s - 1];
+    for (std::size_t v = 0; v < var_count; v++)
+      value[v] = on_side[side(static_cast<long>(v), 1) + 1] - on_side[side(static_cast<long>(v), 1)] >
+                         on_side[side(static_cast<long>(v), 0) + 1] - on_side[side(static_cast<long>(v), 0)]
+                     ? 0
+                     : 1;
+    fallback = value;
     occurrences.resize(literals.size());
-    std::vector<std::size_t> at(on_var.begin(), on_var.end() - 1);
+    std::vector<std::size_t> at(on_side.begin(), on_side.end() - 1);
     for (std::size_t i = 0; i < cubes; i++) {
-      for (std::size_t k = first[i]; k < first[i + 1]; k++) {
-        const literal& l = literals[k];
-        occurrences[at[static_cast<std::size_t>(l.var)]++] = occurrence{i, l.value};
-        if (l.value != value[static_cast<std::size_t>(l.var)]) against[i]++;
-      }
-      if (against[i] == 0) holders++;
+      for (std::size_t k = first[i]; k < first[i + 1]; k++)
+        occurrences[at[side(literals[k].var, literals[k].value)]++] = i;
+      settle(i);
     }
     budget = 16 * (literals.size() + cubes) + 1024;
   }
@@ -969,41 +971,84 @@ class tracked_point {
     const std::size_t k = static_cast<std::size_t>(var);
     if (v == 2) v = fallback[k];
     if (!alive || value[k] == v) return;
-    spent += on_var[k + 1] - on_var[k] + 1;
-    if (spent > budget) {
-      alive = false;
-      return;
-    }
-    for (std::size_t o = on_var[k]; o < on_var[k + 1]; o++) {
-      const occurrence& c = occurrences[o];
-      if (c.value == v) {
-        if (--against[c.cube] == 0 && present[c.cube]) holders++;
-      } else {
-        if (against[c.cube]++ == 0 && present[c.cube]) holders--;
+    const int old = value[k];
+    value[k] = static_cast<char>(v);
+    spent++;
+    // the holders with the old literal of var now watch it
+    const std::size_t s_old = side(var, old);
+    if (on_side[s_old + 1] - on_side[s_old] <= holders.size()) {
+      spent += on_side[s_old + 1] - on_side[s_old];
+      for (std::size_t o = on_side[s_old]; o < on_side[s_old + 1]; o++)
+        if (holder_at[occurrences[o]] != kAway) unhold(occurrences[o], s_old);
+    } else {
+      for (std::size_t h = holders.size(); h-- > 0;) {
+        const std::size_t c = holders[h];
+        spent++;
+        if (has_literal(c, var, old)) unhold(c, s_old);
       }
     }
-    value[k] = static_cast<char>(v);
+    // those watching its new literal look for another
+    woken.clear();
+    woken.swap(watching[side(var, v)]);
+    for (const std::size_t c : woken)
+      if (present[c]) settle(c);
+    if (spent > budget) alive = false;
   }
   void drop(std::size_t cube)
   {
     present[cube] = 0;
-    if (alive && against[cube] == 0) holders--;
+    if (holder_at[cube] != kAway) unhold(cube, kAway);
   }
   // whether cube j alone, of the cubes present, holds the point
-  bool alone_in(std::size_t j) const { return alive && against[j] == 0 && holders == 1; }
+  bool alone_in(std::size_t j) const { return alive && holders.size() == 1 && holders[0] == j; }
 
  private:
-  struct occurrence {
-    std::size_t cube;
-    int value;
-  };
-  std::vector<std::size_t> on_var;  // where each variable's occurrences start
-  std::vector<occurrence> occurrences;
+  static constexpr std::size_t kAway = static_cast<std::size_t>(-1);
+  static std::size_t side(long var, int v) { return 2 * static_cast<std::size_t>(var) + static_cast<std::size_t>(v); }
+  // whether cube c has the literal; its literals are in increasing index
+  bool has_literal(std::size_t c, long var, int v) const
+  {
+    const auto from = literals.begin() + static_cast<std::ptrdiff_t>(first[c]);
+    const auto to = literals.begin() + static_cast<std::ptrdiff_t>(first[c + 1]);
+    const auto at = std::lower_bound(from, to, var, [](const literal& l, long x) { return l.var < x; });
+    return at != to && at->var == var && at->value == v;
+  }
+  // c watches a literal against the point, or holds it
+  void settle(std::size_t c)
+  {
+    for (std::size_t k = first[c]; k < first[c + 1]; k++) {
+      spent++;
+      const literal& l = literals[k];
+      if (value[static_cast<std::size_t>(l.var)] != l.value) {
+        watching[side(l.var, l.value)].push_back(c);
+        return;
+      }
+    }
+    holder_at[c] = holders.size();
+    holders.push_back(c);
+  }
+  // c holds the point no more; it watches the literal on side s (if any)
+  void unhold(std::size_t c, std::size_t s)
+  {
+    const std::size_t at = holder_at[c];
+    holders[at] = holders.back();
+    holder_at[holders[at]] = at;
+    holders.pop_back();
+    holder_at[c] = kAway;
+    if (s != kAway) watching[s].push_back(c);
+  }
+
+  const std::vector<literal>& literals;
+  const std::vector<std::size_t>& first;  // where each cube's literals start
   std::vector<char> value;
   std::vector<char> fallback;
-  std::vector<std::size_t> against;
+  std::vector<std::vector<std::size_t>> watching;  // per literal, the cubes watching it
+  std::vector<std::size_t> on_side;      // where each literal's occurrences start
+  std::vector<std::size_t> occurrences;  // the cubes of each literal
+  std::vector<std::size_t> woken;
+  std::vector<std::size_t> holders;
+  std::vector<std::size_t> holder_at;  // each cube's place among the holders
   std::vector<char> present;
-  std::size_t holders = 0;
   std::size_t spent = 0;
   std::size_t budget = 0;
   bool alive = true;
