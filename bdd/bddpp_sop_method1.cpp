@@ -951,10 +951,7 @@ class tracked_point {
     for (const literal& l : literals) on_side[side(l.var, l.value) + 1]++;
     for (std::size_t s = 1; s < on_side.size(); s++) on_side[s] += on_side[s - 1];
     for (std::size_t v = 0; v < var_count; v++)
-      value[v] = on_side[side(static_cast<long>(v), 1) + 1] - on_side[side(static_cast<long>(v), 1)] >
-                         on_side[side(static_cast<long>(v), 0) + 1] - on_side[side(static_cast<long>(v), 0)]
-                     ? 0
-                     : 1;
+      value[v] = occurring(2 * v + 1) > occurring(2 * v) ? 0 : 1;
     fallback = value;
     occurrences.resize(literals.size());
     std::vector<std::size_t> at(on_side.begin(), on_side.end() - 1);
@@ -976,8 +973,8 @@ class tracked_point {
     spent++;
     // the holders with the old literal of var now watch it
     const std::size_t s_old = side(var, old);
-    if (on_side[s_old + 1] - on_side[s_old] <= holders.size()) {
-      spent += on_side[s_old + 1] - on_side[s_old];
+    if (occurring(s_old) <= holders.size()) {
+      spent += occurring(s_old);
       for (std::size_t o = on_side[s_old]; o < on_side[s_old + 1]; o++)
         if (holder_at[occurrences[o]] != kAway) unhold(occurrences[o], s_old);
     } else {
@@ -1005,6 +1002,8 @@ class tracked_point {
  private:
   static constexpr std::size_t kAway = static_cast<std::size_t>(-1);
   static std::size_t side(long var, int v) { return 2 * static_cast<std::size_t>(var) + static_cast<std::size_t>(v); }
+  // the number of cubes with the literal on side s
+  std::size_t occurring(std::size_t s) const { return on_side[s + 1] - on_side[s]; }
   // whether cube c has the literal; its literals are in increasing index
   bool has_literal(std::size_t c, long var, int v) const
   {

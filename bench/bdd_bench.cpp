@@ -180,21 +180,12 @@ double products_of(const std::string& text)
   return products;
 }
 
-// The counters of a cover benchmark: its products, the nodes it made and
-// its peak heap.
-void report_cover(benchmark::State& state, double products, double nodes, long long peak)
+// The cover text of the function that make_function builds in a new
+// manager, under a method, timed alone; then the counters of the cover: its
+// products, the nodes it made and its peak heap.
+template <class MakeFunction>
+void time_cover(benchmark::State& state, int method, MakeFunction make_function)
 {
-  state.counters["products"] = products;
-  state.counters["nodes"] = nodes;
-  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-}
-
-// Args: shape (0 parity, 1 cube), n, SOP method.
-void covers(benchmark::State& state)
-{
-  const bool parity = state.range(0) == 0;
-  const int n = static_cast<int>(state.range(1));
-  const int method = static_cast<int>(state.range(2));
   double products = 0, nodes = 0;
   long long peak = 0;
   for (auto _ : state) {
@@ -203,11 +194,7 @@ void covers(benchmark::State& state)
     heap_peak.store(before);
     bddpp_manager* m = new bddpp_manager();
     {
-      std::vector<bdd> x;
-      for (int i = 0; i < n; ++i) x.push_back(m->New_var_last("x" + std::to_string(i)));
-      bdd f = parity ? m->Bdd_zero() : m->Bdd_one();
-      for (int i = n - 1; i >= 0; --i)
-        f = parity ? m->Bdd_xor(x[i], f) : m->Bdd_and(i % 2 == 0 ? x[i] : m->Bdd_not(x[i]), f);
+      const bdd f = make_function(*m);
       const long long made_before = m->next_global_id;
       state.ResumeTiming();
 
@@ -222,7 +209,25 @@ void covers(benchmark::State& state)
     malloc_trim(0);
     state.ResumeTiming();
   }
-  report_cover(state, products, nodes, peak);
+  state.counters["products"] = products;
+  state.counters["nodes"] = nodes;
+  state.counters["heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+// Args: shape (0 parity, 1 cube), n, SOP method.
+void covers(benchmark::State& state)
+{
+  const bool parity = state.range(0) == 0;
+  const int n = static_cast<int>(state.range(1));
+  const int method = static_cast<int>(state.range(2));
+  time_cover(state, method, [&](bddpp_manager& m) {
+    std::vector<bdd> x;
+    for (int i = 0; i < n; ++i) x.push_back(m.New_var_last("x" + std::to_string(i)));
+    bdd f = parity ? m.Bdd_zero() : m.Bdd_one();
+    for (int i = n - 1; i >= 0; --i)
+      f = parity ? m.Bdd_xor(x[i], f) : m.Bdd_and(i % 2 == 0 ? x[i] : m.Bdd_not(x[i]), f);
+    return f;
+  });
   state.SetLabel(std::string(parity ? "parity" : "cube") + " method " + std::to_string(method));
 }
 
@@ -264,30 +269,7 @@ void gate_covers(benchmark::State& state)
   const int shape = static_cast<int>(state.range(0));
   const int n = static_cast<int>(state.range(1));
   const int rows = static_cast<int>(state.range(2));
-  double products = 0, nodes = 0;
-  long long peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const long long before = heap_now.load();
-    heap_peak.store(before);
-    bddpp_manager* m = new bddpp_manager();
-    {
-      const bdd f = gate_function(*m, shape, n, rows, rows != 0);
-      const long long made_before = m->next_global_id;
-      state.ResumeTiming();
-
-      const std::string text = m->Print_sop_to_String(" + ", ".", "!", "", f, 1);
-
-      state.PauseTiming();
-      products = products_of(text);
-      nodes = static_cast<double>(m->next_global_id - made_before);
-      peak = std::max(peak, heap_peak.load() - before);
-    }
-    delete m;
-    malloc_trim(0);
-    state.ResumeTiming();
-  }
-  report_cover(state, products, nodes, peak);
+  time_cover(state, 1, [&](bddpp_manager& m) { return gate_function(m, shape, n, rows, rows != 0); });
   static const char* const names[] = {"not random rows", "row beside 3", "sparse row beside 2",
                                       "lone row"};
   state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : ""));

@@ -383,6 +383,20 @@ std::vector<bdd> previous_method_1(bddpp_manager& m, const bdd& f)
   return kept;
 }
 
+// Method 1 keeps the cubes the way above keeps, and its array keeps the
+// method-0 length, 0 after the kept cubes.
+void expect_method_1_as_before(bddpp_manager& m, const bdd& f, const std::string& what)
+{
+  std::vector<bdd> got;
+  const size_t kept = static_cast<size_t>(m.Bdd_sop_list(f, got, 1));
+  EXPECT_EQ(texts_of(m, std::vector<bdd>(got.begin(), got.begin() + static_cast<long>(kept))),
+            texts_of(m, previous_method_1(m, f)))
+      << what;
+  EXPECT_EQ(got.size(), m.Bdd_is_tautology(f) ? 1 : cover_of(m, f, 0).size()) << what;
+  for (size_t j = kept; j < got.size(); j++)
+    EXPECT_TRUE(m.Bdd_is_zero_tautologic(got[j])) << what << ", entry " << j;
+}
+
 TEST(BddSopReference, MethodOneAsBeforeOnRandomAndWideFunctions)
 {
   std::mt19937 rng(2025);
@@ -394,16 +408,7 @@ TEST(BddSopReference, MethodOneAsBeforeOnRandomAndWideFunctions)
                                   : 4 + static_cast<int>(rng() % (i % 14 == 0 ? 300 : 60));
     const seeded_function s{vars, shape, static_cast<std::uint32_t>(rng())};
     bddpp_manager m;
-    const bdd f = s.build(m);
-    std::vector<bdd> got;
-    const size_t kept = static_cast<size_t>(m.Bdd_sop_list(f, got, 1));
-    EXPECT_EQ(texts_of(m, std::vector<bdd>(got.begin(), got.begin() + static_cast<long>(kept))),
-              texts_of(m, previous_method_1(m, f)))
-        << s.what();
-    // the array keeps the method-0 length, 0 after the kept cubes
-    EXPECT_EQ(got.size(), m.Bdd_is_tautology(f) ? 1 : cover_of(m, f, 0).size()) << s.what();
-    for (size_t j = kept; j < got.size(); j++)
-      EXPECT_TRUE(m.Bdd_is_zero_tautologic(got[j])) << s.what() << ", entry " << j;
+    expect_method_1_as_before(m, s.build(m), s.what());
   }
 }
 
@@ -474,15 +479,7 @@ TEST(BddSopReference, MethodOneAsBeforeOnGateShapes)
   };
   for (const gate_shape& s : shapes) {
     bddpp_manager m;
-    const bdd f = s.build(m);
-    std::vector<bdd> got;
-    const size_t kept = static_cast<size_t>(m.Bdd_sop_list(f, got, 1));
-    EXPECT_EQ(texts_of(m, std::vector<bdd>(got.begin(), got.begin() + static_cast<long>(kept))),
-              texts_of(m, previous_method_1(m, f)))
-        << s.what;
-    EXPECT_EQ(got.size(), cover_of(m, f, 0).size()) << s.what;
-    for (size_t j = kept; j < got.size(); j++)
-      EXPECT_TRUE(m.Bdd_is_zero_tautologic(got[j])) << s.what << ", entry " << j;
+    expect_method_1_as_before(m, s.build(m), s.what);
   }
 }
 

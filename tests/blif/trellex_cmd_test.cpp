@@ -218,6 +218,15 @@ class started_trellex {
   int refusal() const { return refusal_; }
   // Its standard error so far, while it runs.
   std::string err_so_far() const { return read_file(err_file_); }
+  // Waits, up to ms milliseconds, until its standard error holds text or
+  // it has ended.
+  void wait_for_text(const std::string& text, int ms)
+  {
+    for (int k = 0; k < ms && !ended(); ++k) {
+      if (err_so_far().find(text) != std::string::npos) return;
+      usleep(1000);
+    }
+  }
   // True once the command has ended (it is then waited for).
   bool ended()
   {
@@ -1457,10 +1466,7 @@ TEST(TrellexCommand, PublicationWaitsForTheFolder)
   if (run->pid() < 0) run.reset(new started_trellex(dir, {"t", "-doc", "-oc"}));
   ASSERT_GE(run->pid(), 0);
   const std::string waiting = "waiting for another run to finish publishing into . ...\n";
-  for (int k = 0; k < 20000 && !run->ended(); ++k) {
-    if (run->err_so_far().find(waiting) != std::string::npos) break;
-    usleep(1000);
-  }
+  run->wait_for_text(waiting, 20000);
   ASSERT_FALSE(run->ended()) << "the run did not wait for the folder";
   EXPECT_NE(run->err_so_far().find(waiting), std::string::npos) << run->err_so_far();
   EXPECT_EQ(temporaries_of(dir, "t.doc").size(), 1u);
@@ -1540,10 +1546,7 @@ TEST(TrellexCommand, DropFolderPublicationWaitsForAnotherRun)
   limits.group = nobody->pw_gid;
   started_trellex run(dir, {"drop/t", "-doc", "-oc"}, limits);
   const std::string waiting = "waiting for another run to finish publishing into drop/ ...\n";
-  for (int k = 0; k < 20000 && !run.ended(); ++k) {
-    if (run.err_so_far().find(waiting) != std::string::npos) break;
-    usleep(1000);
-  }
+  run.wait_for_text(waiting, 20000);
   const bool ended_early = run.ended();
   EXPECT_FALSE(ended_early) << "the run did not wait for the folder";
   EXPECT_NE(run.err_so_far().find(waiting), std::string::npos) << run.err_so_far();
@@ -1841,10 +1844,7 @@ TEST_P(TwoRunsIntoADropFolder, NeverBothSucceedWithAMixedSet)
   limits.groups = groups;
   started_trellex second(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
   const std::string waiting = "waiting for another run to finish publishing into drop/ ...\n";
-  for (int k = 0; k < 10000 && !second.ended(); ++k) {
-    if (second.err_so_far().find(waiting) != std::string::npos) break;
-    usleep(1000);
-  }
+  second.wait_for_text(waiting, 10000);
   const bool second_waited = !second.ended();
   EXPECT_TRUE(pipes.say(pipes.release[1]));
   int first_status = 0;
@@ -2085,10 +2085,7 @@ TEST_P(TwoRunsBesideAStranger, NoStrangerHoldsThemUp)
   const std::string folder = base.substr(0, base.size() - 1);
   const std::string waiting =
       "waiting for another run to finish publishing into " + folder + " ...\n";
-  for (int k = 0; k < 10000 && !second.ended(); ++k) {
-    if (second.err_so_far().find(waiting) != std::string::npos) break;
-    usleep(1000);
-  }
+  second.wait_for_text(waiting, 10000);
   const bool second_waited = !second.ended();
   EXPECT_TRUE(pipes.say(pipes.release[1]));
   int first_status = 0;
