@@ -12,8 +12,11 @@ unset DISPLAY
 status=0
 for variant in plain sanitize; do
   dir=build/test-$variant
-  opts=()
-  [ "$variant" = sanitize ] && opts=(-DTRELLEX_SANITIZE=ON -DTRELLEX_BENCH=OFF)
+  # Line tables are all a stack trace needs; full debug information would
+  # make the two builds several times larger on disk.
+  opts=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  [ "$variant" = sanitize ] && opts+=(-DTRELLEX_SANITIZE=ON -DTRELLEX_BENCH=OFF)
   echo "=== $variant build"
   bash scripts/build.sh "$dir" "${opts[@]}"
   echo "=== $variant tests"
