@@ -12,12 +12,19 @@
 
 #include <cstddef>
 
+// Where a filter loads the low word of a call's argument k (0 the first),
+// on either byte order: the filters test flags, which all fit in it.
+constexpr unsigned seccomp_argument_low_word(unsigned k)
+{
+  return offsetof(struct seccomp_data, args) + 8 * k +
+         (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+}
+
 struct exchange_filter {
   explicit exchange_filter(unsigned action)
   {
-    // The flags are the fifth argument; its low word on either byte order.
-    constexpr unsigned kFlagsLow =
-        offsetof(struct seccomp_data, args[4]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    // renameat2's flags are its fifth argument.
+    constexpr unsigned kFlagsLow = seccomp_argument_low_word(4);
     const struct sock_filter code_of[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),

@@ -40,6 +40,7 @@
 #include "blif/output_parts.h"
 #include "tests/blif/blif_scratch.h"
 #include "tests/blif/exchange_filter.h"
+#include "tests/blif/folder_acl.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/kept_line.h"
 #include "tests/blif/lock_name.h"
@@ -1130,9 +1131,8 @@ void* hold_first_look(void* listener_address)
 int hold_looks_after_last_rename(int number)
 {
   if (number != replaced_at) return 0;
-  // the flags are the fourth argument; its low word on either byte order
-  constexpr unsigned kFlagsLow =
-      offsetof(struct seccomp_data, args[3]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  // newfstatat's flags are its fourth argument
+  constexpr unsigned kFlagsLow = seccomp_argument_low_word(3);
   struct sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
@@ -1354,26 +1354,10 @@ std::vector<output_parts::folder_rights> rights_up_from(const std::string& folde
   }
 }
 
-// An ACL in the form the system keeps it (system.posix_acl_access).
-std::string acl_text(const std::vector<std::vector<unsigned>>& entries)
-{
-  std::string text;
-  auto put = [&text](unsigned value, int bytes) {
-    for (int k = 0; k < bytes; ++k) text += static_cast<char>((value >> (8 * k)) & 0xff);
-  };
-  put(2, 4);
-  for (const std::vector<unsigned>& e : entries) {
-    put(e[0], 2);
-    put(e[1], 2);
-    put(e[2], 4);
-  }
-  return text;
-}
-
 TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
 {
   if (geteuid() != 0) GTEST_SKIP() << "taking other users and groups takes root";
-  constexpr unsigned kNone = 0xffffffff;
+  constexpr unsigned kNone = kAclNoId;
   constexpr unsigned uo = 0x01, u = 0x02, go = 0x04, g = 0x08, mask = 0x10, other = 0x20;
   const std::vector<rights_case> cases = {
       {"OwnerGoesByTheOwnersBitsAlone", 4242, 0077, {}, 4242, {4242, 4300}, false},
@@ -1479,11 +1463,10 @@ TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
     if (c.parent_mode != 0) {
       ASSERT_EQ(chown(folder.c_str(), c.parent_owner, 4300), 0) << std::strerror(errno);
       ASSERT_EQ(chmod(folder.c_str(), c.parent_mode), 0) << std::strerror(errno);
-      const std::string acl = c.parent_acl.empty() ? std::string() : acl_text(c.parent_acl);
-      if (!acl.empty() &&
-          setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
-        if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
-        FAIL() << std::strerror(errno);
+      if (const int refused =
+              c.parent_acl.empty() ? 0 : put_access_acl(folder, acl_text(c.parent_acl))) {
+        if (refused == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+        FAIL() << std::strerror(refused);
       }
       folder += "/folder";
       fs::create_directory(folder);
@@ -1491,10 +1474,9 @@ TEST_F(OutputFile, WhoMayPublishIsJudgedAsTheSystemJudgesIt)
     ASSERT_EQ(chown(folder.c_str(), c.owner, 4300), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << std::strerror(errno);
     const std::string acl = c.acl.empty() ? std::string() : acl_text(c.acl);
-    if (!acl.empty() &&
-        setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
-      if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
-      FAIL() << std::strerror(errno);
+    if (const int refused = acl.empty() ? 0 : put_access_acl(folder, acl)) {
+      if (refused == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+      FAIL() << std::strerror(refused);
     }
     const pid_t child = fork();
     if (child == 0) {
@@ -1547,9 +1529,7 @@ TEST_F(OutputFile, AHolderSeenFromAUserNamespaceGoesByWhatTheNamespaceShows)
 {
   if (geteuid() != 0) GTEST_SKIP() << "taking other users and groups takes root";
   using output_parts::holder_rights;
-  constexpr unsigned kNone = 0xffffffff;
-  const std::string acl = acl_text(
-      {{0x01, 7, kNone}, {0x02, 3, 4242}, {0x04, 0, kNone}, {0x10, 3, kNone}, {0x20, 0, kNone}});
+  const std::string acl = acl_first_user_may_publish();
   const std::vector<namespace_case> cases = {
       {"StrangerSeenAsInTheFoldersGroup",
        4242,
@@ -1614,10 +1594,9 @@ TEST_F(OutputFile, AHolderSeenFromAUserNamespaceGoesByWhatTheNamespaceShows)
     fs::create_directory(folder);
     ASSERT_EQ(chown(folder.c_str(), c.owner, c.group), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << std::strerror(errno);
-    if (c.acl &&
-        setxattr(folder.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
-      if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
-      FAIL() << std::strerror(errno);
+    if (const int refused = c.acl ? put_access_acl(folder, acl) : 0) {
+      if (refused == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+      FAIL() << std::strerror(refused);
     }
     auto become_holder = [&c] {
       const std::vector<gid_t> others(c.holder_groups.begin() + 1, c.holder_groups.end());

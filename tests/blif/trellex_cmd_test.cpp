@@ -22,7 +22,6 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +41,7 @@
 
 #include "blif/output_file.h"
 #include "tests/blif/exchange_filter.h"
+#include "tests/blif/folder_acl.h"
 #include "tests/blif/immutable_mark.h"
 #include "tests/blif/kept_line.h"
 #include "tests/blif/lock_name.h"
@@ -1708,16 +1708,10 @@ bool make_drop_folder(const fs::path& drop, bool by_acl, std::string& why)
   fs::permissions(drop / "t.blif", fs::perms(0644));
   fs::permissions(drop.parent_path(), fs::perms(0755));
   if (!by_acl) return chown(drop.c_str(), 0, kDropGroup) == 0 && chmod(drop.c_str(), 0730) == 0;
-  // version 2; owner rwx, user 4242 -wx, owning group ---, mask -wx, others ---
-  const unsigned char acl[] = {2,    0, 0, 0,                          //
-                               1,    0, 7, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               2,    0, 3, 0, 0x92, 0x10, 0,    0,     //
-                               4,    0, 0, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               0x10, 0, 3, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
   if (chown(drop.c_str(), 0, 0) != 0 || chmod(drop.c_str(), 0700) != 0) return false;
-  if (setxattr(drop.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0) return true;
-  why = "the file system here takes no ACL: " + std::string(std::strerror(errno));
+  const int refused = put_access_acl(drop, acl_first_user_may_publish());
+  if (refused == 0) return true;
+  why = "the file system here takes no ACL: " + std::string(std::strerror(refused));
   return false;
 }
 
@@ -2047,16 +2041,9 @@ TEST_P(TwoRunsBesideAStranger, NoStrangerHoldsThemUp)
   }
   ASSERT_EQ(chown(drop.c_str(), c.owner, c.group), 0) << std::strerror(errno);
   ASSERT_EQ(chmod(drop.c_str(), c.mode), 0) << std::strerror(errno);
-  // version 2; owner rwx, user 4242 -wx, owning group ---, mask -wx, others ---
-  const unsigned char acl[] = {2,    0, 0, 0,                          //
-                               1,    0, 7, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               2,    0, 3, 0, 0x92, 0x10, 0,    0,     //
-                               4,    0, 0, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               0x10, 0, 3, 0, 0xff, 0xff, 0xff, 0xff,  //
-                               0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
-  if (c.acl && setxattr(drop.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) != 0) {
-    if (errno == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
-    FAIL() << std::strerror(errno);
+  if (const int refused = c.acl ? put_access_acl(drop, acl_first_user_may_publish()) : 0) {
+    if (refused == EOPNOTSUPP) GTEST_SKIP() << "the file system here takes no ACL";
+    FAIL() << std::strerror(refused);
   }
   const std::vector<gid_t> groups =
       c.runs_in_group ? std::vector<gid_t>{kDropGroup} : std::vector<gid_t>{};
@@ -2381,9 +2368,8 @@ void exchanges_and_looks_wait_for_the_test(int through)
 {
   // the flags: the fifth argument of renameat2, the fourth of newfstatat;
   // their low words on either byte order
-  constexpr unsigned kHigh = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
-  constexpr unsigned kRenameFlags = offsetof(struct seccomp_data, args[4]) + kHigh;
-  constexpr unsigned kLookFlags = offsetof(struct seccomp_data, args[3]) + kHigh;
+  constexpr unsigned kRenameFlags = seccomp_argument_low_word(4);
+  constexpr unsigned kLookFlags = seccomp_argument_low_word(3);
   struct sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 2),
