@@ -25,6 +25,7 @@
 using namespace output_parts;
 
 int (*output_rename_hook)(int number) = nullptr;
+void (*output_open_hook)(int number) = nullptr;
 
 // ---- the stream buffer
 
@@ -290,12 +291,23 @@ bool output_file::fail(int error, bool temporary_refused, std::string& reason)
 
 bool output_file::open(const std::string& input_name, std::string& reason)
 {
+  const int folder = leaf_.empty() ? -1 : open_folder(folder_);
+  const int error = errno;
+  const bool opened = open_through(folder, error, input_name, reason);
+  if (folder >= 0) ::close(folder);
+  return opened;
+}
+
+bool output_file::open_through(int folder, int folder_error, const std::string& input_name,
+                               std::string& reason)
+{
   discard();
   refused_ = name_;
   undo_failure_.clear();
   left_behind_.clear();
   if (leaf_.empty()) return fail(EISDIR, false, reason);
-  folder_fd_ = open_folder(folder_);
+  if (folder < 0) return fail(folder_error != 0 ? folder_error : EBADF, false, reason);
+  folder_fd_ = fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (folder_fd_ < 0) return fail(errno, false, reason);
   if (const int refusal = replace_refusal(folder_fd_, leaf_)) {
     release_folder();
@@ -395,7 +407,11 @@ bool output_file::publish(std::string& reason)
 
 bool output_file::open_in_place(const std::string& input_name, std::string& reason)
 {
-  if (!open(input_name, reason)) return false;
+  return open(input_name, reason) && stay_in_place(reason);
+}
+
+bool output_file::stay_in_place(std::string& reason)
+{
   if (rename_onto_name(reason)) return true;
   discard();
   return false;

@@ -13,7 +13,9 @@
 // file only when it is the one it made or moved there (same device and
 // inode). The rename replaces a link instead of writing through it. Every file is
 // reached through a descriptor of its folder and its own name, so that a
-// path that fits the system's limit has a temporary that works.
+// path that fits the system's limit has a temporary that works. The outputs
+// of a set share one descriptor per folder path, opened once: a link on
+// the path swapped during the run cannot split the set between two folders.
 //
 // The parts live apart: one output, its temporary and the exchange onto its
 // name (output_file.cpp); the temporaries that an exit or a signal takes
@@ -93,6 +95,10 @@ void hold_ending_signals(bool hold);
 // that rename (an errno). It may also wait, to hold a publication open.
 extern int (*output_rename_hook)(int number);
 
+// For tests: when set, called before each output of a set is opened
+// (output_files::open), with its number within the set from 1.
+extern void (*output_open_hook)(int number);
+
 class output_file {
  public:
   explicit output_file(std::string name);
@@ -112,6 +118,7 @@ class output_file {
   // As open, then renames the temporary onto the final name at once: the
   // output is written in place from then on, and kept however the run ends
   // (the .log). False with the reason, and nothing left, when either fails.
+  // (output_files::open_in_place does it through the set's folder.)
   bool open_in_place(const std::string& input_name, std::string& reason);
   // False with the reason when a rename onto the final name would be
   // refused, as far as can be told before trying: a folder stands there, or
@@ -176,6 +183,13 @@ class output_file {
   fd_output_buffer* buffer_ = nullptr;
   std::ostream* stream_ = nullptr;
 
+  // open, through folder: a descriptor of folder_ opened by the caller
+  // (duplicated: each output closes its own), or -1 when that opening
+  // failed with folder_error.
+  bool open_through(int folder, int folder_error, const std::string& input_name,
+                    std::string& reason);
+  // The rest of open_in_place, once opened.
+  bool stay_in_place(std::string& reason);
   void release_stream();
   void release_folder();
   bool rename_onto_name(std::string& reason);
@@ -204,7 +218,10 @@ class output_file {
 // be had, it says so on standard error and goes on. Whatever the locks
 // could not keep apart, a run that finds, once its renames are made, that
 // a name of its set holds a file it did not put there fails: two runs never
-// both succeed leaving a set mixed of both.
+// both succeed leaving a set mixed of both. Each folder path of the set is
+// opened once, and every temporary, rename, lock and check there goes
+// through that descriptor, so that the set lands in the folder that its
+// path named then, whatever the path names later.
 class output_files {
  public:
   output_files() = default;
@@ -217,6 +234,10 @@ class output_files {
   // Opens each in turn, every one even when one fails (refused); the first
   // that fails, with its reason, or null when all are open.
   output_file* open(const std::string& input_name, std::string& reason);
+  // Opens file, which is not one of the set (the .log), in place
+  // (output_file::open_in_place) through the folder that the set's outputs
+  // of the same folder path are opened through by the next open.
+  bool open_in_place(output_file& file, const std::string& input_name, std::string& reason);
   // Each output that the last open refused, with its reason, one a line.
   const std::vector<std::string>& refused() const { return refusals_; }
   // Renames each closed output onto its name in turn, once every one is
@@ -248,11 +269,24 @@ class output_files {
   std::vector<std::string> undo_failures() const;
 
  private:
+  // A folder path of the set, opened once: its descriptor, or -1 with the
+  // errno of the opening.
+  struct folder_opened {
+    std::string path;
+    int fd;
+    int error;
+  };
+
   std::vector<std::unique_ptr<output_file>> files_;
+  // Held from the first opening through them to the end of open: each
+  // output holds its own duplicate from then on.
+  std::vector<folder_opened> folders_;
   std::vector<int> locks_;  // descriptors that hold the folders' locks
   std::vector<std::string> refusals_;
   std::vector<std::string> mixed_;
 
+  const folder_opened& folder(const std::string& path);
+  void release_folders();
   void lock_folders();
   void unlock_folders();
   output_file* check_own_set(std::string& reason);

@@ -1,6 +1,9 @@
 // The outputs of one run as a set: opened together, published whole or
 // not at all, and the undo of a publication that fails part way.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -102,7 +105,33 @@ void output_file::settle(bool keep_earlier_file)
 
 output_files::~output_files()
 {
+  release_folders();
   unlock_folders();
+}
+
+// The folder of that path as the set first opened it.
+const output_files::folder_opened& output_files::folder(const std::string& path)
+{
+  for (const folder_opened& g : folders_)
+    if (g.path == path) return g;
+  const int fd = open_folder(path);
+  folders_.push_back(folder_opened{path, fd, fd < 0 ? errno : 0});
+  return folders_.back();
+}
+
+void output_files::release_folders()
+{
+  for (const folder_opened& g : folders_)
+    if (g.fd >= 0) ::close(g.fd);
+  folders_.clear();
+}
+
+bool output_files::open_in_place(output_file& file, const std::string& input_name,
+                                 std::string& reason)
+{
+  const folder_opened* g = file.leaf_.empty() ? nullptr : &folder(file.folder_);
+  return file.open_through(g ? g->fd : -1, g ? g->error : 0, input_name, reason) &&
+         file.stay_in_place(reason);
 }
 
 output_file& output_files::add(std::string name)
@@ -116,10 +145,16 @@ output_file& output_files::add(std::string name)
 output_file* output_files::open(const std::string& input_name, std::string& reason)
 {
   refusals_.clear();
+  // Every folder before any output: what a path names later does not count.
+  for (const std::unique_ptr<output_file>& f : files_)
+    if (!f->leaf_.empty()) folder(f->folder_);
   output_file* first = nullptr;
+  int number = 0;
   for (const std::unique_ptr<output_file>& f : files_) {
+    if (output_open_hook != nullptr) output_open_hook(++number);
     std::string why;
-    if (f->open(input_name, why)) continue;
+    const folder_opened* g = f->leaf_.empty() ? nullptr : &folder(f->folder_);
+    if (f->open_through(g ? g->fd : -1, g ? g->error : 0, input_name, why)) continue;
     refusals_.push_back("cannot open output file " + diag_printable(f->refused_name()) + ": " +
                         why);
     if (first == nullptr) {
@@ -127,6 +162,7 @@ output_file* output_files::open(const std::string& input_name, std::string& reas
       reason = why;
     }
   }
+  release_folders();
   return first;
 }
 
@@ -229,6 +265,7 @@ output_file* output_files::check_own_set(std::string& reason)
 void output_files::discard()
 {
   for (const std::unique_ptr<output_file>& f : files_) f->discard();
+  release_folders();
   unlock_folders();
 }
 

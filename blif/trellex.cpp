@@ -115,8 +115,9 @@ run_request parse_options(int argc, char** argv)
 
 // The files of one run: the .blif, the .log (replacing the earlier one at
 // once, then written in place and always kept) and the requested outputs,
-// whole or absent. Every end of a run that got past the options goes
-// through finish or abandon.
+// whole or absent, the .log and the outputs in the one folder that the base
+// name led to when the .log was opened. Every end of a run that got past
+// the options goes through finish or abandon.
 class run_files {
  public:
   explicit run_files(const run_request& request)
@@ -180,7 +181,7 @@ std::string read_input(run_files& files)
   std::string log_reason;
   // Made and renamed with no signal in between: the earlier .log or the new.
   hold_ending_signals(true);
-  const bool log_open = log_file()->open_in_place(files.blif_name, log_reason);
+  const bool log_open = files.outputs.open_in_place(*log_file(), files.blif_name, log_reason);
   hold_ending_signals(false);
   if (!readable) {
     fl_show_Smessages(missing ? "file " + diag_printable(files.blif_name) + " not found"

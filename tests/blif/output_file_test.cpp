@@ -654,6 +654,7 @@ struct hook_reset {
   ~hook_reset()
   {
     output_rename_hook = nullptr;
+    output_open_hook = nullptr;
     hold_at = refuse_from = refuse_to = 0;
     refusal = EPERM;
     before_refusal = nullptr;
@@ -1847,6 +1848,100 @@ TEST_F(OutputFile, TemporariesThatCannotBeRemovedAreNamed)
   EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
   EXPECT_EQ(read_file(temporaries[0]), "new");
   EXPECT_EQ(read_file(temporaries[1]), "new");
+}
+
+// ---- a folder whose path changes during the run
+
+// The link "d" of the test's folder, swapped at once between the folders X
+// and Y, as a deployment swaps a link to a new release.
+std::string swapped_link;
+void swap_link()
+{
+  const std::string next = fs::read_symlink(swapped_link) == "X" ? "Y" : "X";
+  fs::create_symlink(next, swapped_link + ".next");
+  fs::rename(swapped_link + ".next", swapped_link);
+}
+int swap_before_open = 0;
+void swap_at_open(int number)
+{
+  if (number == swap_before_open) swap_link();
+}
+int swap_at_first_rename(int number)
+{
+  if (number == 1) swap_link();
+  return 0;
+}
+
+// Each entry of a folder with its text ("t.doc: new doc"), sorted.
+std::vector<std::string> named_texts(const std::string& folder)
+{
+  std::vector<std::string> texts;
+  for (const auto& e : fs::directory_iterator(folder))
+    texts.push_back(e.path().filename().string() + ": " + read_file(e.path()));
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// The .log d/t.log and the outputs d/t.doc, d/t.oc and d/t.vor, as the
+// command opens them, with d swapped from X to Y during the run: all land
+// in X, where d led when the .log was opened, and Y keeps its earlier files.
+TEST_F(OutputFile, ASetLandsWholeInTheFolderItsPathNamedWhenOpened)
+{
+  struct swap_case {
+    const char* when;
+    bool after_log;       // swapped once the .log is opened, before the outputs
+    int before_open;      // the output before whose opening d is swapped (from 1), 0 for none
+    bool before_renames;  // swapped before the first rename
+  };
+  const swap_case cases[] = {
+      {"after the .log, before the outputs", true, 0, false},
+      {"before the second output is opened", false, 2, false},
+      {"before the third output is opened", false, 3, false},
+      {"before the first rename", false, 0, true},
+  };
+  hook_reset reset;
+  swapped_link = dir + "/d";
+  for (const swap_case& c : cases) {
+    SCOPED_TRACE(c.when);
+    for (const char* folder : {"X", "Y"}) {
+      fs::remove_all(dir + "/" + folder);
+      fs::create_directory(dir + "/" + folder);
+      for (const char* ext : {"doc", "oc", "vor"})
+        std::ofstream(dir + "/" + folder + "/t." + ext) << folder << " earlier " << ext;
+    }
+    fs::remove(swapped_link);
+    fs::create_symlink("X", swapped_link);
+    {
+      output_files outputs;
+      std::vector<output_file*> files;
+      for (const char* ext : {"doc", "oc", "vor"})
+        files.push_back(&outputs.add(dir + "/d/t." + ext));
+      output_file log(dir + "/d/t.log");
+      std::string reason;
+      ASSERT_TRUE(outputs.open_in_place(log, input, reason)) << reason;
+      log.stream() << "new log";
+      ASSERT_TRUE(log.close(reason)) << reason;
+      if (c.after_log) swap_link();
+      swap_before_open = c.before_open;
+      output_open_hook = swap_at_open;
+      output_rename_hook = c.before_renames ? swap_at_first_rename : nullptr;
+      ASSERT_EQ(outputs.open(input, reason), nullptr) << reason;
+      for (output_file* f : files) {
+        f->stream() << "new " << f->name().substr(f->name().rfind('.') + 1);
+        ASSERT_TRUE(f->close(reason)) << reason;
+      }
+      EXPECT_EQ(outputs.publish(reason), nullptr) << reason;
+      output_open_hook = nullptr;
+      output_rename_hook = nullptr;
+    }
+    EXPECT_EQ(fs::read_symlink(swapped_link), "Y");
+    EXPECT_EQ(named_texts(dir + "/X"),
+              (std::vector<std::string>{"t.doc: new doc", "t.log: new log", "t.oc: new oc",
+                                        "t.vor: new vor"}));
+    EXPECT_EQ(named_texts(dir + "/Y"),
+              (std::vector<std::string>{"t.doc: Y earlier doc", "t.oc: Y earlier oc",
+                                        "t.vor: Y earlier vor"}));
+  }
 }
 
 }  // namespace
