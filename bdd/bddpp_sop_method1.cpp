@@ -28,8 +28,12 @@ namespace {
 // top is held aside instead of made of nodes), each is widened by a
 // sweep of f that goes on from where the cube before it left off, and a
 // cube is kept at once when a point of it lies in no other cube, else
-// tested by a walk of a few unions of the others under its literals; the
-// cubes of the cover and those unions are the only nodes made.
+// tested by a walk of the few others that can matter, or of a few unions
+// of them all, under its literals; the cubes of the cover and those unions
+// are the only nodes made. The walks that ask whether a function is 1
+// under a cube cross a long run of the cube's free variables at once, to
+// the few nodes the run leads to: the next cube, which changes a literal
+// below the run, asks those again, not the run.
 
 // A function of the manager without a handle (nodes live until Bdd_gc).
 struct node_fn {
@@ -364,11 +368,120 @@ class var_changes {
   std::uint32_t now = 0;
 };
 
+// The nodes at or below a level that a function reaches through the
+// variables above it, all taken both ways, when they are few: a run of
+// variables that a cube leaves free is crossed at once. They depend on the
+// node and the level alone, so they are kept for every cube after. A 0
+// reached within the run is one of them; a 1 is not (every path to it
+// holds).
+// free variables before a literal that are crossed at once
+const long kLongRun = 16;
+
+class run_exits {
+ public:
+  static constexpr std::size_t kFew = 8;
+  explicit run_exits(bddpp_manager* manager) : m(manager) {}
+  // The exits of g at `level` (g's variable lies above it), or false when
+  // they are too many to keep.
+  bool of(const node_fn& g, long level, const node_fn*& first, std::size_t& count)
+  {
+    const auto inside = [&](const node_fn& c) {
+      return c.node != m->node_one && c.node->var_index() < level;
+    };
+    const auto known = [&](const node_fn& c) {
+      const auto at = sets.find(key{c, level});
+      return at == sets.end() ? nullptr : &at->second;
+    };
+    pending.clear();
+    pending.push_back(g);
+    while (!pending.empty()) {
+      const node_fn n = pending.back();
+      if (known(n) != nullptr) {
+        pending.pop_back();
+        continue;
+      }
+      const node_fn sides[2] = {child(n, 1), child(n, 0)};
+      bool waits = false;
+      for (const node_fn& c : sides)
+        if (inside(c) && known(c) == nullptr) {
+          pending.push_back(c);
+          waits = true;
+        }
+      if (waits) continue;
+      pending.pop_back();
+      const std::size_t begin = pool.size();
+      bool many = false;
+      const auto add = [&](const node_fn& e) {
+        for (std::size_t i = begin; i < pool.size(); i++)
+          if (same_fn(pool[i], e)) return;
+        pool.push_back(e);
+        many = many || pool.size() - begin > kFew;
+      };
+      for (const node_fn& c : sides) {
+        if (c.node == m->node_one && c.link == 1) continue;
+        if (!inside(c)) {
+          add(c);
+          continue;
+        }
+        const set& e = *known(c);
+        many = many || e.count == kMany;
+        for (std::size_t i = 0; !many && i < e.count; i++) add(pool[e.begin + i]);
+      }
+      set made{begin, pool.size() - begin};
+      if (many) {
+        pool.resize(begin);
+        made = set{0, kMany};
+      }
+      sets.emplace(key{n, level}, made);
+    }
+    const set& e = *known(g);
+    if (e.count == kMany) return false;
+    first = pool.data() + e.begin;
+    count = e.count;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMany = static_cast<std::size_t>(-1);
+  struct key {
+    node_fn fn;
+    long level;
+    bool operator==(const key& o) const { return same_fn(fn, o.fn) && level == o.level; }
+  };
+  struct key_hash {
+    std::size_t operator()(const key& k) const
+    {
+      std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.fn.node) ^ (k.fn.link == 1 ? 0 : 1);
+      h = (h ^ static_cast<std::uint64_t>(k.level) * 0x9e3779b97f4a7c15ull) * bdd_hash_multiplier;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
+  struct set {
+    std::size_t begin;
+    std::size_t count;  // kMany: too many to keep
+  };
+  node_fn child(const node_fn& g, int value) const
+  {
+    return value == 1 ? node_fn{g.node->then_node, g.link}
+                      : node_fn{g.node->else_node, g.link * g.node->else_link_type};
+  }
+  bddpp_manager* m;
+  std::unordered_map<key, set, key_hash> sets;
+  std::vector<node_fn> pool;
+  std::vector<node_fn> pending;
+};
+
 class holds_memo {
  public:
+  // With runs and the vector's literals in increasing index (a lasting
+  // memo only), a long run of free variables is crossed at once to the
+  // nodes it leads to: an answer asked again after a change below the run
+  // costs those nodes, not the run.
   holds_memo(bddpp_manager* manager, const int* literal_values,
-             const var_changes* lasting = nullptr)
-      : m(manager), values(literal_values), changes(lasting)
+             const var_changes* lasting = nullptr, run_exits* run_table = nullptr,
+             const std::vector<literal>* vector_literals = nullptr)
+      : m(manager), values(literal_values), changes(lasting), runs(run_table),
+        literals(vector_literals)
   {
   }
   // A lasting memo goes on to a new vector whose changes are marked.
@@ -386,6 +499,7 @@ class holds_memo {
   bool holds(node_fn g)
   {
     stack.clear();
+    exit_pool.clear();
     depth = -1;
     g = forced_from(g, depth);
     tail = g;
@@ -398,10 +512,10 @@ class holds_memo {
       depth = std::max(depth, known->depth);
       return known->value != 0;
     }
-    stack.push_back(frame{g, 0, g.node->var_index()});
+    push(g);
     while (!stack.empty()) {
       frame& top = stack.back();
-      if (top.next == 2) {
+      if (top.next == top.count) {
         const frame done = top;
         memo.put(done.fn.node, done.fn.link, answer{1, done.depth, generation()});
         stack.pop_back();
@@ -413,10 +527,12 @@ class holds_memo {
       }
       const bdd_node* n = top.fn.node;
       long read_here = -1;
-      const node_fn child =
-          forced(top.next++ == 0 ? node_fn{n->then_node, top.fn.link}
-                                 : node_fn{n->else_node, top.fn.link * n->else_link_type},
-                 read_here);
+      const int k = top.next++;
+      const node_fn child = forced(
+          top.exits != kNoRun ? exit_pool[top.exits + static_cast<std::size_t>(k)]
+          : k == 0            ? node_fn{n->then_node, top.fn.link}
+                              : node_fn{n->else_node, top.fn.link * n->else_link_type},
+          read_here);
       bool ok;
       if (child.node == m->node_one) {
         ok = child.link == 1;
@@ -427,7 +543,7 @@ class holds_memo {
         ok = known->value != 0;
         read_here = std::max(read_here, known->depth);
       } else {
-        stack.push_back(frame{child, 0, child.node->var_index()});
+        push(child);
         continue;
       }
       if (!ok) {
@@ -445,7 +561,7 @@ class holds_memo {
     return true;
   }
   // After a false answer found by a walk (not from the memo, which
-  // clear() empties): the free variables of a path from the function asked
+  // clear() empties; a memo without runs): the free variables of a path from the function asked
   // about to a 0, the walk's own then any below it.
   void zero_path(std::vector<literal>& path) const
   {
@@ -481,11 +597,34 @@ class holds_memo {
     known->generation = now;
     return known;
   }
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
   struct frame {
     node_fn fn;
-    int next;    // 0: then child next, 1: else child, 2: both hold
+    int next;    // the child to ask next: 0 then, 1 else; or the next exit
+    int count;   // its children: 2, or the exits of the run below it
     long depth;  // the deepest variable read below so far
+    std::size_t exits;  // where the exits are in exit_pool, or kNoRun
   };
+  // A frame for g: its two children, or, where a long run of free
+  // variables lies below it before the next literal, the nodes past the
+  // run (the answer then reads down to that literal at least).
+  void push(const node_fn& g)
+  {
+    const long var = g.node->var_index();
+    if (runs != nullptr && !literals->empty()) {
+      const auto at = std::upper_bound(literals->begin(), literals->end(), var,
+                                       [](long x, const literal& l) { return x < l.var; });
+      const node_fn* first = nullptr;
+      std::size_t count = 0;
+      if (at != literals->end() && at->var - var >= kLongRun && runs->of(g, at->var, first, count)) {
+        const std::size_t begin = exit_pool.size();
+        exit_pool.insert(exit_pool.end(), first, first + count);
+        stack.push_back(frame{g, 0, static_cast<int>(count), at->var - 1, begin});
+        return;
+      }
+    }
+    stack.push_back(frame{g, 0, 2, var, kNoRun});
+  }
   // forced() from the function asked about; a lasting memo keeps where it
   // led, which holds while the variables down to there keep their literals
   node_fn forced_from(const node_fn& g, long& read_to)
@@ -527,6 +666,9 @@ class holds_memo {
   bddpp_manager* m;
   const int* values;
   const var_changes* changes;
+  run_exits* runs;
+  const std::vector<literal>* literals;
+  std::vector<node_fn> exit_pool;  // the exits of the frames that cross a run
   long last = -1;
   bool keep_failures = true;
   long depth = -1;
@@ -568,7 +710,8 @@ class cube_widener {
         f{function.node_ptr, function.link},
         values(literal_values),
         changes(literal_values.size()),
-        below(manager, literal_values.data(), &changes)
+        runs(manager),
+        below(manager, literal_values.data(), &changes, &runs, &cube)
   {
   }
   ~cube_widener()
@@ -627,26 +770,7 @@ class cube_widener {
     std::size_t step;
   };
   static const std::size_t kKeptFrontier = 8;
-  static constexpr long kLongRun = 16;          // free variables before a literal
-  static constexpr std::size_t kFewExits = 8;    // nodes reached below them
   static constexpr std::size_t kMany = static_cast<std::size_t>(-1);
-  struct exit_key {
-    node_fn fn;
-    long level;
-    bool operator==(const exit_key& o) const { return same_fn(fn, o.fn) && level == o.level; }
-  };
-  struct exit_hash {
-    std::size_t operator()(const exit_key& k) const
-    {
-      std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.fn.node) ^ (k.fn.link == 1 ? 0 : 1);
-      h = (h ^ static_cast<std::uint64_t>(k.level) * 0x9e3779b97f4a7c15ull) * bdd_hash_multiplier;
-      return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-  };
-  struct exit_set {
-    std::size_t begin;
-    std::size_t count;  // kMany: too many to keep
-  };
   static const std::size_t kNone = static_cast<std::size_t>(-1);
 
   // The first step of the cube to sweep, with the sweep's state restored
@@ -746,63 +870,14 @@ class cube_widener {
   }
 
   // The nodes at or below `level` that g reaches through free variables
-  // above it, into next, when they are few. They depend on g and the level
-  // alone, so they are kept for the cubes after: the rows of free
-  // variables between a literal and the next recur from cube to cube.
+  // above it, into next, when they are few (the rows of free variables
+  // between a literal and the next recur from cube to cube).
   bool exits_of(const node_fn& g, long level)
   {
-    const auto inside = [&](const node_fn& c) {
-      return c.node != m->node_one && c.node->var_index() < level;
-    };
-    const auto known = [&](const node_fn& c) {
-      const auto at = exits.find(exit_key{c, level});
-      return at == exits.end() ? nullptr : &at->second;
-    };
-    pending.clear();
-    pending.push_back(g);
-    while (!pending.empty()) {
-      const node_fn n = pending.back();
-      if (known(n) != nullptr) {
-        pending.pop_back();
-        continue;
-      }
-      const node_fn sides[2] = {child(n, 1), child(n, 0)};
-      bool waits = false;
-      for (const node_fn& c : sides)
-        if (inside(c) && known(c) == nullptr) {
-          pending.push_back(c);
-          waits = true;
-        }
-      if (waits) continue;
-      pending.pop_back();
-      const std::size_t begin = exit_pool.size();
-      bool many = false;
-      const auto add = [&](const node_fn& e) {
-        for (std::size_t i = begin; i < exit_pool.size(); i++)
-          if (same_fn(exit_pool[i], e)) return;
-        exit_pool.push_back(e);
-        many = many || exit_pool.size() - begin > kFewExits;
-      };
-      for (const node_fn& c : sides) {
-        if (c.node == m->node_one) continue;  // 1: the cube lies within f
-        if (!inside(c)) {
-          add(c);
-          continue;
-        }
-        const exit_set& e = *known(c);
-        many = many || e.count == kMany;
-        for (std::size_t i = 0; !many && i < e.count; i++) add(exit_pool[e.begin + i]);
-      }
-      exit_set made{begin, exit_pool.size() - begin};
-      if (many) {
-        exit_pool.resize(begin);
-        made = exit_set{0, kMany};
-      }
-      exits.emplace(exit_key{n, level}, made);
-    }
-    const exit_set& e = *known(g);
-    if (e.count == kMany) return false;
-    for (std::size_t i = 0; i < e.count; i++) next.push_back(exit_pool[e.begin + i]);
+    const node_fn* first = nullptr;
+    std::size_t count = 0;
+    if (!runs.of(g, level, first, count)) return false;
+    next.insert(next.end(), first, first + count);
     return true;
   }
 
@@ -842,6 +917,7 @@ class cube_widener {
   node_fn f;
   std::vector<int>& values;  // the cube's literals
   var_changes changes;
+  run_exits runs;
   holds_memo below;
   stamped_map<char> seen;
   std::vector<entry> frontier;  // a heap on the level
@@ -855,9 +931,6 @@ class cube_widener {
   std::vector<test_record> tests;  // in the order of their first steps
   max_tree test_depths;            // of the tests
   stamped_map<std::size_t> tested;  // where each function is among the tests
-  std::unordered_map<exit_key, exit_set, exit_hash> exits;
-  std::vector<node_fn> exit_pool;
-  std::vector<node_fn> pending;
 };
 
 // The cube of literals in increasing index, from the deepest up.
@@ -998,12 +1071,43 @@ class tracked_point {
   }
   // whether cube j alone, of the cubes present, holds the point
   bool alone_in(std::size_t j) const { return alive && holders.size() == 1 && holders[0] == j; }
+  // Whether cube j alone holds the point once it is moved off a few other
+  // holders, each time on a variable of one of their literals that cube j
+  // leaves free (so the point stays in cube j); the point is put back.
+  bool alone_once_moved(std::size_t j)
+  {
+    flips.clear();
+    for (std::size_t tries = 0; alive && tries < kFlips && !alone_in(j); tries++) {
+      const std::size_t h = holders[0] != j ? holders[0] : holders[1];
+      bool flipped = false;
+      for (std::size_t k = first[h]; k < first[h + 1] && !flipped; k++) {
+        const literal& l = literals[k];
+        if (has_variable(j, l.var)) continue;
+        const bool again = std::any_of(flips.begin(), flips.end(),
+                                       [&](const literal& f) { return f.var == l.var; });
+        if (again) continue;
+        flips.push_back(literal{l.var, value[static_cast<std::size_t>(l.var)]});
+        move(l.var, 1 - l.value);
+        flipped = true;
+      }
+      if (!flipped) break;
+    }
+    const bool alone = alone_in(j);
+    for (std::size_t i = flips.size(); i-- > 0;) move(flips[i].var, flips[i].value);
+    return alone;
+  }
 
  private:
   static constexpr std::size_t kAway = static_cast<std::size_t>(-1);
   static std::size_t side(long var, int v) { return 2 * static_cast<std::size_t>(var) + static_cast<std::size_t>(v); }
   // the number of cubes with the literal on side s
   std::size_t occurring(std::size_t s) const { return on_side[s + 1] - on_side[s]; }
+  static constexpr std::size_t kFlips = 8;
+  // whether cube c has a literal of var
+  bool has_variable(std::size_t c, long var) const
+  {
+    return has_literal(c, var, 0) || has_literal(c, var, 1);
+  }
   // whether cube c has the literal; its literals are in increasing index
   bool has_literal(std::size_t c, long var, int v) const
   {
@@ -1045,12 +1149,107 @@ class tracked_point {
   std::vector<std::size_t> on_side;      // where each literal's occurrences start
   std::vector<std::size_t> occurrences;  // the cubes of each literal
   std::vector<std::size_t> woken;
+  std::vector<literal> flips;  // the variables moved off other holders, with their values before
   std::vector<std::size_t> holders;
   std::vector<std::size_t> holder_at;  // each cube's place among the holders
   std::vector<char> present;
   std::size_t spent = 0;
   std::size_t budget = 0;
   bool alive = true;
+};
+
+// The others that can hold a point of cube j, when the variables that cube
+// j leaves free are unate among the cubes (taken one way only): such a
+// variable set the other way lies in none of the cubes with it, and a cover
+// of cube j by the others would hold there too, so the others cover cube j
+// exactly when those without such a literal do. Those are the cubes whose
+// literals on unate variables are some of cube j's: the cubes are filed by
+// that set of literals, and each subset of cube j's is looked up, when cube
+// j has few such literals and the cubes filed there are few.
+class unate_candidates {
+ public:
+  unate_candidates(std::size_t var_count, const std::vector<literal>& cube_literals,
+                   const std::vector<std::size_t>& first_literal)
+      : literals(cube_literals),
+        first(first_literal),
+        ways(var_count, 0),
+        present(first_literal.size() - 1, 1),
+        in_cube(var_count, 2)
+  {
+    const std::size_t cubes = first.size() - 1;
+    for (const literal& l : literals)
+      ways[static_cast<std::size_t>(l.var)] |= static_cast<char>(1 << l.value);
+    filed.reserve(cubes);
+    for (std::size_t c = 0; c < cubes; c++) {
+      std::uint64_t key = 0;
+      for (std::size_t k = first[c]; k < first[c + 1]; k++)
+        if (unate(literals[k].var)) key ^= key_of(literals[k]);
+      filed.push_back(std::make_pair(key, c));
+    }
+    std::sort(filed.begin(), filed.end());
+  }
+  void drop(std::size_t c) { present[c] = 0; }
+  // The present cubes other than j that agree with cube j and whose
+  // literals on unate variables are all cube j's, into found; false when
+  // finding them would take more than a few steps per literal of cube j.
+  bool find(std::size_t j, std::vector<std::size_t>& found)
+  {
+    found.clear();
+    own.clear();
+    for (std::size_t k = first[j]; k < first[j + 1]; k++)
+      if (unate(literals[k].var)) own.push_back(key_of(literals[k]));
+    if (own.size() > kMostLiterals) return false;
+    std::size_t budget = kStepsPerLiteral * (first[j + 1] - first[j] + 1);
+    for (std::size_t k = first[j]; k < first[j + 1]; k++)
+      in_cube[static_cast<std::size_t>(literals[k].var)] = static_cast<char>(literals[k].value);
+    // every subset of cube j's unate literals, in Gray code order
+    std::uint64_t key = 0;
+    bool within = true;
+    const std::size_t subsets = std::size_t{1} << own.size();
+    for (std::size_t i = 0; within && i < subsets; i++) {
+      if (i > 0) key ^= own[static_cast<std::size_t>(__builtin_ctzll(i))];
+      auto at = std::lower_bound(filed.begin(), filed.end(), std::make_pair(key, std::size_t{0}));
+      for (; within && at != filed.end() && at->first == key; ++at) within = consider(j, at->second, found, budget);
+    }
+    for (std::size_t k = first[j]; k < first[j + 1]; k++)
+      in_cube[static_cast<std::size_t>(literals[k].var)] = 2;
+    return within;
+  }
+
+ private:
+  static constexpr std::size_t kMostLiterals = 12;
+  static constexpr std::size_t kStepsPerLiteral = 256;
+  bool unate(long var) const { return ways[static_cast<std::size_t>(var)] != 3; }
+  static std::uint64_t key_of(const literal& l)
+  {
+    std::uint64_t h = (static_cast<std::uint64_t>(l.var) << 1 | static_cast<std::uint64_t>(l.value)) + 1;
+    h *= bdd_hash_multiplier;
+    h ^= h >> 29;
+    h *= 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 32);
+  }
+  // c joins found when none of its literals is against cube j and each
+  // of them on a unate variable is cube j's (the key may collide); false
+  // when the budget is spent
+  bool consider(std::size_t j, std::size_t c, std::vector<std::size_t>& found, std::size_t& budget)
+  {
+    if (c == j || !present[c]) return true;
+    for (std::size_t k = first[c]; k < first[c + 1]; k++) {
+      if (budget-- == 0) return false;
+      const char v = in_cube[static_cast<std::size_t>(literals[k].var)];
+      if (v == 2 ? unate(literals[k].var) : v != literals[k].value) return true;
+    }
+    found.push_back(c);
+    return true;
+  }
+
+  const std::vector<literal>& literals;
+  const std::vector<std::size_t>& first;
+  std::vector<char> ways;  // per variable: 1 taken as 0, 2 taken as 1, 3 both
+  std::vector<char> present;
+  std::vector<char> in_cube;  // cube j's literals
+  std::vector<std::pair<std::uint64_t, std::size_t>> filed;  // the cubes by their unate literals
+  std::vector<std::uint64_t> own;  // the keys of cube j's unate literals
 };
 
 // Whether the union of a few functions is 1 wherever a literal vector
@@ -1262,7 +1461,9 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   // which a walk of their unions under the cube's literals tells without
   // making their union. A cube that another of them repeats goes at once,
   // and the point moved from cube to cube keeps one at once when it lies
-  // in no other.
+  // in no other, or in no other once moved off a few of them. Where the
+  // variables that the cube leaves free are unate among the cubes, only
+  // the few others without a literal on them are walked.
   //
   // The others are held as two running unions, of the cubes after j (made
   // from the last cube) and of those kept before it, when the cover has
@@ -1330,34 +1531,50 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   std::vector<literal> cube;   // the method-0 cube j, entered in values
   std::vector<literal> point;  // the variables the point fixes besides
   tracked_point moved(static_cast<std::size_t>(m->var_number), widened, widened_first);
+  unate_candidates unate(static_cast<std::size_t>(m->var_number), widened, widened_first);
+  std::vector<std::size_t> found;  // the others that unate leaves to test
+  // The point follows the method-0 cubes only where it is asked: a cover
+  // whose cubes widen into a few repeated ones moves it once per cube kept
+  // or tested, not once per copy.
+  std::vector<literal> at_point;  // the method-0 cube the point was last moved into
+  std::size_t point_shared = 0;   // its beginning that the cubes since have kept
   for (std::size_t j = 0; j < n; j++) {
     const cube_record& r = records[j];
-    for (std::size_t i = r.shared; i < cube.size(); i++) {
+    for (std::size_t i = r.shared; i < cube.size(); i++)
       values[static_cast<std::size_t>(cube[i].var)] = 2;
-      moved.move(cube[i].var, 2);
-    }
     cube.resize(r.shared);
+    point_shared = std::min(point_shared, r.shared);
     for (std::size_t i = 0; i < r.count; i++) {
       const literal& l = added[r.first + i];
       cube.push_back(l);
       values[static_cast<std::size_t>(l.var)] = l.value;
-      moved.move(l.var, l.value);
     }
     std::size_t& repeated = *copies.find(out[j].node_ptr, out[j].link);
     if (repeated > 1) {
       --repeated;
       out[j] = m->Bdd_zero();
       moved.drop(j);
+      unate.drop(j);
       continue;
     }
-    if (moved.alone_in(j)) {
+    for (std::size_t i = point_shared; i < at_point.size(); i++) moved.move(at_point[i].var, 2);
+    at_point.resize(point_shared);
+    for (std::size_t i = point_shared; i < cube.size(); i++) {
+      moved.move(cube[i].var, cube[i].value);
+      at_point.push_back(cube[i]);
+    }
+    point_shared = cube.size();
+    if (moved.alone_in(j) || moved.alone_once_moved(j)) {
       keep(j);
       continue;
     }
     pieces.clear();
     const auto add = [&](const bdd& u) { pieces.push_back(node_fn{u.node_ptr, u.link}); };
     bool kept;
-    if (running) {
+    if (unate.find(j, found)) {
+      for (const std::size_t c : found) add(out[c]);
+      kept = !covers_widened(j);
+    } else if (running) {
       add(running_kept);
       add(suffix[j + 1]);
       kept = !covers_widened(j);
@@ -1395,6 +1612,7 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     } else {
       out[j] = m->Bdd_zero();
       moved.drop(j);
+      unate.drop(j);
     }
   }
   int kept = 0;

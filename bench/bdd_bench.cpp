@@ -15,8 +15,13 @@
 // of 0, 1 and - over n inputs (0), a row of n - 3 literals beside a row of 3
 // others (1), a row with a literal at every fourth of n inputs, the first 0,
 // beside the rows -..-111 and 1-..-0 (2), a lone row of n literals (3);
-// shapes 1 and 2 as they are and complemented, 3 complemented. The wide shapes should grow with their cover, the random
-// rows stay as cheap as the cover's own unions.
+// shapes 1 and 2 as they are and complemented, 3 complemented; a row 1010...
+// over half of n inputs beside 30 rows of 3 literals drawn from the last 12
+// inputs (4), as it is and complemented. The order of the inputs varies too
+// (the short rows' inputs last, where the byte order of plain names puts
+// them, first, or among the wide row's). The wide shapes should grow with
+// their cover in every order, the random rows stay as cheap as the cover's
+// own unions.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -231,11 +236,35 @@ void covers(benchmark::State& state)
   state.SetLabel(std::string(parity ? "parity" : "cube") + " method " + std::to_string(method));
 }
 
-// The function of a gate shape (see the head of the file) over n inputs.
-bdd gate_function(bddpp_manager& m, int shape, int n, int rows, bool complement)
+// The order in which the inputs of a gate shape are made, as their names
+// would set it: 0 as numbered (the short rows' inputs last), 1 the byte
+// order of the names x0, x1, x10, ..., 2 the short rows' inputs first, 3
+// the short rows' inputs before the last 20 of the wide row's.
+std::vector<int> input_order(int n, int order, int short_inputs, int wide_width)
 {
-  std::vector<bdd> x;
-  for (int i = 0; i < n; ++i) x.push_back(m.New_var_last("x" + std::to_string(i)));
+  std::vector<int> made;
+  for (int i = 0; i < n; ++i) made.push_back(i);
+  const auto is_short = [&](int i) { return i >= n - short_inputs; };
+  if (order == 1)
+    std::sort(made.begin(), made.end(),
+              [](int a, int b) { return "x" + std::to_string(a) < "x" + std::to_string(b); });
+  if (order == 2) std::stable_partition(made.begin(), made.end(), is_short);
+  if (order == 3) {
+    made.erase(made.end() - short_inputs, made.end());
+    for (int i = n - short_inputs; i < n; ++i)
+      made.insert(made.begin() + std::max(0, wide_width - 20) + (i - (n - short_inputs)), i);
+  }
+  return made;
+}
+
+// The function of a gate shape (see the head of the file) over n inputs.
+bdd gate_function(bddpp_manager& m, int shape, int n, int rows, bool complement, int order)
+{
+  const int short_inputs = shape == 4 ? 12 : shape == 0 || shape == 3 ? 0 : 3;
+  const int wide_width = shape == 4 ? n / 2 : n - short_inputs;
+  std::vector<bdd> x(static_cast<std::size_t>(n));
+  for (int i : input_order(n, order, short_inputs, wide_width))
+    x[static_cast<std::size_t>(i)] = m.New_var_last("x" + std::to_string(i));
   const auto literal = [&](int i, bool one) { return one ? x[i] : m.Bdd_not(x[i]); };
   bdd f = m.Bdd_zero();
   if (shape == 0) {
@@ -250,40 +279,63 @@ bdd gate_function(bddpp_manager& m, int shape, int n, int rows, bool complement)
     }
     return m.Bdd_not(f);
   }
-  // built from the last literal up: each step adds one node
   bdd wide = m.Bdd_one();
   if (shape == 3) {
     for (int i = n - 1; i >= 0; --i) wide = m.Bdd_and(literal(i, i % 2 == 0), wide);
     return complement ? m.Bdd_not(wide) : wide;
   }
-  for (int i = (shape == 1 ? n - 3 : n) - 1; i >= 0; --i)
+  if (shape == 4) {
+    for (int i = 0; i < wide_width; ++i) wide = m.Bdd_and(wide, literal(i, i % 2 == 0));
+    f = wide;
+    std::mt19937 rng(1);
+    for (int r = 0; r < 30; ++r) {
+      std::vector<int> pool;
+      for (int i = n - short_inputs; i < n; ++i) pool.push_back(i);
+      bdd row = m.Bdd_one();
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t at = rng() % pool.size();
+        row = m.Bdd_and(row, literal(pool[at], rng() % 2 == 1));
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      f = m.Bdd_or(f, row);
+    }
+    return complement ? m.Bdd_not(f) : f;
+  }
+  for (int i = wide_width - 1; i >= 0; --i)
     if (shape == 1 || i % 4 == 0) wide = m.Bdd_and(literal(i, shape == 1 || i != 0), wide);
   f = m.Bdd_or(wide, m.Bdd_and(x[n - 3], m.Bdd_and(x[n - 2], x[n - 1])));
   if (shape == 2) f = m.Bdd_or(f, m.Bdd_and(x[0], m.Bdd_not(x[n - 1])));
   return complement ? m.Bdd_not(f) : f;
 }
 
-// Args: shape, n, rows (shape 0) or complemented (shapes 1, 2).
+// Args: shape, n, rows (shape 0) or complemented (the others), order of the inputs.
 void gate_covers(benchmark::State& state)
 {
   const int shape = static_cast<int>(state.range(0));
   const int n = static_cast<int>(state.range(1));
   const int rows = static_cast<int>(state.range(2));
-  time_cover(state, 1, [&](bddpp_manager& m) { return gate_function(m, shape, n, rows, rows != 0); });
+  const int order = static_cast<int>(state.range(3));
+  time_cover(state, 1,
+             [&](bddpp_manager& m) { return gate_function(m, shape, n, rows, rows != 0, order); });
   static const char* const names[] = {"not random rows", "row beside 3", "sparse row beside 2",
-                                      "lone row"};
-  state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : ""));
+                                      "lone row", "row beside 30 rows over 12"};
+  static const char* const orders[] = {"", ", name order", ", short rows first",
+                                       ", short rows inside"};
+  state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : "") +
+                 orders[order]);
 }
 
 }  // namespace
 
 BENCHMARK(gate_covers)
-    ->Args({0, 20, 25})
-    ->Args({0, 20, 50})
-    ->Args({0, 20, 100})
-    ->Args({0, 100, 10})
-    ->ArgsProduct({{1, 2}, {1000, 2000, 4000}, {0, 1}})
-    ->ArgsProduct({{3}, {1000, 4000, 16000}, {1}})
+    ->Args({0, 20, 25, 0})
+    ->Args({0, 20, 50, 0})
+    ->Args({0, 20, 100, 0})
+    ->Args({0, 100, 10, 0})
+    ->ArgsProduct({{1, 2}, {1000, 2000, 4000}, {0, 1}, {0}})
+    ->ArgsProduct({{3}, {1000, 4000, 16000}, {1}, {0}})
+    ->ArgsProduct({{1}, {2000, 4000, 8000}, {0, 1}, {1, 3}})
+    ->ArgsProduct({{4}, {1000, 2000, 4000}, {0, 1}, {0, 1, 2, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -415,19 +415,53 @@ TEST(BddSopReference, MethodOneAsBeforeOnRandomAndWideFunctions)
 // Gates as a netlist gives them: rows of 0, 1 and - over the inputs, and
 // wide rows beside short ones. Covers of many cubes over few variables
 // and covers of few cubes over many variables are held in different ways
-// for the redundancy test; each must be the cover it was.
+// for the redundancy test; each must be the cover it was. The order of the
+// inputs follows their names, so the short rows' inputs can fall anywhere:
+// after the wide row's, before them, among them, or where the byte order
+// of plain names x0, x1, x10, ... puts them.
+enum class input_order { numbered, names, short_first, short_inside };
+
 struct gate_shape {
   const char* what;
   int inputs;
-  int kind;  // 0: random rows, 1: a wide row beside a row of 3 others, 2: a sparse wide row
+  // 0: random rows, 1: a wide row beside a row of 3 others, 2: a sparse
+  // wide row, 3: a row 1010... over half the inputs beside 30 rows of 3
+  // literals drawn from the last 12 inputs
+  int kind;
   int rows;
   std::uint32_t seed;
   bool complement;
+  input_order order = input_order::numbered;
+
+  // the inputs of the short rows
+  bool short_row_input(int i) const
+  {
+    return kind == 3 ? i >= inputs - 12 : kind == 1 || kind == 2 ? i >= inputs - 3 : false;
+  }
+  std::vector<int> creation_order() const
+  {
+    std::vector<int> order_of;
+    for (int i = 0; i < inputs; i++) order_of.push_back(i);
+    const auto name = [](int i) { return "x" + std::to_string(i); };
+    if (order == input_order::names)
+      std::sort(order_of.begin(), order_of.end(), [&](int a, int b) { return name(a) < name(b); });
+    if (order == input_order::short_first)
+      std::stable_partition(order_of.begin(), order_of.end(), [&](int i) { return short_row_input(i); });
+    if (order == input_order::short_inside) {
+      std::vector<int> wide, short_rows;
+      for (int i : order_of) (short_row_input(i) ? short_rows : wide).push_back(i);
+      const int wide_width = kind == 3 ? inputs / 2 : static_cast<int>(wide.size());
+      const auto at = wide.begin() + std::max(0, wide_width - 20);
+      wide.insert(at, short_rows.begin(), short_rows.end());
+      order_of = wide;
+    }
+    return order_of;
+  }
 
   bdd build(bddpp_manager& m) const
   {
-    std::vector<bdd> x;
-    for (int i = 0; i < inputs; i++) x.push_back(m.New_var_last("x" + std::to_string(i)));
+    std::vector<bdd> x(static_cast<size_t>(inputs));
+    for (int i : creation_order()) x[static_cast<size_t>(i)] = m.New_var_last("x" + std::to_string(i));
     const auto literal = [&](int i, int value) {
       return value == 1 ? x[static_cast<size_t>(i)] : m.Bdd_not(x[static_cast<size_t>(i)]);
     };
@@ -439,6 +473,22 @@ struct gate_shape {
         for (int i = 0; i < inputs; i++) {
           const std::uint32_t v = rng() % 3;
           if (v < 2) row = m.Bdd_and(row, literal(i, static_cast<int>(v)));
+        }
+        f = m.Bdd_or(f, row);
+      }
+    } else if (kind == 3) {
+      bdd wide = m.Bdd_one();
+      for (int i = 0; i < inputs / 2; i++) wide = m.Bdd_and(wide, literal(i, i % 2 == 0 ? 1 : 0));
+      f = wide;
+      std::mt19937 rng(seed);
+      for (int r = 0; r < 30; r++) {
+        bdd row = m.Bdd_one();
+        std::vector<int> pool;
+        for (int i = inputs - 12; i < inputs; i++) pool.push_back(i);
+        for (int k = 0; k < 3; k++) {
+          const size_t at = rng() % pool.size();
+          row = m.Bdd_and(row, literal(pool[at], static_cast<int>(rng() % 2)));
+          pool.erase(pool.begin() + static_cast<long>(at));
         }
         f = m.Bdd_or(f, row);
       }
@@ -476,6 +526,20 @@ TEST(BddSopReference, MethodOneAsBeforeOnGateShapes)
       {"a sparse row of 48 inputs beside 2", 48, 2, 0, 0, false},
       {"not a sparse row of 48 inputs beside 2", 48, 2, 0, 0, true},
       {"not a sparse row of 160 inputs beside 2", 160, 2, 0, 0, true},
+      // the short rows' inputs elsewhere in the order
+      {"not a row of 117 beside 3, inputs in name order", 120, 1, 0, 0, true, input_order::names},
+      {"a row of 117 beside 3, inputs in name order", 120, 1, 0, 0, false, input_order::names},
+      {"not a row of 117 beside 3, the 3 first", 120, 1, 0, 0, true, input_order::short_first},
+      {"not a row of 117 beside 3, the 3 inside", 120, 1, 0, 0, true, input_order::short_inside},
+      {"a row of 117 beside 3, the 3 inside", 120, 1, 0, 0, false, input_order::short_inside},
+      {"not a sparse row of 160 beside 2, name order", 160, 2, 0, 0, true, input_order::names},
+      // a wide row beside short rows over a pool of inputs
+      {"a row of 40 beside 30 rows of 3", 80, 3, 0, 11, false},
+      {"not a row of 40 beside 30 rows of 3", 80, 3, 0, 11, true},
+      {"not a row of 50 beside 30 rows of 3, name order", 100, 3, 0, 12, true, input_order::names},
+      {"a row of 50 beside 30 rows of 3, name order", 100, 3, 0, 12, false, input_order::names},
+      {"not a row of 40 beside 30 rows of 3, pool first", 80, 3, 0, 13, true, input_order::short_first},
+      {"not a row of 40 beside 30 rows of 3, pool inside", 80, 3, 0, 14, true, input_order::short_inside},
   };
   for (const gate_shape& s : shapes) {
     bddpp_manager m;
