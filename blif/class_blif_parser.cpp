@@ -159,7 +159,8 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
   } else if (at_end) {
     why = "unexpected end of the file";
   } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
-    why = "unexpected end of line (a line of blanks or of ignored characters ends a .names block)";
+    why = "unexpected end of line (a line of blanks or of ignored characters ends a " +
+          blif_line_kind() + ")";
   } else {
     why = "unexpected \"" + std::string(text) + "\"";
   }

@@ -73,6 +73,12 @@ std::string blif_ignored_on_line(int line);  // those of one line, "" when none
 // has it, cut after 64 bytes with "..."; "" when none.
 std::string blif_directive_on_line(int line);
 int blif_first_directive_line();  // the first line that has one, 0 when none
+// The kind of line that the token matched last belongs to, as the messages
+// name it: that of the last directive met (".model line", ".inputs line",
+// ".outputs line", ".latch line", ".names line", ".end line"), or "cover row"
+// for a line after a .names line; a line end belongs to the line it ends.
+// "line" before any directive.
+std::string blif_line_kind();
 // The keyword of the first directive met that did not begin its line (after
 // another word of the line, or of the line a backslash joined to it), and
 // its line; "" and 0 when none.

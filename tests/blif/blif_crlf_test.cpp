@@ -99,6 +99,9 @@ struct twin_case {
   const char* label;
   const char* lf;
   int lf_status;  // what the LF file gives, which the CR LF file must give too
+  // When given, a line that the LF file's standard error holds (and so the
+  // CR LF file's too), "t.blif:" and its line number first.
+  const char* message = nullptr;
 };
 
 const twin_case kTwins[] = {
@@ -125,9 +128,13 @@ const twin_case kTwins[] = {
     {"names_continued_over_a_comment_line",
      ".model m\n.inputs a\n.outputs z\n.names a z\\\n# the row\n1 1\n.end\n", 0},
     {"inputs_continued_over_a_line_of_blanks",
-     ".model m\n.inputs a \\\n  \nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1},
+     ".model m\n.inputs a \\\n  \nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1,
+     "t.blif:4: unexpected end of line (a line of blanks or of ignored characters ends a .inputs "
+     "line)"},
     {"inputs_continued_over_a_comment_line",
-     ".model m\n.inputs a \\\n# b\nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1},
+     ".model m\n.inputs a \\\n# b\nb\n.outputs z\n.names a b z\n11 1\n.end\n", 1,
+     "t.blif:4: unexpected end of line (a line of blanks or of ignored characters ends a .inputs "
+     "line)"},
     {"outputs_continued_over_a_line_of_blanks",
      ".model m\n.inputs a b\n.outputs z \\\n \n.names a b z\n11 1\n.end\n", 0},
     {"row_continued_over_a_line_of_blanks",
@@ -135,9 +142,17 @@ const twin_case kTwins[] = {
     {"row_continued_over_a_comment_line",
      ".model m\n.inputs a b\n.outputs z\n.names a b z\n1\\\n#\n1 1\n.end\n", 1},
     {"latch_continued_over_a_line_of_blanks",
-     ".model m\n.inputs a\n.outputs q\n.latch a \\\n  \nq 0\n.end\n", 1},
+     ".model m\n.inputs a\n.outputs q\n.latch a \\\n  \nq 0\n.end\n", 1,
+     "t.blif:6: unexpected end of line (a line of blanks or of ignored characters ends a .latch "
+     "line)"},
     {"latch_continued_over_a_comment_line",
-     ".model m\n.inputs a\n.outputs q\n.latch a q \\\n# value\n1\n.end\n", 1},
+     ".model m\n.inputs a\n.outputs q\n.latch a q \\\n# value\n1\n.end\n", 1,
+     "t.blif:6: unexpected end of line (a line of blanks or of ignored characters ends a .latch "
+     "line)"},
+    {"names_continued_over_a_line_of_blanks_before_its_names",
+     ".model m\n.inputs a\n.outputs z\n.names \\\n \na z\n1 1\n.end\n", 1,
+     "t.blif:5: unexpected end of line (a line of blanks or of ignored characters ends a .names "
+     "line)"},
     // Empty .inputs and .outputs lists (refused), at a line end, before a
     // comment, and continued over a line of blanks (which ends the line) or
     // an empty line into the next directive (which then does not begin its
@@ -166,12 +181,16 @@ const twin_case kTwins[] = {
 class CrlfTwin : public ::testing::TestWithParam<twin_case> {};
 
 // Runs the LF text and its carriage-return twin, and compares what they give.
-void expect_twins(const std::string& lf_text, const std::string& cr_text, int lf_status)
+void expect_twins(const std::string& lf_text, const std::string& cr_text, int lf_status,
+                  const char* message = nullptr)
 {
   fs::path lf_dir, crlf_dir;
   const run_result lf = run_on(lf_text, lf_dir);
   const run_result crlf = run_on(cr_text, crlf_dir);
   EXPECT_EQ(lf.status, lf_status) << lf.err;
+  if (message != nullptr) {
+    EXPECT_NE(lf.err.find(std::string(message) + "\n"), std::string::npos) << lf.err;
+  }
   EXPECT_EQ(crlf.status, lf.status) << crlf.err;
   EXPECT_EQ(crlf.err, lf.err);
   EXPECT_EQ(crlf.out, lf.out);
@@ -192,7 +211,7 @@ void expect_twins(const std::string& lf_text, const std::string& cr_text, int lf
 TEST_P(CrlfTwin, ReadsAsItsLfTwin)
 {
   const twin_case& c = GetParam();
-  expect_twins(c.lf, crlf_of(c.lf), c.lf_status);
+  expect_twins(c.lf, crlf_of(c.lf), c.lf_status, c.message);
 }
 
 // Without its last line feed ("sed 's/$/\r/'" on a file that has none), the
@@ -203,7 +222,7 @@ TEST_P(CrlfTwin, CarriageReturnBeforeTheEndOfTheFileEndsTheLine)
   const twin_case& c = GetParam();
   std::string lines = c.lf;
   while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-  expect_twins(lines + "\n", crlf_of(lines) + "\r", c.lf_status);
+  expect_twins(lines + "\n", crlf_of(lines) + "\r", c.lf_status, c.message);
 }
 
 TEST(CrlfTwinAtTheEnd, CarriageReturnsRightBeforeTheEnd)

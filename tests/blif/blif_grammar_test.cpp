@@ -474,7 +474,45 @@ const syntax_case kSyntax[] = {
     SYNTAX(
         "names_without_names", ".model m\n.names\n1\n.end\n",
         "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
-        "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names block)"),
+        "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names line)"),
+    // A line of blanks or a comment line after a backslash ends the line
+    // that the backslash continues: the next words stand on a line of their
+    // own, whose end the grammar does not expect. The message names the
+    // kind of the continued line.
+    SYNTAX("inputs_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a \\\n  \nb\n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:4: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".inputs line)"),
+    SYNTAX("outputs_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a b\n.outputs z \\\n \ny\n.names a b z\n11 1\n.names a y\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".outputs line)"),
+    SYNTAX("model_continued_over_a_line_of_blanks",
+           ".model \\\n\t\nm\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".model line)"),
+    // After a .names block: the kind is the .latch line's, not a row's.
+    SYNTAX("latch_after_a_block_continued_over_a_comment_line",
+           ".model m\n.inputs a\n.outputs q\n.names a n\n1 1\n.latch n q \\\n# value\n1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:8: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".latch line)"),
+    SYNTAX("names_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a\n.outputs z\n.names \\\n \na z\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
+           "{f}:5: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".names line)"),
+    // A line of stray characters continued over a line of blanks, where a
+    // row may begin: the line end met is the blank line's.
+    {"stray_row_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n% \\\n \n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:7: unexpected end of line (a line of blanks or of ignored characters ends a cover "
+     "row)\n"
+     "{f}:6: 1 character that starts no token, on this line (\"%\"); the .log holds them all\n"},
     // A directive begins its line; other readers take the rest of the line
     // as arguments of the first directive, so the file is refused.
     {"keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",

@@ -29,6 +29,7 @@ struct scan_result {
   std::vector<std::string> idents;  // texts of the identifiers, in order
   std::vector<int> lines;           // line of each token
   std::string log;
+  std::string kind;  // the kind of line of the last token
 };
 
 scan_result scan(const std::string& text)
@@ -44,6 +45,7 @@ scan_result scan(const std::string& text)
     if (code == ID) r.idents.push_back(lexer.YYText());
   }
   r.log = log.str();
+  r.kind = blif_line_kind();
   return r;
 }
 
@@ -51,6 +53,9 @@ struct token_case {
   const char* label;
   const char* text;
   std::vector<int> codes;
+  // When given, the kind of line that the last token belongs to, as the
+  // reader's messages name it.
+  const char* kind = nullptr;
 };
 
 const token_case kTokens[] = {
@@ -87,6 +92,25 @@ const token_case kTokens[] = {
     {"continuation_over_a_line_of_blanks", ".names a \\\n \nb\n", {NAMES, ID, NL, ID, NL}},
     {"continuation_over_a_comment_line", ".names a \\\n# c\nb\n", {NAMES, ID, NL, ID, NL}},
     {"comment_after_the_backslash", ".names a \\ # c\n\nb\n", {NAMES, ID, ID, NL}},
+    // The kind of line that a line end ends, where a line of blanks or a
+    // comment line ended the line a backslash continues: the words after
+    // it are still in that kind of line, the lines after a .names line are
+    // rows (one that holds no token too), and a directive starts its own.
+    {"line_of_blanks_ends_a_continued_model_line", ".model \\\n \nm\n", {MODEL, ID, NL},
+     ".model line"},
+    {"line_of_blanks_ends_a_continued_inputs_line", ".inputs a \\\n\t\nb\n",
+     {INPUTS, ID, ID, NL}, ".inputs line"},
+    {"comment_line_ends_a_continued_outputs_line", ".outputs a \\\n# b\nb\n",
+     {OUTPUTS, ID, ID, NL}, ".outputs line"},
+    {"comment_line_ends_a_continued_latch_line_after_rows",
+     ".names a n\n1 1\n.latch n q \\\n# v\n1\n",
+     {NAMES, ID, ID, NL, ONE, ONE, NL, LATCH, ID, ID, ONE, NL}, ".latch line"},
+    {"line_of_blanks_ends_a_continued_names_line", ".inputs a\n.names \\\n \n", {INPUTS, ID, NAMES, NL},
+     ".names line"},
+    {"line_of_blanks_ends_a_continued_row", ".names a\n1 \\\n \n", {NAMES, ID, NL, ONE, NL},
+     "cover row"},
+    {"line_of_blanks_ends_a_row_of_no_token", ".names a\n% \\\n \n", {NAMES, ID, NL, NL},
+     "cover row"},
     // A directive is a whole word: one that goes on past the keyword is a
     // "." that starts no token and the rest of the word.
     {"keyword_glued_to_letters", ".namesfoo\n", {ID}},
@@ -128,7 +152,11 @@ class BlifScannerTokens : public ::testing::TestWithParam<token_case> {};
 
 TEST_P(BlifScannerTokens, GivesTheGrammarTokens)
 {
-  EXPECT_EQ(scan(GetParam().text).codes, GetParam().codes);
+  const scan_result r = scan(GetParam().text);
+  EXPECT_EQ(r.codes, GetParam().codes);
+  if (GetParam().kind != nullptr) {
+    EXPECT_EQ(r.kind, GetParam().kind);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerTokens, ::testing::ValuesIn(kTokens),
