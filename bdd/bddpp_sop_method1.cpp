@@ -1463,7 +1463,8 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   // and the point moved from cube to cube keeps one at once when it lies
   // in no other, or in no other once moved off a few of them. Where the
   // variables that the cube leaves free are unate among the cubes, only
-  // the few others without a literal on them are walked.
+  // the few others without a literal on them are walked (when the others
+  // are not held as running unions, which cost no more than that).
   //
   // The others are held as two running unions, of the cubes after j (made
   // from the last cube) and of those kept before it, when the cover has
@@ -1571,7 +1572,7 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     pieces.clear();
     const auto add = [&](const bdd& u) { pieces.push_back(node_fn{u.node_ptr, u.link}); };
     bool kept;
-    if (unate.find(j, found)) {
+    if (!running && unate.find(j, found)) {
       for (const std::size_t c : found) add(out[c]);
       kept = !covers_widened(j);
     } else if (running) {

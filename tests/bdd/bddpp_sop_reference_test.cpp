@@ -426,7 +426,8 @@ struct gate_shape {
   int inputs;
   // 0: random rows, 1: a wide row beside a row of 3 others, 2: a sparse
   // wide row, 3: a row 1010... over half the inputs beside 30 rows of 3
-  // literals drawn from the last 12 inputs
+  // literals drawn from the last 12 inputs, 4: two rows of ones, over the
+  // even and over the odd inputs
   int kind;
   int rows;
   std::uint32_t seed;
@@ -476,6 +477,11 @@ struct gate_shape {
         }
         f = m.Bdd_or(f, row);
       }
+    } else if (kind == 4) {
+      bdd rows[2] = {m.Bdd_one(), m.Bdd_one()};
+      for (int i = 0; i < inputs; i++)
+        rows[i % 2] = m.Bdd_and(rows[i % 2], x[static_cast<size_t>(i)]);
+      f = m.Bdd_or(rows[0], rows[1]);
     } else if (kind == 3) {
       bdd wide = m.Bdd_one();
       for (int i = 0; i < inputs / 2; i++) wide = m.Bdd_and(wide, literal(i, i % 2 == 0 ? 1 : 0));
@@ -540,6 +546,9 @@ TEST(BddSopReference, MethodOneAsBeforeOnGateShapes)
       {"a row of 50 beside 30 rows of 3, name order", 100, 3, 0, 12, false, input_order::names},
       {"not a row of 40 beside 30 rows of 3, pool first", 80, 3, 0, 13, true, input_order::short_first},
       {"not a row of 40 beside 30 rows of 3, pool inside", 80, 3, 0, 14, true, input_order::short_inside},
+      // two wide rows: their inputs alternate, or follow the names' order
+      {"not two rows of 30 over alternate inputs", 60, 4, 0, 0, true},
+      {"not two rows of 30 over alternate inputs, name order", 60, 4, 0, 0, true, input_order::names},
   };
   for (const gate_shape& s : shapes) {
     bddpp_manager m;
