@@ -368,15 +368,15 @@ class var_changes {
   std::uint32_t now = 0;
 };
 
+// free variables before a literal that are crossed at once
+const long kLongRun = 16;
+
 // The nodes at or below a level that a function reaches through the
 // variables above it, all taken both ways, when they are few: a run of
 // variables that a cube leaves free is crossed at once. They depend on the
 // node and the level alone, so they are kept for every cube after. A 0
 // reached within the run is one of them; a 1 is not (every path to it
 // holds).
-// free variables before a literal that are crossed at once
-const long kLongRun = 16;
-
 class run_exits {
  public:
   static constexpr std::size_t kFew = 8;
@@ -480,7 +480,10 @@ class holds_memo {
   holds_memo(bddpp_manager* manager, const int* literal_values,
              const var_changes* lasting = nullptr, run_exits* run_table = nullptr,
              const std::vector<literal>* vector_literals = nullptr)
-      : m(manager), values(literal_values), changes(lasting), runs(run_table),
+      : m(manager),
+        values(literal_values),
+        changes(lasting),
+        runs(run_table),
         literals(vector_literals)
   {
   }
@@ -528,11 +531,11 @@ class holds_memo {
       const bdd_node* n = top.fn.node;
       long read_here = -1;
       const int k = top.next++;
-      const node_fn child = forced(
-          top.exits != kNoRun ? exit_pool[top.exits + static_cast<std::size_t>(k)]
-          : k == 0            ? node_fn{n->then_node, top.fn.link}
-                              : node_fn{n->else_node, top.fn.link * n->else_link_type},
-          read_here);
+      const node_fn child =
+          forced(top.exits != kNoRun ? exit_pool[top.exits + static_cast<std::size_t>(k)]
+                 : k == 0            ? node_fn{n->then_node, top.fn.link}
+                                     : node_fn{n->else_node, top.fn.link * n->else_link_type},
+                 read_here);
       bool ok;
       if (child.node == m->node_one) {
         ok = child.link == 1;
@@ -561,8 +564,8 @@ class holds_memo {
     return true;
   }
   // After a false answer found by a walk (not from the memo, which
-  // clear() empties; a memo without runs): the free variables of a path from the function asked
-  // about to a 0, the walk's own then any below it.
+  // clear() empties; a memo without runs): the free variables of a path
+  // from the function asked about to a 0, the walk's own then any below it.
   void zero_path(std::vector<literal>& path) const
   {
     for (const frame& f : stack)
@@ -616,7 +619,8 @@ class holds_memo {
                                        [](long x, const literal& l) { return x < l.var; });
       const node_fn* first = nullptr;
       std::size_t count = 0;
-      if (at != literals->end() && at->var - var >= kLongRun && runs->of(g, at->var, first, count)) {
+      if (at != literals->end() && at->var - var >= kLongRun &&
+          runs->of(g, at->var, first, count)) {
         const std::size_t begin = exit_pool.size();
         exit_pool.insert(exit_pool.end(), first, first + count);
         stack.push_back(frame{g, 0, static_cast<int>(count), at->var - 1, begin});
@@ -1209,7 +1213,8 @@ class unate_candidates {
     for (std::size_t i = 0; within && i < subsets; i++) {
       if (i > 0) key ^= own[static_cast<std::size_t>(__builtin_ctzll(i))];
       auto at = std::lower_bound(filed.begin(), filed.end(), std::make_pair(key, std::size_t{0}));
-      for (; within && at != filed.end() && at->first == key; ++at) within = consider(j, at->second, found, budget);
+      for (; within && at != filed.end() && at->first == key; ++at)
+        within = consider(j, at->second, found, budget);
     }
     for (std::size_t k = first[j]; k < first[j + 1]; k++)
       in_cube[static_cast<std::size_t>(literals[k].var)] = 2;
@@ -1222,7 +1227,8 @@ class unate_candidates {
   bool unate(long var) const { return ways[static_cast<std::size_t>(var)] != 3; }
   static std::uint64_t key_of(const literal& l)
   {
-    std::uint64_t h = (static_cast<std::uint64_t>(l.var) << 1 | static_cast<std::uint64_t>(l.value)) + 1;
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(l.var) << 1 | static_cast<std::uint64_t>(l.value)) + 1;
     h *= bdd_hash_multiplier;
     h ^= h >> 29;
     h *= 0x9e3779b97f4a7c15ull;
@@ -1247,9 +1253,9 @@ class unate_candidates {
   const std::vector<std::size_t>& first;
   std::vector<char> ways;  // per variable: 1 taken as 0, 2 taken as 1, 3 both
   std::vector<char> present;
-  std::vector<char> in_cube;  // cube j's literals
+  std::vector<char> in_cube;                                 // cube j's literals
   std::vector<std::pair<std::uint64_t, std::size_t>> filed;  // the cubes by their unate literals
-  std::vector<std::uint64_t> own;  // the keys of cube j's unate literals
+  std::vector<std::uint64_t> own;                            // the keys of cube j's unate literals
 };
 
 // Whether the union of a few functions is 1 wherever a literal vector
@@ -1532,7 +1538,11 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
   std::vector<literal> cube;   // the method-0 cube j, entered in values
   std::vector<literal> point;  // the variables the point fixes besides
   tracked_point moved(static_cast<std::size_t>(m->var_number), widened, widened_first);
-  unate_candidates unate(static_cast<std::size_t>(m->var_number), widened, widened_first);
+  // not where the others are running unions, which cost no more
+  std::unique_ptr<unate_candidates> unate;
+  if (!running)
+    unate.reset(
+        new unate_candidates(static_cast<std::size_t>(m->var_number), widened, widened_first));
   std::vector<std::size_t> found;  // the others that unate leaves to test
   // The point follows the method-0 cubes only where it is asked: a cover
   // whose cubes widen into a few repeated ones moves it once per cube kept
@@ -1555,7 +1565,7 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
       --repeated;
       out[j] = m->Bdd_zero();
       moved.drop(j);
-      unate.drop(j);
+      if (unate) unate->drop(j);
       continue;
     }
     for (std::size_t i = point_shared; i < at_point.size(); i++) moved.move(at_point[i].var, 2);
@@ -1572,7 +1582,7 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     pieces.clear();
     const auto add = [&](const bdd& u) { pieces.push_back(node_fn{u.node_ptr, u.link}); };
     bool kept;
-    if (!running && unate.find(j, found)) {
+    if (unate && unate->find(j, found)) {
       for (const std::size_t c : found) add(out[c]);
       kept = !covers_widened(j);
     } else if (running) {
@@ -1613,7 +1623,7 @@ int sop_cover_1(bddpp_manager* m, const bdd& f, std::vector<bdd>& out)
     } else {
       out[j] = m->Bdd_zero();
       moved.drop(j);
-      unate.drop(j);
+      if (unate) unate->drop(j);
     }
   }
   int kept = 0;

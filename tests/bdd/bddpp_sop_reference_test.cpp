@@ -447,7 +447,8 @@ struct gate_shape {
     if (order == input_order::names)
       std::sort(order_of.begin(), order_of.end(), [&](int a, int b) { return name(a) < name(b); });
     if (order == input_order::short_first)
-      std::stable_partition(order_of.begin(), order_of.end(), [&](int i) { return short_row_input(i); });
+      std::stable_partition(order_of.begin(), order_of.end(),
+                            [&](int i) { return short_row_input(i); });
     if (order == input_order::short_inside) {
       std::vector<int> wide, short_rows;
       for (int i : order_of) (short_row_input(i) ? short_rows : wide).push_back(i);
@@ -462,7 +463,8 @@ struct gate_shape {
   bdd build(bddpp_manager& m) const
   {
     std::vector<bdd> x(static_cast<size_t>(inputs));
-    for (int i : creation_order()) x[static_cast<size_t>(i)] = m.New_var_last("x" + std::to_string(i));
+    for (int i : creation_order())
+      x[static_cast<size_t>(i)] = m.New_var_last("x" + std::to_string(i));
     const auto literal = [&](int i, int value) {
       return value == 1 ? x[static_cast<size_t>(i)] : m.Bdd_not(x[static_cast<size_t>(i)]);
     };
@@ -544,11 +546,14 @@ TEST(BddSopReference, MethodOneAsBeforeOnGateShapes)
       {"not a row of 40 beside 30 rows of 3", 80, 3, 0, 11, true},
       {"not a row of 50 beside 30 rows of 3, name order", 100, 3, 0, 12, true, input_order::names},
       {"a row of 50 beside 30 rows of 3, name order", 100, 3, 0, 12, false, input_order::names},
-      {"not a row of 40 beside 30 rows of 3, pool first", 80, 3, 0, 13, true, input_order::short_first},
-      {"not a row of 40 beside 30 rows of 3, pool inside", 80, 3, 0, 14, true, input_order::short_inside},
+      {"not a row of 40 beside 30 rows of 3, pool first", 80, 3, 0, 13, true,
+       input_order::short_first},
+      {"not a row of 40 beside 30 rows of 3, pool inside", 80, 3, 0, 14, true,
+       input_order::short_inside},
       // two wide rows: their inputs alternate, or follow the names' order
       {"not two rows of 30 over alternate inputs", 60, 4, 0, 0, true},
-      {"not two rows of 30 over alternate inputs, name order", 60, 4, 0, 0, true, input_order::names},
+      {"not two rows of 30 over alternate inputs, name order", 60, 4, 0, 0, true,
+       input_order::names},
   };
   for (const gate_shape& s : shapes) {
     bddpp_manager m;
