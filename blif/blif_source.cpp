@@ -19,17 +19,17 @@ const char* kind_of(mode_t mode)
   return "is not a regular file";
 }
 
-}  // namespace
-
-bool read_blif_source(const std::string& path, std::string& text, std::string& reason,
-                      bool& missing)
+// The file leaf of folder (a descriptor, or AT_FDCWD with a path), read as
+// read_blif_source says.
+bool read_at(int folder, const std::string& leaf, std::string& text, std::string& reason,
+             bool& missing)
 {
   text.clear();
   reason.clear();
   missing = false;
   // Non-blocking, so that opening a FIFO does not wait for a writer; the
   // kind of file is then read from the opened file itself.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openat(folder, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     missing = error == ENOENT;
@@ -37,7 +37,7 @@ bool read_blif_source(const std::string& path, std::string& text, std::string& r
     // A socket cannot be opened at all, and the system's answer ("No such
     // device or address") does not say what stands there.
     struct stat st;
-    if (error == ENXIO && stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+    if (error == ENXIO && fstatat(folder, leaf.c_str(), &st, 0) == 0 && S_ISSOCK(st.st_mode))
       reason = kind_of(st.st_mode);
     return false;
   }
@@ -68,4 +68,22 @@ bool read_blif_source(const std::string& path, std::string& text, std::string& r
   }
   close(fd);
   return true;
+}
+
+}  // namespace
+
+bool read_blif_source(const std::string& path, std::string& text, std::string& reason,
+                      bool& missing)
+{
+  return read_at(AT_FDCWD, path, text, reason, missing);
+}
+
+bool read_blif_source(int folder, int folder_error, const std::string& leaf, std::string& text,
+                      std::string& reason, bool& missing)
+{
+  if (folder >= 0) return read_at(folder, leaf, text, reason, missing);
+  text.clear();
+  missing = folder_error == ENOENT;
+  reason = std::strerror(folder_error != 0 ? folder_error : EBADF);
+  return false;
 }

@@ -12,4 +12,11 @@
 bool read_blif_source(const std::string& path, std::string& text, std::string& reason,
                       bool& missing);
 
+// The same, for the file leaf of the folder whose descriptor is folder, so
+// that the file read is the one in that folder, whatever its path names
+// meanwhile. A folder of -1 is one that could not be opened, with the errno
+// folder_error: the file is then missing or unreadable as that says.
+bool read_blif_source(int folder, int folder_error, const std::string& leaf, std::string& text,
+                      std::string& reason, bool& missing);
+
 #endif

@@ -315,8 +315,16 @@ bool output_file::open_through(int folder, int folder_error, const std::string& 
   }
   // A link (or a second name) of the input would be replaced without harm,
   // but it says that the user took one file for the other.
+  // The input in the output's folder path is looked at through the same
+  // descriptor, so that both are seen in one folder.
+  const std::size_t input_slash = input_name.rfind('/');
+  const std::size_t input_leaf = input_slash == std::string::npos ? 0 : input_slash + 1;
+  const bool beside = input_name.compare(0, input_leaf, folder_) == 0 &&
+                      input_leaf == folder_.size() && input_leaf < input_name.size();
   struct stat input, entry;
-  if (stat(input_name.c_str(), &input) == 0 && fstatat(folder_fd_, leaf_.c_str(), &entry, 0) == 0 &&
+  const int looked = beside ? fstatat(folder_fd_, input_name.c_str() + input_leaf, &input, 0)
+                            : stat(input_name.c_str(), &input);
+  if (looked == 0 && fstatat(folder_fd_, leaf_.c_str(), &entry, 0) == 0 &&
       entry.st_dev == input.st_dev && entry.st_ino == input.st_ino) {
     release_folder();
     reason = "it is the input file " + diag_printable(input_name);

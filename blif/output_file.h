@@ -112,7 +112,9 @@ class output_file {
   const std::string& refused_name() const { return refused_; }
 
   // Refuses a final name that the rename could not replace (replaceable)
-  // or that is the same file as input_name, then creates the temporary.
+  // or that is the same file as input_name (looked up through the output's
+  // folder descriptor when input_name is in the same folder path), then
+  // creates the temporary.
   // False with the reason when either fails.
   bool open(const std::string& input_name, std::string& reason);
   // As open, then renames the temporary onto the final name at once: the
@@ -234,6 +236,12 @@ class output_files {
   // Opens each in turn, every one even when one fails (refused); the first
   // that fails, with its reason, or null when all are open.
   output_file* open(const std::string& input_name, std::string& reason);
+  // The descriptor of the folder of name's path, as the set holds it for
+  // its outputs of that folder path (opened now if it is not yet), or -1
+  // with the errno of the opening in error. Held to the end of the next
+  // open: a file read through it before then (the input) is in the folder
+  // where the set's outputs land.
+  int folder_of(const std::string& name, int& error);
   // Opens file, which is not one of the set (the .log), in place
   // (output_file::open_in_place) through the folder that the set's outputs
   // of the same folder path are opened through by the next open.

@@ -119,6 +119,14 @@ const output_files::folder_opened& output_files::folder(const std::string& path)
   return folders_.back();
 }
 
+int output_files::folder_of(const std::string& name, int& error)
+{
+  const std::size_t slash = name.rfind('/');
+  const folder_opened& g = folder(slash == std::string::npos ? "" : name.substr(0, slash + 1));
+  error = g.error;
+  return g.fd;
+}
+
 void output_files::release_folders()
 {
   for (const folder_opened& g : folders_)

@@ -115,8 +115,8 @@ run_request parse_options(int argc, char** argv)
 
 // The files of one run: the .blif, the .log (replacing the earlier one at
 // once, then written in place and always kept) and the requested outputs,
-// whole or absent, the .log and the outputs in the one folder that the base
-// name led to when the .log was opened. Every end of a run that got past
+// whole or absent, all in the one folder that the base name led to when
+// the run opened it, before the .blif was read. Every end of a run that got past
 // the options goes through finish or abandon.
 class run_files {
  public:
@@ -171,7 +171,13 @@ std::string read_input(run_files& files)
   bool missing = false;
   bool readable = false;
   try {
-    readable = read_blif_source(files.blif_name, text, reason, missing);
+    // Through the folder that the outputs go to, opened before the read: the
+    // outputs land beside the circuit they were computed from, whatever a
+    // link on the path does during the run.
+    int folder_error = 0;
+    const int folder = files.outputs.folder_of(files.blif_name, folder_error);
+    const std::string leaf = files.blif_name.substr(files.blif_name.rfind('/') + 1);
+    readable = read_blif_source(folder, folder_error, leaf, text, reason, missing);
   } catch (const std::bad_alloc&) {
     release_memory_reserve();
     diag_line("out of memory while reading " + diag_printable(files.blif_name));
@@ -184,8 +190,14 @@ std::string read_input(run_files& files)
   const bool log_open = files.outputs.open_in_place(*log_file(), files.blif_name, log_reason);
   hold_ending_signals(false);
   if (!readable) {
-    fl_show_Smessages(missing ? "file " + diag_printable(files.blif_name) + " not found"
-                              : "cannot read " + diag_printable(files.blif_name) + ": " + reason);
+    std::string message = missing ? "file " + diag_printable(files.blif_name) + " not found"
+                                  : "cannot read " + diag_printable(files.blif_name) + ": " + reason;
+    // "trellex t.blif": the extension is added to the base name, once more.
+    const std::string base = files.blif_name.substr(0, files.blif_name.size() - 5);
+    if (missing && base.size() > 5 && base.compare(base.size() - 5, 5, ".blif") == 0)
+      message += "\nthe base name is given without the extension: trellex " +
+                 diag_printable(base.substr(0, base.size() - 5));
+    fl_show_Smessages(message);
     files.abandon();
   }
   if (!log_open) {

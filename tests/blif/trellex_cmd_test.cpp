@@ -376,6 +376,7 @@ struct missing_case {
   std::string base;
   std::string log;
   std::string shown = {};  // the base as the message shows it, when not as typed
+  std::string hint = {};   // a second line of the message, if any
 };
 
 void PrintTo(const missing_case& c, std::ostream* os)
@@ -392,7 +393,8 @@ TEST_P(MissingBlif, FailsAfterCreatingAnEmptyLog)
   dir.put(kExamples / "parity.blif", "parity");
   run_result r = run_trellex(dir, {c.base, "-doc", "-oc", "-vormel"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "file " + (c.shown.empty() ? c.base : c.shown) + ".blif not found\n");
+  EXPECT_EQ(r.err, "file " + (c.shown.empty() ? c.base : c.shown) + ".blif not found\n" +
+                       (c.hint.empty() ? "" : c.hint + "\n"));
   EXPECT_EQ(r.out, "");
   std::vector<std::string> expected{c.log, "parity.blif"};
   std::sort(expected.begin(), expected.end());
@@ -404,7 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
     Names, MissingBlif,
     ::testing::Values(missing_case{"Absent", "absent", "absent.log"},
                       // The extension is always appended, even to a name that has it.
-                      missing_case{"ExtensionGivenTwice", "parity.blif", "parity.blif.log"},
+                      // and the message says how the base name is given.
+                      missing_case{"ExtensionGivenTwice", "parity.blif", "parity.blif.log", "",
+                                   "the base name is given without the extension: trellex parity"},
                       // A first argument that is neither -h nor -v is a base name.
                       missing_case{"OptionAsBaseName", "-doc", "-doc.log"},
                       // No byte of a name reaches the terminal as a control
@@ -2224,10 +2228,10 @@ void exchanges_wait_for_the_test(int through)
   close(through);
 }
 
-// Lets each exchange that the held command asks for through, as it comes;
+// Lets each call that the held command asks for through, as it comes;
 // before number at, runs meanwhile. True once the command has ended after
 // that one, false when it is not heard of for ten seconds.
-bool let_exchanges_through(int listener, int at, const std::function<void()>& meanwhile)
+bool let_held_calls_through(int listener, int at, const std::function<void()>& meanwhile)
 {
   int count = 0;
   for (;;) {
@@ -2246,6 +2250,114 @@ bool let_exchanges_through(int listener, int at, const std::function<void()>& me
     answer.id = asked.id;
     answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
     if (ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) != 0 && errno != ENOENT) return false;
+  }
+}
+
+// In the command's process, last before it starts: each opening of a
+// folder, of a file to read without waiting or of a new file (not the
+// loader's openings of libraries), and each rename, waits for the test's
+// answer, through a seccomp listener sent over through.
+void file_calls_wait_for_the_test(int through)
+{
+  constexpr unsigned kOpenFlags = seccomp_argument_low_word(2);
+  constexpr unsigned kHeldOpenings = O_PATH | O_DIRECTORY | O_NONBLOCK | O_CREAT;
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 4, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOpenFlags),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kHeldOpenings, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
+  const int listener = static_cast<int>(
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
+  close(listener);
+  close(through);
+}
+
+// The base d/c, where the link d is moved from X to Y (as a deployment
+// moves a link to a new release) just before the run's n-th opening or
+// rename (file_calls_wait_for_the_test), for every n from the first to the
+// last: the reading of c.blif, the .log, each output and each rename. X and
+// Y hold different circuits. The run's .log and outputs always land
+// together beside the c.blif they were computed from, and the other folder
+// keeps its earlier files.
+TEST(TrellexCommand, ARunPublishesBesideTheCircuitItRead)
+{
+  const std::string circuits[] = {read_file(kExamples / "parity.blif"), counter_circuit(2)};
+  std::vector<std::string> expected[2];
+  for (int k = 0; k < 2; ++k) {
+    scratch_dir alone;
+    fs::create_directory(alone.path() / "d");
+    std::ofstream(alone.path() / "d" / "c.blif") << circuits[k];
+    const run_result r = run_trellex(alone, {"d/c", "-doc", "-oc", "-vormel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected[k] = {"c.blif: " + circuits[k]};
+    for (const char* name : {"c.doc", "c.log", "c.oc", "c.vor"})
+      expected[k].push_back(std::string(name) + ": " + read_file(alone.path() / "d" / name));
+  }
+  ASSERT_NE(expected[0][3], expected[1][3]) << "the two circuits have one automaton";
+  // Each entry of a folder with its text, sorted.
+  auto named_texts = [](const fs::path& folder) {
+    std::vector<std::string> texts;
+    for (const auto& e : fs::directory_iterator(folder))
+      texts.push_back(e.path().filename().string() + ": " + read_file(e.path()));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  scratch_dir dir;
+  const char* folders[] = {"X", "Y"};
+  std::vector<std::string> earlier[2];
+  int held = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("d moved before the held call number " + std::to_string(at));
+    for (int k = 0; k < 2; ++k) {
+      const fs::path folder = dir.path() / folders[k];
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      std::ofstream(folder / "c.blif") << circuits[k];
+      for (const char* name : {"c.doc", "c.oc", "c.vor"})
+        std::ofstream(folder / name) << folders[k] << " earlier " << name;
+      earlier[k] = named_texts(folder);
+    }
+    fs::remove(dir.path() / "d");
+    fs::create_symlink("X", dir.path() / "d");
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    run_limits limits;
+    limits.before_exec = [&pair] { file_calls_wait_for_the_test(pair[1]); };
+    started_trellex run(dir, {"d/c", "-doc", "-oc", "-vormel"}, limits);
+    close(pair[1]);
+    struct pollfd sent = {pair[0], POLLIN, 0};
+    const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+    close(pair[0]);
+    bool moved = false;
+    const bool let = listener >= 0 && let_held_calls_through(listener, at, [&] {
+                       fs::create_symlink("Y", dir.path() / "d.next");
+                       fs::rename(dir.path() / "d.next", dir.path() / "d");
+                       moved = true;
+                     });
+    if (listener >= 0) close(listener);
+    const run_result r = run.wait();
+    ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (!moved) break;  // past the run's last held call
+    ASSERT_TRUE(let) << r.err;
+    ++held;
+    const std::vector<std::string> x = named_texts(dir.path() / "X");
+    const std::vector<std::string> y = named_texts(dir.path() / "Y");
+    EXPECT_TRUE((x == expected[0] && y == earlier[1]) || (x == earlier[0] && y == expected[1]))
+        << "X: " << ::testing::PrintToString(x) << "\nY: " << ::testing::PrintToString(y);
+    if (HasFailure()) break;
+  }
+  // the folder and the .blif, the .log, three outputs and their renames
+  if (!HasFailure()) {
+    EXPECT_GE(held, 10);
   }
 }
 
@@ -2326,7 +2438,8 @@ TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
   scratch_dir dir;
   const fs::path drop = dir.path() / "drop";
   raced_run raced;
-  race_beside_a_stranger(dir, drop, exchanges_wait_for_the_test, let_exchanges_through, raced);
+  race_beside_a_stranger(dir, drop, exchanges_wait_for_the_test, let_held_calls_through,
+                         raced);
   if (HasFatalFailure()) return;
   const run_result& done = raced.done;
   EXPECT_NE(done.err.find("\nWarning: cannot lock drop/ (the lock is held by user " +
