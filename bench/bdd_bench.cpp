@@ -19,9 +19,10 @@
 // over half of n inputs beside 30 rows of 3 literals drawn from the last 12
 // inputs (4), as it is and complemented. The order of the inputs varies too
 // (the short rows' inputs last, where the byte order of plain names puts
-// them, first, or among the wide row's). The wide shapes should grow with
-// their cover in every order, the random rows stay as cheap as the cover's
-// own unions.
+// them, first, among the wide row's, or spread evenly through them). The
+// wide shapes should grow with their cover where the short rows' inputs
+// sit together (spread, they grow about quadratically in the row), the
+// random rows stay as cheap as the cover's own unions.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -239,7 +240,8 @@ void covers(benchmark::State& state)
 // The order in which the inputs of a gate shape are made, as their names
 // would set it: 0 as numbered (the short rows' inputs last), 1 the byte
 // order of the names x0, x1, x10, ..., 2 the short rows' inputs first, 3
-// the short rows' inputs before the last 20 of the wide row's.
+// the short rows' inputs before the last 20 of the wide row's, 4 the short
+// rows' inputs spread evenly among the wide row's.
 std::vector<int> input_order(int n, int order, int short_inputs, int wide_width)
 {
   std::vector<int> made;
@@ -253,6 +255,12 @@ std::vector<int> input_order(int n, int order, int short_inputs, int wide_width)
     made.erase(made.end() - short_inputs, made.end());
     for (int i = n - short_inputs; i < n; ++i)
       made.insert(made.begin() + std::max(0, wide_width - 20) + (i - (n - short_inputs)), i);
+  }
+  if (order == 4) {
+    made.erase(made.end() - short_inputs, made.end());
+    // from the last, so that the places of the earlier ones do not move
+    for (int j = short_inputs - 1; j >= 0; --j)
+      made.insert(made.begin() + (j + 1) * wide_width / (short_inputs + 1), n - short_inputs + j);
   }
   return made;
 }
@@ -320,7 +328,7 @@ void gate_covers(benchmark::State& state)
   static const char* const names[] = {"not random rows", "row beside 3", "sparse row beside 2",
                                       "lone row", "row beside 30 rows over 12"};
   static const char* const orders[] = {"", ", name order", ", short rows first",
-                                       ", short rows inside"};
+                                       ", short rows inside", ", short rows spread"};
   state.SetLabel(std::string(names[shape]) + (shape != 0 && rows != 0 ? ", complement" : "") +
                  orders[order]);
 }
@@ -335,7 +343,8 @@ BENCHMARK(gate_covers)
     ->ArgsProduct({{1, 2}, {1000, 2000, 4000}, {0, 1}, {0}})
     ->ArgsProduct({{3}, {1000, 4000, 16000}, {1}, {0}})
     ->ArgsProduct({{1}, {2000, 4000, 8000}, {0, 1}, {1, 3}})
-    ->ArgsProduct({{4}, {1000, 2000, 4000}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgsProduct({{4}, {1000, 2000, 4000}, {0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{1}, {2000, 4000, 8000}, {0, 1}, {4}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
