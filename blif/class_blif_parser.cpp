@@ -159,12 +159,55 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
   } else if (at_end) {
     why = "unexpected end of the file";
   } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
-    why = "unexpected end of line (a line of blanks or of ignored characters ends a " +
-          blif_line_kind() + ")";
+    why = "unexpected end of line (" + line_end_cause(line) + ")";
   } else {
     why = "unexpected \"" + std::string(text) + "\"";
   }
   diag_line(where(line) + why);
+}
+
+// The line end met was the one that ended the directive's line (a .names
+// line without names), or it ended a later line whose words the reader took
+// as more of that directive's: the first line end after a directive other
+// than .names ends its line without a token, and the words after it, on a
+// line that begins with no directive, read as its own.
+std::string class_blif_parser::line_end_cause(int line) const
+{
+  const std::string kind = blif_line_kind();
+  if (blif_line_end_after_blanks() || blif_directive_end_after_blanks())
+    return "a line of blanks or of ignored characters ends a " + kind;
+  const int directive = blif_last_directive();
+  const int words = blif_directive_words();
+  const int end = blif_directive_end_line();
+  std::string missing;
+  switch (directive) {
+    case BLIF_TOKEN_model:
+      if (words == 0) missing = "name";
+      break;
+    case BLIF_TOKEN_inputs:
+    case BLIF_TOKEN_outputs:
+    case BLIF_TOKEN_names:
+      if (words == 0) missing = "names";
+      break;
+    case BLIF_TOKEN_latch:
+      if (words == 0)
+        missing = "input, output and initial value";
+      else if (words == 1)
+        missing = "output and initial value";
+      else if (words == 2)
+        missing = "initial value";
+      break;
+    default:
+      break;
+  }
+  if (!missing.empty()) {
+    if (end <= 0 || end == line) return "the " + kind + " ends before its " + missing;
+    return "the " + kind + " ends on line " + std::to_string(end) + ", before its " + missing;
+  }
+  if (directive == BLIF_TOKEN_inputs || directive == BLIF_TOKEN_outputs)
+    return "this line begins with no directive, so its words were read as more names of the " +
+           kind;
+  return "this line begins with no directive";
 }
 
 void class_blif_parser::check_preparse()

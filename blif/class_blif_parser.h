@@ -79,6 +79,19 @@ int blif_first_directive_line();  // the first line that has one, 0 when none
 // for a line after a .names line; a line end belongs to the line it ends.
 // "line" before any directive.
 std::string blif_line_kind();
+// How lines ended, for a line end that the grammar does not expect. A line
+// end comes "after blanks" when the line of the file that it closes holds no
+// name or value (only blanks, a comment, characters that start no token)
+// and a backslash joined that line to the one before.
+bool blif_line_end_after_blanks();  // the line end that ended a line last
+// The code of the directive met last (BLIF_TOKEN_model ... BLIF_TOKEN_end),
+// 0 before any; the names and values that followed it on its line; the line
+// on which the line end that ended its line began, 0 while it goes on; and
+// whether that line end came after blanks.
+int blif_last_directive();
+int blif_directive_words();
+int blif_directive_end_line();
+bool blif_directive_end_after_blanks();
 // The keyword of the first directive met that did not begin its line (after
 // another word of the line, or of the line a backslash joined to it), and
 // its line; "" and 0 when none.
@@ -158,6 +171,9 @@ class class_blif_parser {
   bool report_ignored_characters();
   // "file:line: .word is not accepted (...)" for the directive of that line.
   std::string directive_refusal(int line) const;
+  // Why a line end that the grammar did not expect came where it did, the
+  // line end being on the given line.
+  std::string line_end_cause(int line) const;
 
   class_blif_parser(const class_blif_parser&) = delete;
   class_blif_parser& operator=(const class_blif_parser&) = delete;

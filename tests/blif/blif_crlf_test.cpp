@@ -234,6 +234,14 @@ TEST(CrlfTwinAtTheEnd, CarriageReturnsRightBeforeTheEnd)
   expect_twins(body + ".end\n\n", crlf_of(body + ".end\n") + "\r", 0);
   expect_twins(body + ".names a z\n1 1\n", crlf_of(body + ".names a z\n1 1") + "\r", 1);
   expect_twins(body + ".end # done\n", crlf_of(body + ".end # done") + "\r", 0);
+  // An empty last line that ends in a carriage return alone, after LF or CR
+  // LF line ends: one more line end of the run before it, as in the LF twin,
+  // so the lines of the messages and what a backslash joins stay the same.
+  const std::string row = body + ".names a z\n1 1\n";
+  expect_twins(row + "\n", row + "\r", 1, "t.blif:6: unexpected end of the file");
+  expect_twins(row + "\n", crlf_of(row) + "\r", 1, "t.blif:6: unexpected end of the file");
+  const std::string continued = body + ".names a z\n1 1\\\n";
+  expect_twins(continued + "\n", continued + "\r", 1, "t.blif:6: unexpected end of the file");
   // Two carriage returns: the first is no line end's, so it starts no token.
   fs::path dir;
   const run_result two = run_on(body + ".end\r\r", dir);

@@ -471,10 +471,52 @@ const syntax_case kSyntax[] = {
     {"latch_type_and_clock", ".model m\n.inputs a c\n.latch a b re c 0\n.end\n",
      "syntax error, unexpected TOKEN_ident, expecting TOKEN_ZERO or TOKEN_ONE\n{f}:3: " +
          std::string(kLatchHint) + "\n"},
+    SYNTAX("names_without_names", ".model m\n.names\n1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
+           "{f}:2: unexpected end of line (the .names line ends before its names)"),
+    // The line end after a directive other than .names ends its line: the
+    // words of the next line, which begins with no directive, are read as
+    // more of the directive's, and the end of that line is refused. The
+    // message names the line where the directive's line ended, and what it
+    // lacked there.
+    SYNTAX("model_name_on_the_next_line", ".model\nm\n.inputs a\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:2: unexpected end of line (the .model line ends on line 1, before its name)"),
+    SYNTAX("inputs_names_on_the_next_line",
+           ".model m\n.inputs\na b\n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected end of line (the .inputs line ends on line 2, before its names)"),
+    SYNTAX("outputs_names_on_the_next_line",
+           ".model m\n.inputs a\n.outputs\n\nz\n.names a z\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (the .outputs line ends on line 3, before its names)"),
     SYNTAX(
-        "names_without_names", ".model m\n.names\n1\n.end\n",
-        "syntax error, unexpected TOKEN_NL, expecting TOKEN_ident",
-        "{f}:2: unexpected end of line (a line of blanks or of ignored characters ends a .names line)"),
+        "latch_words_on_the_next_line", ".model m\n.inputs a\n.outputs q\n.latch\na q 0\n.end\n",
+        "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+        "{f}:5: unexpected end of line (the .latch line ends on line 4, before its input, output "
+        "and initial value)"),
+    SYNTAX("latch_output_and_value_on_the_next_line",
+           ".model m\n.inputs a\n.outputs q\n.latch a\nq 0\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (the .latch line ends on line 4, before its output and "
+           "initial value)"),
+    // A backslash joins a line with a name: the line ends where that one does.
+    SYNTAX("latch_value_after_a_continued_line",
+           ".model m\n.inputs a\n.outputs q\n.latch a \\\n q\n0\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:6: unexpected end of line (the .latch line ends on line 5, before its initial "
+           "value)"),
+    // A list that names something already: a stray word joins it.
+    SYNTAX("word_on_the_line_after_the_inputs",
+           ".model m\n.inputs a\nb\n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected end of line (this line begins with no directive, so its words were "
+           "read as more names of the .inputs line)"),
+    SYNTAX("word_on_the_line_after_the_outputs",
+           ".model m\n.inputs a\n.outputs z\ny\n.names a z\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:4: unexpected end of line (this line begins with no directive, so its words were "
+           "read as more names of the .outputs line)"),
     // A line of blanks or a comment line after a backslash ends the line
     // that the backslash continues: the next words stand on a line of their
     // own, whose end the grammar does not expect. The message names the
@@ -484,6 +526,13 @@ const syntax_case kSyntax[] = {
            "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
            "{f}:4: unexpected end of line (a line of blanks or of ignored characters ends a "
            ".inputs line)"),
+    // A line of characters that start no token ends it the same way.
+    {"inputs_continued_over_a_line_of_stray_characters",
+     ".model m\n.inputs a \\\n%\nb\n.outputs z\n.names a b z\n11 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: unexpected end of line (a line of blanks or of ignored characters ends a .inputs "
+     "line)\n"
+     "{f}:3: 1 character that starts no token, on this line (\"%\"); the .log holds them all\n"},
     SYNTAX("outputs_continued_over_a_line_of_blanks",
            ".model m\n.inputs a b\n.outputs z \\\n \ny\n.names a b z\n11 1\n.names a y\n1 1\n.end\n",
            "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",

@@ -30,6 +30,7 @@ struct scan_result {
   std::vector<int> lines;           // line of each token
   std::string log;
   std::string kind;  // the kind of line of the last token
+  std::string ends;  // how lines ended, as token_case::ends gives it
 };
 
 scan_result scan(const std::string& text)
@@ -46,6 +47,10 @@ scan_result scan(const std::string& text)
   }
   r.log = log.str();
   r.kind = blif_line_kind();
+  r.ends = std::to_string(blif_directive_end_line()) + ":" +
+           std::to_string(blif_directive_words()) +
+           (blif_directive_end_after_blanks() ? " blanks" : "") +
+           (blif_line_end_after_blanks() ? ", last blanks" : "");
   return r;
 }
 
@@ -56,6 +61,12 @@ struct token_case {
   // When given, the kind of line that the last token belongs to, as the
   // reader's messages name it.
   const char* kind = nullptr;
+  // When given, how the last directive's line ended: "<line>:<words>", the
+  // line on which the line end that ended it began and the names and values
+  // it held then, " blanks" when that line end came after a line of blanks
+  // or of ignored characters joined to it, and ", last blanks" when the
+  // line end that ended a line last came after such a line.
+  const char* ends = nullptr;
 };
 
 const token_case kTokens[] = {
@@ -97,20 +108,30 @@ const token_case kTokens[] = {
     // it are still in that kind of line, the lines after a .names line are
     // rows (one that holds no token too), and a directive starts its own.
     {"line_of_blanks_ends_a_continued_model_line", ".model \\\n \nm\n", {MODEL, ID, NL},
-     ".model line"},
+     ".model line", "2:0 blanks"},
     {"line_of_blanks_ends_a_continued_inputs_line", ".inputs a \\\n\t\nb\n",
-     {INPUTS, ID, ID, NL}, ".inputs line"},
+     {INPUTS, ID, ID, NL}, ".inputs line", "2:1 blanks"},
     {"comment_line_ends_a_continued_outputs_line", ".outputs a \\\n# b\nb\n",
-     {OUTPUTS, ID, ID, NL}, ".outputs line"},
+     {OUTPUTS, ID, ID, NL}, ".outputs line", "2:1 blanks"},
     {"comment_line_ends_a_continued_latch_line_after_rows",
      ".names a n\n1 1\n.latch n q \\\n# v\n1\n",
-     {NAMES, ID, ID, NL, ONE, ONE, NL, LATCH, ID, ID, ONE, NL}, ".latch line"},
+     {NAMES, ID, ID, NL, ONE, ONE, NL, LATCH, ID, ID, ONE, NL}, ".latch line", "4:2 blanks"},
     {"line_of_blanks_ends_a_continued_names_line", ".inputs a\n.names \\\n \n", {INPUTS, ID, NAMES, NL},
-     ".names line"},
+     ".names line", "3:0 blanks, last blanks"},
     {"line_of_blanks_ends_a_continued_row", ".names a\n1 \\\n \n", {NAMES, ID, NL, ONE, NL},
-     "cover row"},
+     "cover row", "1:1, last blanks"},
     {"line_of_blanks_ends_a_row_of_no_token", ".names a\n% \\\n \n", {NAMES, ID, NL, NL},
-     "cover row"},
+     "cover row", "1:1, last blanks"},
+    // A line of characters that start no token, joined the same way, ends
+    // the line as a line of blanks does; one with a name ends it as usual.
+    {"line_of_stray_characters_ends_a_continued_inputs_line", ".inputs a \\\n%\nb\n",
+     {INPUTS, ID, ID, NL}, ".inputs line", "2:1 blanks"},
+    {"joined_line_with_a_name_ends_a_latch_line", ".latch a \\\n q\n0\n",
+     {LATCH, ID, ID, ZERO, NL}, ".latch line", "2:2"},
+    // A plain line end ends a directive's line, with the words it has.
+    {"line_end_ends_a_latch_line_before_its_output", ".latch a\nq 0\n",
+     {LATCH, ID, ID, ZERO, NL}, ".latch line", "1:1"},
+    {"line_end_ends_a_names_line_without_names", ".names\n", {NAMES, NL}, ".names line", "1:0"},
     // A directive is a whole word: one that goes on past the keyword is a
     // "." that starts no token and the rest of the word.
     {"keyword_glued_to_letters", ".namesfoo\n", {ID}},
@@ -157,6 +178,9 @@ TEST_P(BlifScannerTokens, GivesTheGrammarTokens)
   if (GetParam().kind != nullptr) {
     EXPECT_EQ(r.kind, GetParam().kind);
   }
+  if (GetParam().ends != nullptr) {
+    EXPECT_EQ(r.ends, GetParam().ends);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerTokens, ::testing::ValuesIn(kTokens),
@@ -189,6 +213,7 @@ TEST(BlifScanner, CrlfTwinGivesTheSameTokensOnTheSameLines)
     EXPECT_EQ(b.codes, a.codes);
     EXPECT_EQ(b.lines, a.lines);
     EXPECT_EQ(b.idents, a.idents);
+    EXPECT_EQ(b.ends, a.ends);
     std::string log = b.log;
     const long returns = std::count(log.begin(), log.end(), '\r');
     log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
