@@ -2213,19 +2213,26 @@ int receive_descriptor(int from)
   return fd;
 }
 
+// In the command's process, last before it starts: installs program, whose
+// calls that it hands to a listener wait for the test's answer, and sends
+// the listener to the test over through.
+void send_the_listener_of(struct sock_fprog& program, int through)
+{
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
+  const int listener = static_cast<int>(
+      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
+  close(listener);
+  close(through);
+}
+
 // In the command's process, last before it starts: each exchange of two
 // names that it asks for waits for the test's answer (through a seccomp
 // listener, sent to the test over through).
 void exchanges_wait_for_the_test(int through)
 {
   exchange_filter filter(SECCOMP_RET_USER_NOTIF);
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
-  const int listener = static_cast<int>(
-      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER,
-              &filter.program));
-  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
-  close(listener);
-  close(through);
+  send_the_listener_of(filter.program, through);
 }
 
 // Lets each call that the held command asks for through, as it comes;
@@ -2272,12 +2279,7 @@ void file_calls_wait_for_the_test(int through)
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
-  const int listener = static_cast<int>(
-      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
-  close(listener);
-  close(through);
+  send_the_listener_of(program, through);
 }
 
 // The base d/c, where the link d is moved from X to Y (as a deployment
@@ -2495,12 +2497,7 @@ void exchanges_and_looks_wait_for_the_test(int through)
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
-  const int listener = static_cast<int>(
-      syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-  if (listener < 0 || !send_descriptor(through, listener)) _exit(126);
-  close(listener);
-  close(through);
+  send_the_listener_of(program, through);
 }
 
 // Lets each call that the held command asks for through, as it comes; at
