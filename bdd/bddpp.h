@@ -375,7 +375,8 @@ class bddpp_manager {
   // entries that Bdd_sop writes (method 1 adds its trailing 0 entries)
   int Bdd_sop_list(bdd f, std::vector<bdd>& out, int method);
   // ends the program with the product-limit message when a cover that
-  // already holds n products would take one more
+  // already holds n products would take one more; the line of the contexts
+  // in force (diag_context), if any, stands between its two lines
   void Check_number_of_terms(int n);
 
   std::string Print_product_to_String_pref_suff(const char* and_s, const char* not_open,

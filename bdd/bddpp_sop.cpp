@@ -204,6 +204,9 @@ void bddpp_manager::Check_number_of_terms(int n)
 {
   if (n < kMaxNumberOfTerms) return;
   diag_stream() << "ERREUR: number of products exceeds limit of " << kMaxNumberOfTerms << std::endl;
+  // what the cover was for, when the caller said so
+  const std::string where = diag_context_line();
+  if (!where.empty()) diag_line(where);
   diag_fatal("process aborted !", 1);
 }
 

@@ -635,6 +635,22 @@ const FSM_transition& FSM::get_transition(int i) const
   return transitions[i];
 }
 
+std::string FSM_writer_place::describe(const void* data)
+{
+  const FSM_writer_place& place = *static_cast<const FSM_writer_place*>(data);
+  if (place.item < 0) return "";
+  const int transition = static_cast<int>(place.item / 2);
+  const FSM_transition& t = place.fsm.get_transition(transition);
+  auto state = [&place](int number) {
+    return place.states == naming::numbers
+               ? "state " + std::to_string(number)
+               : "state" + std::to_string(static_cast<long>(number) - 1);
+  };
+  return std::string(place.item % 2 == 1 ? "the action" : "the condition") + " of transition " +
+         std::to_string(transition) + ", from " + state(t.get_pre_state()) + " to " +
+         state(t.get_post_state());
+}
+
 BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const
 {
   if (i < 0 || i >= states_number) {

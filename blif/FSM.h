@@ -16,6 +16,7 @@
 #include "blif/FSM_input.h"
 #include "blif/FSM_storage.h"
 #include "blif/bin_tree.h"
+#include "util/diagnostics.h"
 
 class FSM_transition {
  public:
@@ -197,6 +198,33 @@ class FSM {
   mutable std::unique_ptr<FSM_cover_texts> cover_texts;
   // the conditions' cubes for the trees, made as the trees are
   mutable std::unique_ptr<FSM_condition_cubes> condition_cubes;
+};
+
+// The transition whose condition or action a writer is making the cover of,
+// for the message of a cover that needs more products than the limit: a
+// context (diag_context) in force for the life of the place, which the
+// writer moves before each cover (one store); its text, such as "the
+// condition of transition 12, from state 3 to state 7", is made only if that
+// message is written. Transitions are numbered from 0 in the automaton's
+// order; states by their numbers, or as "state" and the number less one
+// (the names of the vormel file).
+class FSM_writer_place {
+ public:
+  enum class naming { numbers, vormel_names };
+  FSM_writer_place(const FSM& fsm, naming states) : fsm(fsm), states(states) {}
+  FSM_writer_place(const FSM_writer_place&) = delete;
+  FSM_writer_place& operator=(const FSM_writer_place&) = delete;
+
+  void condition_of(int t) { item = 2 * static_cast<long>(t); }
+  void action_of(int t) { item = 2 * static_cast<long>(t) + 1; }
+
+ private:
+  static std::string describe(const void* place);
+
+  const FSM& fsm;
+  const naming states;
+  long item = -1;  // twice the transition, plus 1 for its action; -1: none yet
+  const diag_context context{describe, this};
 };
 
 // French documentation dump; flushes the stream.

@@ -137,25 +137,32 @@ std::ostream& operator<<(std::ostream& os, const FSM& fsm)
   std::string text;
   os << "nombre de transitions: " << fsm.transitions_number << '\n';
   os << "table des transitions" << '\n';
-  for (int j = 0; j < fsm.transitions_number; ++j) {
-    // as operator<< writes a transition
-    const FSM_transition& t = fsm.transitions[j];
-    text.clear();
-    text += std::to_string(j);
-    text += " (";
-    text += std::to_string(t.get_pre_state());
-    text += ",";
-    text += std::to_string(t.get_post_state());
-    text += ",";
-    // A cover of an empty handle would end the program: an unset function
-    // prints as nothing, like a transition without manager.
-    if (t.get_manager() != nullptr && t.expression_node() != nullptr)
-      covers.append_sop(text, t.expression_node(), t.expression_link_type(), 1, style);
-    text += ",";
-    if (t.get_manager() != nullptr && t.actions_node() != nullptr)
-      covers.append_sop(text, t.actions_node(), t.actions_link_type(), 1, style);
-    text += ")\n";
-    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  {
+    FSM_writer_place place(fsm, FSM_writer_place::naming::numbers);
+    for (int j = 0; j < fsm.transitions_number; ++j) {
+      // as operator<< writes a transition
+      const FSM_transition& t = fsm.transitions[j];
+      text.clear();
+      text += std::to_string(j);
+      text += " (";
+      text += std::to_string(t.get_pre_state());
+      text += ",";
+      text += std::to_string(t.get_post_state());
+      text += ",";
+      // A cover of an empty handle would end the program: an unset function
+      // prints as nothing, like a transition without manager.
+      if (t.get_manager() != nullptr && t.expression_node() != nullptr) {
+        place.condition_of(j);
+        covers.append_sop(text, t.expression_node(), t.expression_link_type(), 1, style);
+      }
+      text += ",";
+      if (t.get_manager() != nullptr && t.actions_node() != nullptr) {
+        place.action_of(j);
+        covers.append_sop(text, t.actions_node(), t.actions_link_type(), 1, style);
+      }
+      text += ")\n";
+      os.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
   }
   os << '\n';
 

@@ -107,6 +107,7 @@ void FSM::ZVL_put(std::ostream& os) const
   }
   const int style = covers.style(" or ", " and ", "not ", "", spelled);
   std::string line;
+  FSM_writer_place place(*this, FSM_writer_place::naming::vormel_names);
   for (int t = 0; t < transitions_number; ++t) {
     const FSM_transition& transition = transitions[t];
     line.clear();
@@ -122,7 +123,10 @@ void FSM::ZVL_put(std::ostream& os) const
     } else {
       line += "\"";
       // A cover of an empty handle would end the program.
-      if (condition != nullptr) covers.append_sop(line, condition, link, 1, style);
+      if (condition != nullptr) {
+        place.condition_of(t);
+        covers.append_sop(line, condition, link, 1, style);
+      }
       line += "\"";
     }
     line += " / ";

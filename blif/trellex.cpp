@@ -287,6 +287,12 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
   fsm.share_condition_covers(files.doc != nullptr && files.vor != nullptr);
   auto write = [&files](output_file* file, auto&& writer) {
     if (file == nullptr) return;
+    // for a message from inside the writer, such as the product limit's
+    const diag_context writing(
+        [](const void* f) {
+          return "while writing " + diag_printable(static_cast<const output_file*>(f)->name());
+        },
+        file);
     std::string reason;
     try {
       writer(file->stream());

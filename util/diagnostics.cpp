@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 std::ostream& diag_stream()
 {
@@ -30,6 +31,38 @@ void diag_fatal(const std::string& text, int status)
 {
   diag_line(text);
   diag_fatal(status);
+}
+
+namespace {
+
+// the innermost context in force on this thread
+thread_local diag_context* innermost = nullptr;
+
+}  // namespace
+
+diag_context::diag_context(describe_fn describe, const void* data)
+    : describe(describe), data(data), outer(innermost)
+{
+  innermost = this;
+}
+
+diag_context::~diag_context()
+{
+  innermost = outer;
+}
+
+std::string diag_context_line()
+{
+  std::vector<const diag_context*> chain;
+  for (const diag_context* c = innermost; c != nullptr; c = c->outer) chain.push_back(c);
+  std::string line;
+  for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+    const std::string text = (*c)->describe((*c)->data);
+    if (text.empty()) continue;
+    if (!line.empty()) line += ": ";
+    line += text;
+  }
+  return line;
 }
 
 std::string diag_printable(const std::string& text)

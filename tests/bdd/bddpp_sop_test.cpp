@@ -1,6 +1,7 @@
 // Sum-of-products covers and the product and SOP text.
 #include "bdd/bddpp.h"
 #include "tests/bdd/abc_fixture.h"
+#include "util/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,18 @@ TEST(BddSopDeathTest, ProductLimitCheck)
   m.Check_number_of_terms(999999);
   EXPECT_EXIT(m.Check_number_of_terms(1000000), ::testing::ExitedWithCode(1),
               "^ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n$");
+}
+
+// The caller's contexts in force make one line between the two.
+TEST(BddSopDeathTest, ProductLimitNamesTheContextsInForce)
+{
+  bddpp_manager m;
+  const diag_context file([](const void*) { return std::string("while writing t.vor"); }, nullptr);
+  const diag_context item([](const void*) { return std::string("the condition of x"); }, nullptr);
+  EXPECT_EXIT(m.Check_number_of_terms(1000000), ::testing::ExitedWithCode(1),
+              "^ERREUR: number of products exceeds limit of 1000000\n"
+              "while writing t.vor: the condition of x\n"
+              "process aborted !\n$");
 }
 
 // The whole road to the limit: the parity of 21 variables has 2^20 =

@@ -23,6 +23,7 @@
 #include "blif/explore.h"
 #include "tests/blif/blif_scratch.h"
 #include "tests/blif/read_circuit.h"
+#include "util/diagnostics.h"
 
 namespace {
 
@@ -216,6 +217,30 @@ std::string case_name(const ::testing::TestParamInfo<golden_case>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Automata, WriterGolden, ::testing::ValuesIn(kGolden), case_name);
+
+// The place a writer is at, which the message of a cover past the product
+// limit names: the transition by its number and its states as the file
+// names them, only once the writer has moved the place there, and only
+// while the place lasts. (The command's test reaches the limit.)
+TEST(WriterPlace, NamesTheTransitionAndItsStatesAsTheFileDoes)
+{
+  automaton x;
+  x.manager.reset(new bddpp_manager());
+  build_two(x);  // transitions 1 to 2, 1 to 1, 2 to 1, 2 to 1
+  EXPECT_EQ(diag_context_line(), "");
+  {
+    FSM_writer_place doc(*x.fsm, FSM_writer_place::naming::numbers);
+    EXPECT_EQ(diag_context_line(), "");
+    doc.condition_of(2);
+    EXPECT_EQ(diag_context_line(), "the condition of transition 2, from state 2 to state 1");
+    doc.action_of(0);
+    EXPECT_EQ(diag_context_line(), "the action of transition 0, from state 1 to state 2");
+  }
+  EXPECT_EQ(diag_context_line(), "");
+  FSM_writer_place vor(*x.fsm, FSM_writer_place::naming::vormel_names);
+  vor.condition_of(2);
+  EXPECT_EQ(diag_context_line(), "the condition of transition 2, from state1 to state0");
+}
 
 // ---- OC5 signal table -----------------------------------------------------------------
 

@@ -2652,36 +2652,79 @@ TEST(TrellexCommand, OutOfMemoryIsOneLineWithTheStatesFound)
   EXPECT_EQ(read_file(dir.path() / "big.oc"), "earlier");
 }
 
-// The covers' product limit ends the program from deep inside the writer of
-// the .doc, through the one fatal path: the temporaries go with it. The
-// parity of 21 inputs needs 2^20 products; reaching the limit takes seconds
-// and a gigabyte, too much under the sanitizers.
-TEST(TrellexCommand, ProductLimitLeavesNoPartialOutput)
+// A cover of more than a million products ends the program from deep inside
+// a writer, through the one fatal path: the temporaries go with it, every
+// earlier file stays, and the message names the file and the transition
+// whose condition the cover was for, as that file numbers its states. Two
+// latches step through the states 1, 2 and 3; only on the way from 2 to 3
+// does z follow the parity of 21 inputs, whose cover needs 2^20 products,
+// so that the first transition out of state 2 (transition 1) is the one.
+// Reaching the limit takes some 10 s and a gigabyte per run, too much under
+// the sanitizers.
+struct product_limit_case {
+  std::vector<std::string> args;
+  std::vector<std::string> earlier;  // files there before the run
+  std::string where;                 // the line between the two of the limit
+};
+
+void PrintTo(const product_limit_case& c, std::ostream* os)
+{
+  for (const std::string& a : c.args) *os << a << ' ';
+}
+
+class ProductLimit : public ::testing::TestWithParam<product_limit_case> {};
+
+TEST_P(ProductLimit, NamesTheFileAndTransitionAndLeavesNoPartialOutput)
 {
   if (kUnderSanitizer) GTEST_SKIP() << "a million products are too slow under the sanitizers";
+  const product_limit_case& c = GetParam();
   const int n = 21;
-  std::string text = ".model parity\n.inputs";
+  std::string text = ".model limit\n.inputs";
   for (int k = 0; k < n; ++k) text += " i" + std::to_string(k);
-  text += "\n.outputs z\n";
+  text += "\n.outputs z\n.latch one q1 0\n.latch q1 q2 0\n.names one\n1\n";
   std::string previous = "i0";
   for (int k = 1; k < n; ++k) {
-    const std::string next = k < n - 1 ? "p" + std::to_string(k) : "z";
+    const std::string next = "p" + std::to_string(k);
     text += ".names " + previous + " i" + std::to_string(k) + " " + next + "\n10 1\n01 1\n";
     previous = next;
   }
-  text += ".end\n";
+  text += ".names q1 q2 " + previous + " z\n101 1\n.end\n";
   scratch_dir dir;
   std::ofstream(dir.path() / "t.blif") << text;
-  std::ofstream(dir.path() / "t.doc") << "earlier";
-  run_result r = run_trellex(dir, {"t", "-oc", "-doc"});
+  for (const std::string& name : c.earlier) std::ofstream(dir.path() / name) << "earlier";
+  std::vector<std::string> args = {"t"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  run_result r = run_trellex(dir, args);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERREUR: number of products exceeds limit of 1000000\nprocess aborted !\n"),
-            std::string::npos)
-      << r.err;
+  const std::string limit = "ERREUR: number of products exceeds limit of 1000000\n";
+  const std::size_t at = r.err.find(limit);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(at), limit + c.where + "\nprocess aborted !\n");
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.blif", "t.doc", "t.log"}));
-  EXPECT_EQ(read_file(dir.path() / "t.doc"), "earlier");
+  std::vector<std::string> left = {"t.blif", "t.log"};
+  left.insert(left.end(), c.earlier.begin(), c.earlier.end());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(dir.entries(), left);
+  for (const std::string& name : c.earlier) EXPECT_EQ(read_file(dir.path() / name), "earlier");
 }
+
+// The .doc numbers the states as the exploration does (state 1 is the
+// initial one) and its transitions from 0; the .vor names a state by its
+// number less one (state1 is state 2) and lists the transitions in the same
+// order. The first writer that needs the cover stops the run: with -doc,
+// the .doc, written first (the .vor would take the covers it made); without
+// it, the .vor, after an .oc whose whole text is thrown away.
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ProductLimit,
+    ::testing::Values(
+        product_limit_case{
+            {"-vormel", "-doc", "-oc"},
+            {"t.doc", "t.vor"},
+            "while writing t.doc: the condition of transition 1, from state 2 to state 3"},
+        product_limit_case{
+            {"-oc", "-vormel"},
+            {"t.vor"},
+            "while writing t.vor: the condition of transition 1, from state1 to state2"}));
 
 // ---- reachable states of whole circuits ---------------------------------------------
 

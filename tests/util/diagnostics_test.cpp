@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,6 +26,50 @@ TEST(DiagnosticsDeathTest, FatalEndsWithTheGivenStatusAfterItsMessage)
               "^FATAL ERROR too many products\n$");
   EXPECT_EXIT(diag_fatal(2), testing::ExitedWithCode(2), "");
   EXPECT_EXIT(diag_fatal(0), testing::ExitedWithCode(0), "");
+}
+
+// A context's text from its data: "" for 0, and a count of the calls.
+int described = 0;
+std::string count_text(const void* data)
+{
+  ++described;
+  const int n = *static_cast<const int*>(data);
+  return n == 0 ? "" : "part " + std::to_string(n);
+}
+
+// Contexts nest by scope, their texts are read only when the line is asked
+// for (from the data as it is then), and empty texts add no separator.
+TEST(DiagnosticsContext, LineJoinsTheContextsInForceOutermostFirst)
+{
+  described = 0;
+  EXPECT_EQ(diag_context_line(), "");
+  int outer_n = 1, middle_n = 0, inner_n = 3;
+  {
+    const diag_context outer(count_text, &outer_n);
+    EXPECT_EQ(diag_context_line(), "part 1");
+    {
+      const diag_context middle(count_text, &middle_n);
+      const diag_context inner(count_text, &inner_n);
+      inner_n = 4;
+      outer_n = 2;
+      EXPECT_EQ(described, 1);
+      EXPECT_EQ(diag_context_line(), "part 2: part 4");
+      EXPECT_EQ(described, 4);
+    }
+    EXPECT_EQ(diag_context_line(), "part 2");
+  }
+  EXPECT_EQ(diag_context_line(), "");
+}
+
+// Each thread has its own contexts.
+TEST(DiagnosticsContext, AnotherThreadSeesNone)
+{
+  int n = 5;
+  const diag_context here(count_text, &n);
+  std::string there = "unset";
+  std::thread([&there] { there = diag_context_line(); }).join();
+  EXPECT_EQ(there, "");
+  EXPECT_EQ(diag_context_line(), "part 5");
 }
 
 // Output still sitting in a buffer when the program ends must reach its file.
