@@ -190,8 +190,9 @@ std::string read_input(run_files& files)
   const bool log_open = files.outputs.open_in_place(*log_file(), files.blif_name, log_reason);
   hold_ending_signals(false);
   if (!readable) {
-    std::string message = missing ? "file " + diag_printable(files.blif_name) + " not found"
-                                  : "cannot read " + diag_printable(files.blif_name) + ": " + reason;
+    std::string message = missing
+                              ? "file " + diag_printable(files.blif_name) + " not found"
+                              : "cannot read " + diag_printable(files.blif_name) + ": " + reason;
     // "trellex t.blif": the extension is added to the base name, once more.
     const std::string base = files.blif_name.substr(0, files.blif_name.size() - 5);
     if (missing && base.size() > 5 && base.compare(base.size() - 5, 5, ".blif") == 0)
