@@ -646,9 +646,17 @@ std::string FSM_writer_place::describe(const void* data)
                ? "state " + std::to_string(number)
                : "state" + std::to_string(static_cast<long>(number) - 1);
   };
-  return std::string(place.item % 2 == 1 ? "the action" : "the condition") + " of transition " +
-         std::to_string(transition) + ", from " + state(t.get_pre_state()) + " to " +
-         state(t.get_post_state());
+  const char* what = place.item % 2 == 1 ? "action" : "condition";
+  // The limit is met by the disjoint cover that the written one is made
+  // from, not by the written one: say so, or a user takes a short condition
+  // for a huge one and cannot tell that the inputs' names decide it.
+  return std::string("the ") + what + " of transition " + std::to_string(transition) + ", from " +
+         state(t.get_pre_state()) + " to " + state(t.get_post_state()) +
+         "\n(the limit counts the products of the disjoint cover that the written one is made "
+         "from: one for each path to 1 of the " +
+         what +
+         "'s decision diagram, whose variables stand in the byte order of their names; a short "
+         "written cover can still exceed it, and other names can change the count)";
 }
 
 BTree<FSM_dec_node>* FSM::get_decision_tree_state(int i) const

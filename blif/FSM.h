@@ -207,7 +207,8 @@ class FSM {
 // condition of transition 12, from state 3 to state 7", is made only if that
 // message is written. Transitions are numbered from 0 in the automaton's
 // order; states by their numbers, or as "state" and the number less one
-// (the names of the vormel file).
+// (the names of the vormel file). A second line of the text says what the
+// limit counts.
 class FSM_writer_place {
  public:
   enum class naming { numbers, vormel_names };

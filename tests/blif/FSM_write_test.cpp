@@ -221,9 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Automata, WriterGolden, ::testing::ValuesIn(kGolden), c
 // The place a writer is at, which the message of a cover past the product
 // limit names: the transition by its number and its states as the file
 // names them, only once the writer has moved the place there, and only
-// while the place lasts. (The command's test reaches the limit.)
+// while the place lasts; a second line says what the limit counts, the
+// disjoint cover of the condition or of the action. (The command's test
+// reaches the limit.)
 TEST(WriterPlace, NamesTheTransitionAndItsStatesAsTheFileDoes)
 {
+  auto counted = [](const std::string& what) {
+    return "\n(the limit counts the products of the disjoint cover that the written one is made "
+           "from: one for each path to 1 of the " +
+           what + "'s decision diagram, whose variables stand in the byte order of their names; " +
+           "a short written cover can still exceed it, and other names can change the count)";
+  };
   automaton x;
   x.manager.reset(new bddpp_manager());
   build_two(x);  // transitions 1 to 2, 1 to 1, 2 to 1, 2 to 1
@@ -232,14 +240,17 @@ TEST(WriterPlace, NamesTheTransitionAndItsStatesAsTheFileDoes)
     FSM_writer_place doc(*x.fsm, FSM_writer_place::naming::numbers);
     EXPECT_EQ(diag_context_line(), "");
     doc.condition_of(2);
-    EXPECT_EQ(diag_context_line(), "the condition of transition 2, from state 2 to state 1");
+    EXPECT_EQ(diag_context_line(),
+              "the condition of transition 2, from state 2 to state 1" + counted("condition"));
     doc.action_of(0);
-    EXPECT_EQ(diag_context_line(), "the action of transition 0, from state 1 to state 2");
+    EXPECT_EQ(diag_context_line(),
+              "the action of transition 0, from state 1 to state 2" + counted("action"));
   }
   EXPECT_EQ(diag_context_line(), "");
   FSM_writer_place vor(*x.fsm, FSM_writer_place::naming::vormel_names);
   vor.condition_of(2);
-  EXPECT_EQ(diag_context_line(), "the condition of transition 2, from state1 to state0");
+  EXPECT_EQ(diag_context_line(),
+            "the condition of transition 2, from state1 to state0" + counted("condition"));
 }
 
 // ---- OC5 signal table -----------------------------------------------------------------
