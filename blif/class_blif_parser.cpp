@@ -135,11 +135,40 @@ void class_blif_parser::note_latch_line()
   in_latch = true;
 }
 
+namespace {
+
+// The kind of line of a cover row, as the scanner names it.
+const char kRowKind[] = "cover row";
+
+std::string ignored_characters_cause(int line)
+{
+  return "characters that start no token were ignored on this line (\"" +
+         diag_printable(blif_ignored_on_line(line)) +
+         "\"): names are made of letters, digits, _ and @ only";
+}
+
+// Where a line of blanks or of ignored characters after a backslash made
+// the line end met, and the line it ended is not the directive's own (nor a
+// cover row, a line of its own each): the last line with text, where that
+// line would end without them. The line end's line otherwise.
+int line_end_without_blanks(const std::string& message, int line)
+{
+  if (message.find("unexpected TOKEN_NL") == std::string::npos || !blif_line_end_after_blanks() ||
+      blif_directive_end_line() == line || blif_line_kind() == kRowKind)
+    return line;
+  return blif_last_text_line();
+}
+
+}  // namespace
+
 void class_blif_parser::explain_syntax_error(const std::string& message)
 {
   const int line = blif_token_line();
   const char* text = lexer ? lexer->YYText() : "";
   const bool at_end = message.find("unexpected $end") != std::string::npos;
+  // A line ended by a line of blanks is refused as it would be at its own
+  // end, for what it holds there.
+  const int text_end = line_end_without_blanks(message, line);
   std::string why;
   if (in_latch) {
     diag_line(where(latch_line) +
@@ -153,9 +182,13 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
     diag_line(directive_refusal(line));
     return;
   } else if (!at_end && !blif_ignored_on_line(line).empty()) {
-    why = "characters that start no token were ignored on this line (\"" +
-          diag_printable(blif_ignored_on_line(line)) +
-          "\"): names are made of letters, digits, _ and @ only";
+    why = ignored_characters_cause(line);
+  } else if (text_end != line && !blif_directive_on_line(text_end).empty()) {
+    diag_line(directive_refusal(text_end));
+    return;
+  } else if (text_end != line && !blif_ignored_on_line(text_end).empty()) {
+    diag_line(where(text_end) + ignored_characters_cause(text_end));
+    return;
   } else if (at_end) {
     why = "unexpected end of the file";
   } else if (message.find("unexpected TOKEN_NL") != std::string::npos) {
@@ -174,7 +207,10 @@ void class_blif_parser::explain_syntax_error(const std::string& message)
 std::string class_blif_parser::line_end_cause(int line) const
 {
   const std::string kind = blif_line_kind();
-  if (blif_line_end_after_blanks() || blif_directive_end_after_blanks())
+  // Said only of the line that the line of blanks ended: the directive's
+  // own, or a cover row (each row is a line of its own). One that ended a
+  // later line changes nothing of what that line is.
+  if (blif_directive_end_after_blanks() || (blif_line_end_after_blanks() && kind == kRowKind))
     return "a line of blanks or of ignored characters ends a " + kind;
   const int directive = blif_last_directive();
   const int words = blif_directive_words();

@@ -84,6 +84,10 @@ std::string blif_line_kind();
 // name or value (only blanks, a comment, characters that start no token)
 // and a backslash joined that line to the one before.
 bool blif_line_end_after_blanks();  // the line end that ended a line last
+// The last line of the file that held a name, a value or a character that
+// starts no token (a carriage return that belongs to a line end is none);
+// 0 before any.
+int blif_last_text_line();
 // The code of the directive met last (BLIF_TOKEN_model ... BLIF_TOKEN_end),
 // 0 before any; the names and values that followed it on its line; the line
 // on which the line end that ended its line began, 0 while it goes on; and

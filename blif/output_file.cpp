@@ -351,6 +351,7 @@ bool output_file::open_through(int folder, int folder_error, const std::string& 
         new_id_.inode = made.st_ino;
         new_id_.known = true;
       }
+      pin_fd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
       slot_ = note_pending(folder_fd_, temporary_leaf_);
       if (slot_ < 0) {
         unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
@@ -391,6 +392,8 @@ void output_file::release_folder()
 {
   if (folder_fd_ >= 0) ::close(folder_fd_);
   folder_fd_ = -1;
+  if (pin_fd_ >= 0) ::close(pin_fd_);
+  pin_fd_ = -1;
 }
 
 bool output_file::close(std::string& reason)
@@ -459,6 +462,8 @@ output_file::file_id output_file::id_at(const std::string& leaf) const
     id.device = entry.st_dev;
     id.inode = entry.st_ino;
     id.known = true;
+  } else {
+    id.error = errno;
   }
   return id;
 }

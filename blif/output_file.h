@@ -167,12 +167,18 @@ class output_file {
   std::string refused_;
   int folder_fd_ = -1;  // open from open to publish or discard
   int fd_ = -1;
+  // A second descriptor of the new file, kept until the folder is let go
+  // (after the set is checked): while it is open the file's inode number
+  // cannot pass to another file made at the name, which would pass for
+  // this run's own.
+  int pin_fd_ = -1;
   int slot_ = -1;  // where the temporary's name is held for the signal handlers
   placement placed_ = placement::created;
   // Device and inode of the new file and of the earlier one it replaced.
   struct file_id {
     unsigned long long device = 0, inode = 0;
     bool known = false;
+    int error = 0;  // why the look failed, when not known (ENOENT: nothing there)
     bool operator==(const file_id& o) const
     {
       return known && o.known && device == o.device && inode == o.inode;
@@ -219,11 +225,11 @@ class output_file {
 // held up only by a process that may publish there; where the name cannot
 // be had, it says so on standard error and goes on. Whatever the locks
 // could not keep apart, a run that finds, once its renames are made, that
-// a name of its set holds a file it did not put there fails: two runs never
-// both succeed leaving a set mixed of both. Each folder path of the set is
-// opened once, and every temporary, rename, lock and check there goes
-// through that descriptor, so that the set lands in the folder that its
-// path named then, whatever the path names later.
+// a name of its set holds nothing or a file it did not put there fails:
+// two runs never both succeed leaving a set mixed of both. Each folder
+// path of the set is opened once, and every temporary, rename, lock and
+// check there goes through that descriptor, so that the set lands in the
+// folder that its path named then, whatever the path names later.
 class output_files {
  public:
   output_files() = default;
@@ -258,16 +264,18 @@ class output_files {
   // stands (output_file::undo_failure). While another publication holds a
   // folder, this one waits (saying so on standard error when the wait is
   // long), and the ending signals end the run as before. When all are
-  // renamed but a name then holds a file that this run did not put there
-  // (another run published there meanwhile, unlocked), the first such
-  // output, the set left as it is, and the earlier files kept where they
-  // stand, since they may be the other run's (mixed()).
+  // renamed but a name then holds nothing, or a file that this run did not
+  // put there (another run published there meanwhile, unlocked, or another
+  // process changed the folder), the first such output, the set left as it
+  // is, and the earlier files kept where they stand, since they may be
+  // another run's (mixed()).
   output_file* publish(std::string& reason);
-  // After a publication that found a name of its set holding a file this
-  // run did not put there: each such name (the set called mixed where
-  // others still hold this run's files), then, where none does, that every
-  // output was replaced, then each earlier file and where it is kept, one
-  // a line; empty otherwise.
+  // After a publication that found a name of its set not holding the file
+  // this run put there: each such name and what it holds (nothing, another
+  // file, or that it cannot be looked at), the set called mixed where
+  // others still hold this run's files, then, where none does, that none of
+  // them is in place, then each earlier file and where it is kept, one a
+  // line; empty otherwise.
   const std::vector<std::string>& mixed() const { return mixed_; }
   // Discards each output that is not published, then lets the folders go.
   void discard();

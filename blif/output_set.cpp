@@ -220,44 +220,57 @@ output_file* output_files::publish(std::string& reason)
 // So a set left mixed always fails one run: two runs never both succeed
 // leaving a mix. The removals of settle touch only the temporaries' names.
 //
-// A run knows the set mixed only where it sees its own files beside
-// another's. Where none of its files is left, the names may hold one other
-// run's whole set, or files of several: it says only that its set was
-// replaced.
+// The check sees only what the names hold, not who changed them: another
+// run, or any process (a file removed by hand), locked out or not. So the
+// messages say what each name holds and leave the cause open. A run knows
+// the set mixed only where it sees its own files beside what is not. Where
+// none of its files is left, the names may hold one other run's whole set,
+// or files of several: it says only that none of its own is in place.
 output_file* output_files::check_own_set(std::string& reason)
 {
   mixed_.clear();
   std::vector<output_file*> foreign;
+  std::vector<std::string> found;
   bool own_left = false;
   for (const std::unique_ptr<output_file>& f : files_) {
     if (!f->new_id_.known) continue;
-    if (f->id_at(f->leaf_) == f->new_id_)
+    const output_file::file_id at_name = f->id_at(f->leaf_);
+    if (at_name == f->new_id_) {
       own_left = true;
+      continue;
+    }
+    foreign.push_back(f.get());
+    const std::string name = diag_printable(f->name_);
+    if (at_name.known)
+      found.push_back(name + " holds a file that this run did not put there");
+    else if (at_name.error == ENOENT)
+      found.push_back(name + " is missing");
     else
-      foreign.push_back(f.get());
+      found.push_back(name + " cannot be checked: " + std::strerror(at_name.error));
   }
   if (foreign.empty()) return nullptr;
-  auto another_run_in = [](const std::vector<std::string>& folders) {
-    std::string text = "another run published into ";
+  auto changed_in = [](const std::vector<std::string>& folders) {
+    std::string text = "the set of outputs in ";
     for (std::size_t k = 0; k < folders.size(); ++k) {
       if (k > 0) text += k + 1 == folders.size() ? " and " : ", ";
       text += folders[k].empty() ? std::string(".") : diag_printable(folders[k]);
     }
-    return text + " at the same time: ";
+    return text + " was changed during the publication (by another run or another process): ";
   };
   std::vector<std::string> folders;
-  for (output_file* f : foreign) {
-    mixed_.push_back(another_run_in({f->folder_}) + diag_printable(f->name_) +
-                     " holds a file that this run did not put there" +
+  for (std::size_t k = 0; k < foreign.size(); ++k) {
+    const std::string& folder = foreign[k]->folder_;
+    mixed_.push_back(changed_in({folder}) + found[k] +
                      (own_left ? "; the set of outputs is mixed" : ""));
-    if (std::find(folders.begin(), folders.end(), f->folder_) == folders.end())
-      folders.push_back(f->folder_);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
   }
   if (!own_left)
-    mixed_.push_back(another_run_in(folders) +
-                     "every output of this run was replaced; the set of outputs may be mixed");
+    mixed_.push_back(
+        changed_in(folders) +
+        "this run finds none of its outputs in place; the set of outputs may be mixed");
   reason = mixed_.front();
-  // The files that the renames displaced are kept: some may be the other
+  // The files that the renames displaced are kept: some may be another
   // run's published ones.
   for (const std::unique_ptr<output_file>& f : files_) {
     std::string kept;
@@ -265,7 +278,7 @@ output_file* output_files::check_own_set(std::string& reason)
     if (f->placed_ == output_file::placement::moved_aside) kept = f->aside_;
     if (!kept.empty() && f->id_at(kept).known)
       mixed_.push_back("the earlier " + diag_printable(f->name_) + " is kept as " +
-                       diag_printable(f->folder_ + kept) + ": it may be the other run's");
+                       diag_printable(f->folder_ + kept) + ": it may be another run's");
   }
   return foreign.front();
 }

@@ -314,8 +314,10 @@ void write_outputs(b_automaton& automaton, const std::string& base, exploration&
 // between: one that comes during the renames ends the run once they are
 // done. Another run's publication in the folder is waited for. False, the
 // failure told and the outputs discarded (the earlier files back in place,
-// or named where they are kept), when a rename fails, or when another run
-// published there meanwhile (no lock kept it out) and the set is mixed.
+// or named where they are kept), when a rename fails, or when a name of the
+// set no longer holds this run's file once all are renamed (another run
+// published there meanwhile, no lock keeping it out, or another process
+// changed the folder).
 bool publish_outputs(run_files& files)
 {
   hold_ending_signals(true);

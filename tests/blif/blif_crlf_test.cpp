@@ -153,6 +153,28 @@ const twin_case kTwins[] = {
      ".model m\n.inputs a\n.outputs z\n.names \\\n \na z\n1 1\n.end\n", 1,
      "t.blif:5: unexpected end of line (a line of blanks or of ignored characters ends a .names "
      "line)"},
+    // A line of blanks that ends a later line than the directive's, whose
+    // own ended at its line end: the message is the one without it.
+    {"name_after_the_inputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\nb \\\n  \n.outputs z\n.names a b z\n11 1\n.end\n", 1,
+     "t.blif:4: unexpected end of line (this line begins with no directive, so its words were "
+     "read as more names of the .inputs line)"},
+    {"stray_line_after_the_outputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n%\\\n  \n.names a z\n1 1\n.end\n", 1,
+     "t.blif:4: characters that start no token were ignored on this line (\"%\"): names are made "
+     "of letters, digits, _ and @ only"},
+    {"latch_output_and_value_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs q\n.latch a\nq 0 \\\n \n.end\n", 1,
+     "t.blif:6: unexpected end of line (the .latch line ends on line 4, before its output and "
+     "initial value)"},
+    {"model_name_continued_over_a_comment_line", ".model\nm \\\n# name\n.inputs a\n.end\n", 1,
+     "t.blif:3: unexpected end of line (the .model line ends on line 1, before its name)"},
+    // Last in the file, where the line of blanks may end in a carriage
+    // return alone.
+    {"stray_line_after_the_end_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n%\\\n  \n", 1,
+     "t.blif:7: characters that start no token were ignored on this line (\"%\"): names are made "
+     "of letters, digits, _ and @ only"},
     // Empty .inputs and .outputs lists (refused), at a line end, before a
     // comment, and continued over a line of blanks (which ends the line) or
     // an empty line into the next directive (which then does not begin its

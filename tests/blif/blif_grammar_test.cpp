@@ -562,6 +562,87 @@ const syntax_case kSyntax[] = {
      "{f}:7: unexpected end of line (a line of blanks or of ignored characters ends a cover "
      "row)\n"
      "{f}:6: 1 character that starts no token, on this line (\"%\"); the .log holds them all\n"},
+    // A line of blanks that ends a later line, the directive's own having
+    // ended at its line feed, changes nothing of what that line is: the
+    // message is the one without the backslash and the line of blanks, on
+    // the line end met, or on the line of what that line holds.
+    SYNTAX("name_after_the_inputs_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a\nb \\\n  \n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:4: unexpected end of line (this line begins with no directive, so its words were "
+           "read as more names of the .inputs line)"),
+    SYNTAX("names_after_the_inputs_continued_over_two_lines_and_a_comment_line",
+           ".model m\n.inputs a\nb \\\nc\\\n# more\n.outputs z\n.names a b c z\n111 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (this line begins with no directive, so its words were "
+           "read as more names of the .inputs line)"),
+    SYNTAX("name_after_the_outputs_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a\n.outputs z\ny \\\n\t\n.names a z\n1 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (this line begins with no directive, so its words were "
+           "read as more names of the .outputs line)"),
+    SYNTAX("inputs_names_on_the_next_line_continued_over_a_line_of_blanks",
+           ".model m\n.inputs\na b \\\n \n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:4: unexpected end of line (the .inputs line ends on line 2, before its names)"),
+    SYNTAX("latch_output_and_value_continued_over_a_line_of_blanks",
+           ".model m\n.inputs a\n.outputs q\n.latch a\nq 0 \\\n \n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:6: unexpected end of line (the .latch line ends on line 4, before its output and "
+           "initial value)"),
+    SYNTAX("model_name_continued_over_a_line_of_blanks", ".model\nm \\\n\t\n.inputs a\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:3: unexpected end of line (the .model line ends on line 1, before its name)"),
+    // A line of ignored characters only, or with a name: refused on its
+    // line, as without the backslash.
+    {"stray_line_after_the_outputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n%\\\n  \n.names a z\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: characters that start no token were ignored on this line (\"%\"): " +
+         std::string(kIgnoredHint) +
+         "\n{f}:4: 1 character that starts no token, on this line (\"%\"); the .log holds them "
+         "all\n"},
+    {"stray_line_after_a_latch_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs q\n.latch a q 0\n[] \\\n \n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:5: characters that start no token were ignored on this line (\"[]\"): " +
+         std::string(kIgnoredHint) +
+         "\n{f}:5: 2 characters that start no token, the first on this line (\"[]\"); the .log "
+         "holds them all\n"},
+    {"stray_line_after_the_end_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n.names a z\n1 1\n.end\n%\\\n \n",
+     "parsing terminated ...\nsyntax error, unexpected TOKEN_NL, expecting $end\n"
+     "{f}:7: characters that start no token were ignored on this line (\"%\"): " +
+         std::string(kIgnoredHint) +
+         "\n{f}:7: 1 character that starts no token, on this line (\"%\"); the .log holds them "
+         "all\n"},
+    // The last line with text counts, not the first of the joined ones.
+    {"name_then_stray_line_after_the_inputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\nb \\\n% \\\n \n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: characters that start no token were ignored on this line (\"%\"): " +
+         std::string(kIgnoredHint) +
+         "\n{f}:4: 1 character that starts no token, on this line (\"%\"); the .log holds them "
+         "all\n"},
+    {"stray_line_then_name_after_the_inputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n% \\\nb \\\n \n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:5: unexpected end of line (this line begins with no directive, so its words were read "
+     "as more names of the .inputs line)\n"
+     "{f}:3: 1 character that starts no token, on this line (\"%\"); the .log holds them all\n"},
+    {"unknown_directive_after_the_outputs_continued_over_a_line_of_blanks",
+     ".model m\n.inputs a\n.outputs z\n.foo \\\n \n.names a z\n1 1\n.end\n",
+     "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end\n"
+     "{f}:4: .foo is not accepted (the reader takes .model, .inputs, .outputs, .latch, .names "
+     "and .end only)\n"
+     "{f}:4: 1 character that starts no token, on this line (\".\"); the .log holds them all\n"},
+    // Where a line of blanks ended the directive's own line too, it is what
+    // put the later words on a line of their own.
+    SYNTAX("inputs_and_the_line_after_continued_over_lines_of_blanks",
+           ".model m\n.inputs a \\\n \nb \\\n \n.outputs z\n.names a b z\n11 1\n.end\n",
+           "syntax error, unexpected TOKEN_NL, expecting TOKEN_latch or TOKEN_names or TOKEN_end",
+           "{f}:5: unexpected end of line (a line of blanks or of ignored characters ends a "
+           ".inputs line)"),
     // A directive begins its line; other readers take the rest of the line
     // as arguments of the first directive, so the file is refused.
     {"keyword_on_a_row_line", ".model m\n.inputs a\n.names a z\n1 1 .end\n",

@@ -31,6 +31,8 @@ struct scan_result {
   std::string log;
   std::string kind;  // the kind of line of the last token
   std::string ends;  // how lines ended, as token_case::ends gives it
+  // The last line that held a token or a character that starts no token.
+  int text_line = 0;
 };
 
 scan_result scan(const std::string& text)
@@ -51,6 +53,7 @@ scan_result scan(const std::string& text)
            std::to_string(blif_directive_words()) +
            (blif_directive_end_after_blanks() ? " blanks" : "") +
            (blif_line_end_after_blanks() ? ", last blanks" : "");
+  r.text_line = blif_last_text_line();
   return r;
 }
 
@@ -67,6 +70,9 @@ struct token_case {
   // or of ignored characters joined to it, and ", last blanks" when the
   // line end that ended a line last came after such a line.
   const char* ends = nullptr;
+  // When not -1, the last line that held a token or a character that starts
+  // no token: where a line that a line of blanks ended has its text end.
+  int text_line = -1;
 };
 
 const token_case kTokens[] = {
@@ -128,6 +134,20 @@ const token_case kTokens[] = {
      {INPUTS, ID, ID, NL}, ".inputs line", "2:1 blanks"},
     {"joined_line_with_a_name_ends_a_latch_line", ".latch a \\\n q\n0\n",
      {LATCH, ID, ID, ZERO, NL}, ".latch line", "2:2"},
+    // A line of blanks that ends a later line leaves the directive's line
+    // ended where it was; the joined line's text ends on the last line with
+    // a token or a stray character, a carriage return that belongs to a
+    // line end being none.
+    {"line_of_blanks_ends_a_line_after_the_inputs_line", ".inputs a\nb \\\n  \n",
+     {INPUTS, ID, ID, NL}, ".inputs line", "1:1, last blanks", 2},
+    {"line_of_blanks_ends_a_stray_line_after_the_outputs_line", ".outputs z\n%\\\n\t\n",
+     {OUTPUTS, ID, NL}, ".outputs line", "1:1, last blanks", 2},
+    {"line_of_blanks_ends_two_joined_lines_after_the_latch_line", ".latch a\nq \\\n0 \\\n\n \n",
+     {LATCH, ID, ID, ZERO, NL}, ".latch line", "1:1, last blanks", 3},
+    {"carriage_return_before_the_end_of_a_line_of_blanks_is_no_text",
+     ".outputs z\r\n%\\\r\n \r", {OUTPUTS, ID, NL}, ".outputs line", "1:1, last blanks", 2},
+    {"stray_carriage_return_is_text", ".outputs z\nq \\\n\r \n", {OUTPUTS, ID, ID, NL},
+     ".outputs line", "1:1, last blanks", 3},
     // A plain line end ends a directive's line, with the words it has.
     {"line_end_ends_a_latch_line_before_its_output", ".latch a\nq 0\n",
      {LATCH, ID, ID, ZERO, NL}, ".latch line", "1:1"},
@@ -181,6 +201,9 @@ TEST_P(BlifScannerTokens, GivesTheGrammarTokens)
   if (GetParam().ends != nullptr) {
     EXPECT_EQ(r.ends, GetParam().ends);
   }
+  if (GetParam().text_line != -1) {
+    EXPECT_EQ(r.text_line, GetParam().text_line);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BlifScannerTokens, ::testing::ValuesIn(kTokens),
@@ -214,6 +237,7 @@ TEST(BlifScanner, CrlfTwinGivesTheSameTokensOnTheSameLines)
     EXPECT_EQ(b.lines, a.lines);
     EXPECT_EQ(b.idents, a.idents);
     EXPECT_EQ(b.ends, a.ends);
+    EXPECT_EQ(b.text_line, a.text_line);
     std::string log = b.log;
     const long returns = std::count(log.begin(), log.end(), '\r');
     log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());

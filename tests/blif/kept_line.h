@@ -1,16 +1,16 @@
 // The lines in which a run names where it keeps an earlier file that its
-// renames displaced, when another run published beside it.
+// renames displaced, when its set was changed while it published.
 #ifndef TRELLEX_TESTS_BLIF_KEPT_LINE_H
 #define TRELLEX_TESTS_BLIF_KEPT_LINE_H
 
 #include <string>
 
 // The file that a line "ERROR: the earlier <name> is kept as <file>: it may
-// be the other run's" names; empty where the line is no such line.
+// be another run's" names; empty where the line is no such line.
 inline std::string kept_as(const std::string& line, const std::string& name)
 {
   const std::string start = "ERROR: the earlier " + name + " is kept as ";
-  const std::string end = ": it may be the other run's";
+  const std::string end = ": it may be another run's";
   if (line.size() <= start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
       line.compare(line.size() - end.size(), end.size(), end) != 0)
     return std::string();

@@ -1080,7 +1080,10 @@ TEST_P(UnlockedPublications, TheRunThatRenamesLastTellsTheMix)
   EXPECT_EQ(read_file(folder + "/t.vor"), "A vor");
   std::string line;
   ASSERT_TRUE(std::getline(said, line));
-  EXPECT_EQ(line, "ERROR: another run published into " + folder + "/ at the same time: " + folder +
+  EXPECT_EQ(line, "ERROR: the set of outputs in " + folder +
+                      "/ was changed during the publication (by another run or another "
+                      "process): " +
+                      folder +
                       "/t.doc holds a file that this run did not put there; the set of outputs "
                       "is mixed");
   expect_kept([](const std::string& ext) { return (ext == "doc" ? "earlier " : "B ") + ext; });
@@ -1095,8 +1098,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, UnlockedPublications, ::testing::Values(true, fal
 // A run whose every name comes to hold another's file: A, held between its
 // last rename and its check, sees B publish its whole set meanwhile (B ends
 // with 0). A finds none of its files left: it names each name, says that
-// another run replaced its whole set (which may be mixed, as far as A can
-// tell, so it calls it mixed nowhere), keeps the earlier files that it
+// it finds none of its outputs in place (the set may be mixed, as far as A
+// can tell, so it calls it mixed nowhere), keeps the earlier files that it
 // displaced, and ends with 1.
 //
 // The hold: at A's last rename, the looks at a name that do not follow a
@@ -1165,8 +1168,9 @@ TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
   if (HasFatalFailure() || IsSkipped()) return;
   for (const char* ext : {"doc", "oc", "vor"})
     EXPECT_EQ(read_file(folder + "/t." + ext), std::string("B ") + ext);
-  const std::string another =
-      "ERROR: another run published into " + folder + "/ at the same time: ";
+  const std::string another = "ERROR: the set of outputs in " + folder +
+                              "/ was changed during the publication (by another run or another "
+                              "process): ";
   std::string line;
   for (const char* ext : {"doc", "oc", "vor"}) {
     ASSERT_TRUE(std::getline(said, line));
@@ -1174,8 +1178,9 @@ TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
               another + folder + "/t." + ext + " holds a file that this run did not put there");
   }
   ASSERT_TRUE(std::getline(said, line));
-  EXPECT_EQ(line,
-            another + "every output of this run was replaced; the set of outputs may be mixed");
+  EXPECT_EQ(line, another +
+                      "this run finds none of its outputs in place; the set of outputs may "
+                      "be mixed");
   expect_kept([](const std::string& ext) { return "earlier " + ext; });
   EXPECT_EQ(entries_of(folder).size(), 6u) << "B's set and the three files kept";
 }
@@ -1184,6 +1189,172 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplacedPublications, ::testing::Values(true, fal
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Exchanged" : "MovedAside");
                          });
+
+// Someone other than a run changes the set by hand while it is published
+// (just before its last rename, t.vor's): the run says what it finds at
+// each name, and names no other run as the cause, since none may exist.
+// It keeps each earlier file that its renames displaced, and fails. Where
+// it may not look at its names once its renames are made, it says so,
+// calls no name missing, and names no kept file (it cannot see them).
+std::string changed_dir;
+void (*change_by_hand)() = nullptr;
+
+int change_before_last_rename(int number)
+{
+  if (number == 3) change_by_hand();
+  return 0;
+}
+
+// From now on, each look at a name that does not follow a link (the
+// check's own) is refused with EACCES.
+bool refuse_looks()
+{
+  constexpr unsigned kFlagsLow = seccomp_argument_low_word(3);
+  struct sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_SYMLINK_NOFOLLOW, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  return install_filter(code, sizeof code / sizeof code[0]);
+}
+
+struct hand_change_case {
+  const char* label;
+  void (*change)();
+  std::vector<std::string> found;  // one line per name, after "<folder>/"
+  bool own_left;                   // some name still holds the run's file
+  bool kept_told;                  // each earlier file named where it is kept
+};
+
+void PrintTo(const hand_change_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class HandChanges : public OutputFile, public ::testing::WithParamInterface<hand_change_case> {};
+
+TEST_P(HandChanges, TheRunSaysWhatItFound)
+{
+  const hand_change_case& c = GetParam();
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+  std::ofstream(dir + "/foreign") << "foreign";
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    if (dup2(said[1], 2) != 2) _exit(3);
+    changed_dir = dir;
+    change_by_hand = c.change;
+    output_rename_hook = change_before_last_rename;
+    publish_tagged_set(dir, input, "A");
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  EXPECT_EQ(exit_status_of(child), 1) << text;
+  std::istringstream lines(text);
+  std::string line;
+  const std::string changed = "ERROR: the set of outputs in " + dir +
+                              "/ was changed during the publication (by another run or another "
+                              "process): ";
+  for (const std::string& found : c.found) {
+    ASSERT_TRUE(std::getline(lines, line)) << text;
+    EXPECT_EQ(line,
+              changed + dir + "/" + found + (c.own_left ? "; the set of outputs is mixed" : ""));
+  }
+  if (!c.own_left) {
+    ASSERT_TRUE(std::getline(lines, line)) << text;
+    EXPECT_EQ(line, changed +
+                        "this run finds none of its outputs in place; the set of outputs "
+                        "may be mixed");
+  }
+  if (c.kept_told) {
+    for (const char* ext : {"doc", "oc", "vor"}) {
+      ASSERT_TRUE(std::getline(lines, line)) << text;
+      const std::string kept = kept_as(line, dir + "/t." + ext);
+      ASSERT_FALSE(kept.empty()) << line;
+      EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
+    }
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  // none lost, whatever was told
+  const std::vector<std::string> texts = contents_of(dir);
+  for (const char* ext : {"doc", "oc", "vor"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("earlier ") + ext), 1) << ext;
+  EXPECT_EQ(read_file(dir + "/t.vor"), "A vor");
+}
+
+void remove_doc()
+{
+  std::remove((changed_dir + "/t.doc").c_str());
+}
+
+void foreign_onto_doc()
+{
+  std::rename((changed_dir + "/foreign").c_str(), (changed_dir + "/t.doc").c_str());
+}
+
+// The run's t.doc removed and something made at once at its name: the file
+// system would give the new entry the freed inode number, were the run's
+// file not held open until the check, and it would pass for the run's own.
+void folder_at_doc()
+{
+  remove_doc();
+  mkdir((changed_dir + "/t.doc").c_str(), 0755);
+}
+
+void file_again_at_doc()
+{
+  remove_doc();
+  std::ofstream(changed_dir + "/t.doc") << "by hand";
+}
+
+void remove_doc_and_foreign_onto_oc()
+{
+  remove_doc();
+  std::rename((changed_dir + "/foreign").c_str(), (changed_dir + "/t.oc").c_str());
+}
+
+void looks_refused()
+{
+  if (!refuse_looks()) _exit(3);
+}
+
+const char* const kNotPutThere = " holds a file that this run did not put there";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HandChanges,
+    ::testing::Values(
+        hand_change_case{"Removed", remove_doc, {"t.doc is missing"}, true, true},
+        hand_change_case{
+            "ReplacedByAFile", foreign_onto_doc, {std::string("t.doc") + kNotPutThere}, true, true},
+        hand_change_case{
+            "ReplacedByAFolder", folder_at_doc, {std::string("t.doc") + kNotPutThere}, true, true},
+        hand_change_case{"RemovedAndWrittenAgain",
+                         file_again_at_doc,
+                         {std::string("t.doc") + kNotPutThere},
+                         true,
+                         true},
+        hand_change_case{"OneRemovedOneReplaced",
+                         remove_doc_and_foreign_onto_oc,
+                         {"t.doc is missing", std::string("t.oc") + kNotPutThere},
+                         true,
+                         true},
+        hand_change_case{"LooksRefused",
+                         looks_refused,
+                         {"t.doc cannot be checked: Permission denied",
+                          "t.oc cannot be checked: Permission denied",
+                          "t.vor cannot be checked: Permission denied"},
+                         false,
+                         false}),
+    [](const ::testing::TestParamInfo<hand_change_case>& info) { return info.param.label; });
 
 // Someone binds a folder's lock name before a run publishes there: a user
 // who may not publish into the folder (not even reach it: 0700 under 0700,

@@ -1895,8 +1895,8 @@ TEST_P(TwoRunsIntoADropFolder, NeverBothSucceedWithAMixedSet)
   EXPECT_EQ(first_exit, 1) << told_by_first;
   EXPECT_EQ(left, (std::vector<std::string>{second_set[0], "A oc", "A vor"}));
   const std::string said =
-      "Warning: cannot lock " + folder + unlocked + "ERROR: another run published into " + folder +
-      " at the same time: " + folder +
+      "Warning: cannot lock " + folder + unlocked + "ERROR: the set of outputs in " + folder +
+      " was changed during the publication (by another run or another process): " + folder +
       "t.doc holds a file that this run did not put there; the set of outputs is mixed\n";
   EXPECT_EQ(told_by_first.substr(0, said.size()), said);
   // the files that the first run displaced, each named where it is kept
@@ -1904,7 +1904,7 @@ TEST_P(TwoRunsIntoADropFolder, NeverBothSucceedWithAMixedSet)
   std::istringstream lines(told_by_first.substr(std::min(said.size(), told_by_first.size())));
   for (std::string line; std::getline(lines, line);) {
     const std::string start = "ERROR: the earlier " + folder + "t.";
-    const std::string end = ": it may be the other run's";
+    const std::string end = ": it may be another run's";
     ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
     ASSERT_TRUE(line.size() > end.size() &&
                 line.compare(line.size() - end.size(), end.size(), end) == 0)
@@ -2126,9 +2126,10 @@ TEST_P(TwoRunsBesideAStranger, NoStrangerHoldsThemUp)
   // renames, and the first, which renamed last, finds t.doc not its own.
   EXPECT_EQ(first_exit, 1) << told_by_first;
   EXPECT_EQ(left, (std::vector<std::string>{second_set[0], "A oc", "A vor"}));
-  const std::string said = warning(first_folder) + "ERROR: another run published into " +
-                           first_folder + " at the same time: " + first_folder +
-                           "t.doc holds a file that this run did not put there";
+  const std::string said = warning(first_folder) + "ERROR: the set of outputs in " + first_folder +
+                           " was changed during the publication (by another run or another "
+                           "process): " +
+                           first_folder + "t.doc holds a file that this run did not put there";
   EXPECT_EQ(told_by_first.substr(0, said.size()), said);
   // nothing lost: the earlier t.doc and the second's t.oc and t.vor are kept
   std::vector<std::string> expected = {"A oc",
@@ -2450,10 +2451,12 @@ TEST(TrellexCommand, ARunThatFindsItsSetMixedSaysSoAndFails)
             std::string::npos)
       << done.err;
   const std::string mixed =
-      "ERROR: another run published into drop/ at the same time: drop/t.doc holds a file that "
-      "this run did not put there; the set of outputs is mixed\n"
-      "ERROR: another run published into drop/ at the same time: drop/t.oc holds a file that "
-      "this run did not put there; the set of outputs is mixed\n";
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): drop/t.doc holds a file that this run did not put there; the set of "
+      "outputs is mixed\n"
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): drop/t.oc holds a file that this run did not put there; the set of "
+      "outputs is mixed\n";
   const std::size_t at = done.err.find(mixed);
   ASSERT_NE(at, std::string::npos) << done.err;
   // then each earlier file, where it is kept
@@ -2537,7 +2540,8 @@ bool let_through_until_a_look(int listener, int exchanges, const std::function<v
 // exchange (t.vor) is made, before it looks at its names, while the
 // library's own publication of another set runs whole (it finds its set
 // its own, and ends with 0). The set left is that other run's whole set:
-// the real run names each name, says that its every output was replaced,
+// the real run names each name, says that it finds none of its outputs in
+// place,
 // calls no set mixed, names where each file that it displaced is kept
 // (removing none), and ends with 1.
 TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
@@ -2555,14 +2559,15 @@ TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
   const std::string replaced =
       "\nWarning: cannot lock drop/ (the lock is held by user " + std::to_string(kStranger) +
       ", who may not publish there): publishing there without the lock\n"
-      "ERROR: another run published into drop/ at the same time: drop/t.doc holds a file that "
-      "this run did not put there\n"
-      "ERROR: another run published into drop/ at the same time: drop/t.oc holds a file that "
-      "this run did not put there\n"
-      "ERROR: another run published into drop/ at the same time: drop/t.vor holds a file that "
-      "this run did not put there\n"
-      "ERROR: another run published into drop/ at the same time: every output of this run was "
-      "replaced; the set of outputs may be mixed\n";
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): drop/t.doc holds a file that this run did not put there\n"
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): drop/t.oc holds a file that this run did not put there\n"
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): drop/t.vor holds a file that this run did not put there\n"
+      "ERROR: the set of outputs in drop/ was changed during the publication (by another run or "
+      "another process): this run finds none of its outputs in place; the set of outputs may be "
+      "mixed\n";
   const std::size_t at = done.err.find(replaced);
   ASSERT_NE(at, std::string::npos) << done.err;
   // then each earlier file, where it is kept
@@ -2580,6 +2585,62 @@ TEST(TrellexCommand, ARunWhoseEveryOutputWasReplacedSaysSoAndFails)
   EXPECT_EQ(read_file(drop / "t.oc"), "A oc");
   EXPECT_EQ(read_file(drop / "t.vor"), "A vor");
   EXPECT_EQ(texts_of(drop, "t.").size(), 8u) << "t.blif, t.log, the set and three kept files";
+}
+
+// No other run: a file of the set is removed by hand while the run is held
+// at its last exchange (c.vor). The run says that the name is missing and
+// that the set is mixed, without naming another run as the cause, names
+// where each earlier file that it displaced is kept (removing none), and
+// ends with 1.
+TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
+{
+  const std::vector<std::string> set = outputs_of_a_run_alone("d/c");
+  ASSERT_EQ(set.size(), 3u);
+  scratch_dir dir;
+  const fs::path d = dir.path() / "d";
+  fs::create_directory(d);
+  std::ofstream(d / "c.blif") << kSmallCircuit;
+  for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  run_limits limits;
+  limits.before_exec = [&pair] { exchanges_wait_for_the_test(pair[1]); };
+  started_trellex run(dir, {"d/c", "-doc", "-oc", "-vormel"}, limits);
+  close(pair[1]);
+  struct pollfd sent = {pair[0], POLLIN, 0};
+  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+  close(pair[0]);
+  bool removed = false;
+  const bool let = listener >= 0 &&
+                   let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
+  if (listener >= 0) close(listener);
+  const run_result r = run.wait();
+  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
+  ASSERT_TRUE(let) << r.err;
+  ASSERT_TRUE(removed) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  // after the progress lines
+  const std::size_t at = r.err.find("ERROR: ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::istringstream lines(r.err.substr(at));
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line)) << r.err;
+  EXPECT_EQ(line,
+            "ERROR: the set of outputs in d/ was changed during the publication (by another run "
+            "or another process): d/c.doc is missing; the set of outputs is mixed");
+  // then each earlier file, where it is kept
+  for (const char* name : {"c.doc", "c.oc", "c.vor"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.err;
+    const std::string kept_at = kept_as(line, "d/" + std::string(name));
+    ASSERT_EQ(kept_at.compare(0, 2, "d/"), 0) << line;
+    EXPECT_EQ(read_file(dir.path() / kept_at), std::string("earlier ") + name) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  EXPECT_FALSE(fs::exists(d / "c.doc"));
+  EXPECT_EQ(read_file(d / "c.oc"), set[1]);
+  EXPECT_EQ(read_file(d / "c.vor"), set[2]);
+  EXPECT_EQ(texts_of(d, "c.").size(), 7u) << "c.blif, c.log, c.oc, c.vor and three kept files";
 }
 
 // A temporary taken away during the run (a cleaner of *.tmp files): the
@@ -2674,6 +2735,17 @@ void PrintTo(const product_limit_case& c, std::ostream* os)
 
 class ProductLimit : public ::testing::TestWithParam<product_limit_case> {};
 
+// The line of the limit's message that says what it counts, for a condition
+// or an action.
+std::string what_the_limit_counts(const std::string& what)
+{
+  return "(the limit counts the products of the disjoint cover that the written one is made "
+         "from: one for each path to 1 of the " +
+         what +
+         "'s decision diagram, whose variables stand in the byte order of their names; a short "
+         "written cover can still exceed it, and other names can change the count)\n";
+}
+
 TEST_P(ProductLimit, NamesTheFileAndTransitionAndLeavesNoPartialOutput)
 {
   if (kUnderSanitizer) GTEST_SKIP() << "a million products are too slow under the sanitizers";
@@ -2699,7 +2771,8 @@ TEST_P(ProductLimit, NamesTheFileAndTransitionAndLeavesNoPartialOutput)
   const std::string limit = "ERREUR: number of products exceeds limit of 1000000\n";
   const std::size_t at = r.err.find(limit);
   ASSERT_NE(at, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.substr(at), limit + c.where + "\nprocess aborted !\n");
+  EXPECT_EQ(r.err.substr(at), limit + c.where + "\n" + what_the_limit_counts("condition") +
+                                  "process aborted !\n");
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
   std::vector<std::string> left = {"t.blif", "t.log"};
   left.insert(left.end(), c.earlier.begin(), c.earlier.end());
@@ -2725,6 +2798,38 @@ INSTANTIATE_TEST_SUITE_P(
             {"-oc", "-vormel"},
             {"t.vor"},
             "while writing t.vor: the condition of transition 1, from state1 to state2"}));
+
+// The limit is on the disjoint cover, whatever the cover written: z is the OR
+// of 20 pairs of inputs, a cover of 20 products, but its decision diagram,
+// with each pair side by side in the names' order, has 2^20 - 1 paths to 1.
+// Its condition (transition 0, z at 1) is refused as its complement (2^20
+// products of its own) would be, and the message says what was counted.
+TEST(ProductLimitCount, CountsThePathsOfAShortCondition)
+{
+  if (kUnderSanitizer) GTEST_SKIP() << "a million products are too slow under the sanitizers";
+  const int pairs = 20;
+  std::string inputs, rows;
+  for (int k = 0; k < 2 * pairs; ++k) inputs += (k < 10 ? " x0" : " x") + std::to_string(k);
+  for (int k = 0; k < pairs; ++k) {
+    std::string row(2 * pairs, '-');
+    row[2 * k] = row[2 * k + 1] = '1';
+    rows += row + " 1\n";
+  }
+  scratch_dir dir;
+  std::ofstream(dir.path() / "m.blif")
+      << ".model m\n.inputs" << inputs << "\n.outputs z\n.names" << inputs << " z\n"
+      << rows << ".end\n";
+  run_result r = run_trellex(dir, {"m", "-vormel"});
+  EXPECT_EQ(r.status, 1);
+  const std::string limit = "ERREUR: number of products exceeds limit of 1000000\n";
+  const std::size_t at = r.err.find(limit);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(at), limit +
+                                  "while writing m.vor: the condition of transition 0, from "
+                                  "state0 to state0\n" +
+                                  what_the_limit_counts("condition") + "process aborted !\n");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"m.blif", "m.log"}));
+}
 
 // ---- reachable states of whole circuits ---------------------------------------------
 
