@@ -1132,20 +1132,20 @@ void* hold_first_look(void* listener_address)
   }
 }
 
+// A filter whose answer to each look at a name that does not follow a link
+// (the check's own; newfstatat's flags are its fourth argument) is action.
+struct looks_filter : flagged_call_filter {
+  explicit looks_filter(unsigned action)
+      : flagged_call_filter(__NR_newfstatat, 3, BPF_JEQ, AT_SYMLINK_NOFOLLOW, action)
+  {
+  }
+};
+
 int hold_looks_after_last_rename(int number)
 {
   if (number != replaced_at) return 0;
-  // newfstatat's flags are its fourth argument
-  constexpr unsigned kFlagsLow = seccomp_argument_low_word(3);
-  struct sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_SYMLINK_NOFOLLOW, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  looks_filter filter(SECCOMP_RET_USER_NOTIF);
+  struct sock_fprog& program = filter.program;
   static int listener = -1;
   listener = static_cast<int>(
       syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
@@ -1209,16 +1209,8 @@ int change_before_last_rename(int number)
 // check's own) is refused with EACCES.
 bool refuse_looks()
 {
-  constexpr unsigned kFlagsLow = seccomp_argument_low_word(3);
-  struct sock_filter code[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_SYMLINK_NOFOLLOW, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  return install_filter(code, sizeof code / sizeof code[0]);
+  looks_filter filter(SECCOMP_RET_ERRNO | EACCES);
+  return install_filter(filter.code, looks_filter::kLength);
 }
 
 struct hand_change_case {

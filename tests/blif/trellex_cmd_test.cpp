@@ -2227,6 +2227,27 @@ void send_the_listener_of(struct sock_fprog& program, int through)
   close(through);
 }
 
+// A run of the command whose calls wait for the test, as the filter that
+// hold(through) installs before the exec says: listener is that filter's
+// listener, sent over through, or -1 where none came within 10 s; run is
+// null where no socket pair could be made.
+struct held_trellex {
+  held_trellex(const scratch_dir& dir, const std::vector<std::string>& args, void (*hold)(int),
+               run_limits limits = {})
+  {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    limits.before_exec = [&pair, hold] { hold(pair[1]); };
+    run.reset(new started_trellex(dir, args, limits));
+    close(pair[1]);
+    struct pollfd sent = {pair[0], POLLIN, 0};
+    listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
+    close(pair[0]);
+  }
+  std::unique_ptr<started_trellex> run;
+  int listener = -1;
+};
+
 // In the command's process, last before it starts: each exchange of two
 // names that it asks for waits for the test's answer (through a seccomp
 // listener, sent to the test over through).
@@ -2330,15 +2351,10 @@ TEST(TrellexCommand, ARunPublishesBesideTheCircuitItRead)
     }
     fs::remove(dir.path() / "d");
     fs::create_symlink("X", dir.path() / "d");
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    run_limits limits;
-    limits.before_exec = [&pair] { file_calls_wait_for_the_test(pair[1]); };
-    started_trellex run(dir, {"d/c", "-doc", "-oc", "-vormel"}, limits);
-    close(pair[1]);
-    struct pollfd sent = {pair[0], POLLIN, 0};
-    const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
-    close(pair[0]);
+    held_trellex held_run(dir, {"d/c", "-doc", "-oc", "-vormel"}, file_calls_wait_for_the_test);
+    ASSERT_TRUE(held_run.run) << std::strerror(errno);
+    started_trellex& run = *held_run.run;
+    const int listener = held_run.listener;
     bool moved = false;
     const bool let = listener >= 0 && let_held_calls_through(listener, at, [&] {
                        fs::create_symlink("Y", dir.path() / "d.next");
@@ -2390,18 +2406,14 @@ void race_beside_a_stranger(const scratch_dir& dir, const fs::path& drop, hold_f
   const pid_t stranger = start_stranger(stranger_kind::own_socket, lock_name_of(drop.string()),
                                         pipes.stranger_told[1], pipes.stranger_release[0]);
   ASSERT_TRUE(word_within(pipes.stranger_told[0])) << "the stranger could not bind the name";
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   run_limits limits;
   limits.user = kSecondUser;
   limits.group = kSecondUser;
   limits.groups = {kDropGroup};
-  limits.before_exec = [&pair, hold] { hold(pair[1]); };
-  started_trellex run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, limits);
-  close(pair[1]);
-  struct pollfd sent = {pair[0], POLLIN, 0};
-  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
-  close(pair[0]);
+  held_trellex held_run(dir, {"drop/t", "-doc", "-oc", "-vormel"}, hold, limits);
+  ASSERT_TRUE(held_run.run) << std::strerror(errno);
+  started_trellex& run = *held_run.run;
+  const int listener = held_run.listener;
   const fs::path first_err = dir.path() / "first.err";
   const bool let = listener >= 0 && let_through(listener, 3, [&] {
                      const pid_t first =
@@ -2601,15 +2613,10 @@ TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
   fs::create_directory(d);
   std::ofstream(d / "c.blif") << kSmallCircuit;
   for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  run_limits limits;
-  limits.before_exec = [&pair] { exchanges_wait_for_the_test(pair[1]); };
-  started_trellex run(dir, {"d/c", "-doc", "-oc", "-vormel"}, limits);
-  close(pair[1]);
-  struct pollfd sent = {pair[0], POLLIN, 0};
-  const int listener = poll(&sent, 1, 10000) == 1 ? receive_descriptor(pair[0]) : -1;
-  close(pair[0]);
+  held_trellex held_run(dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test);
+  ASSERT_TRUE(held_run.run) << std::strerror(errno);
+  started_trellex& run = *held_run.run;
+  const int listener = held_run.listener;
   bool removed = false;
   const bool let = listener >= 0 &&
                    let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
