@@ -344,20 +344,32 @@ bool output_file::open_through(int folder, int folder_error, const std::string& 
       if (fd_ >= 0 || error != EEXIST) break;
     }
     if (fd_ >= 0) {
+      // The check of the published set tells this file from any other by
+      // its identity, and that holds only while the pin keeps the inode
+      // number from passing to a file made later: an output that cannot
+      // have both is refused now, before the long work, as any refused
+      // open is.
       struct stat made;
       new_id_ = file_id();
+      int refusal = 0;
       if (fstat(fd_, &made) == 0) {
         new_id_.device = made.st_dev;
         new_id_.inode = made.st_ino;
         new_id_.known = true;
+        pin_fd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (pin_fd_ < 0) refusal = errno;
+      } else {
+        refusal = errno;
       }
-      pin_fd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-      slot_ = note_pending(folder_fd_, temporary_leaf_);
-      if (slot_ < 0) {
+      if (refusal == 0) {
+        slot_ = note_pending(folder_fd_, temporary_leaf_);
+        if (slot_ < 0) refusal = ENOMEM;
+      }
+      if (refusal != 0) {
         unlinkat(folder_fd_, temporary_leaf_.c_str(), 0);
         ::close(fd_);
         fd_ = -1;
-        error = ENOMEM;
+        error = refusal;
       }
     }
   }
@@ -552,8 +564,8 @@ bool output_file::move_earlier_aside(std::string& reason)
   return true;
 }
 
-// Undoes put_in_place: the new file under its temporary's name again, the
-// earlier one under the final name. Only this output's own files are
+// Closes the temporary and removes it when it is still the one this output
+// made.
 void output_file::discard()
 {
   release_stream();

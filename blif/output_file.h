@@ -266,16 +266,18 @@ class output_files {
   // long), and the ending signals end the run as before. When all are
   // renamed but a name then holds nothing, or a file that this run did not
   // put there (another run published there meanwhile, unlocked, or another
-  // process changed the folder), the first such output, the set left as it
-  // is, and the earlier files kept where they stand, since they may be
-  // another run's (mixed()).
+  // process changed the folder), or cannot be looked at, the first such
+  // output, the set left as it is, and the earlier files kept where they
+  // stand, since they may be another run's (mixed()).
   output_file* publish(std::string& reason);
   // After a publication that found a name of its set not holding the file
-  // this run put there: each such name and what it holds (nothing, another
-  // file, or that it cannot be looked at), the set called mixed where
-  // others still hold this run's files, then, where none does, that none of
-  // them is in place, then each earlier file and where it is kept, one a
-  // line; empty otherwise.
+  // this run put there, or could not look at one: each such name and what
+  // it holds (nothing, another file) or that it could not be checked, the
+  // set called mixed where a look showed this run's file at another name;
+  // then, where no look did, that none of its outputs is in place (where
+  // some look showed another file or nothing) or that the run cannot tell
+  // whether its set is in place (where none did); then each earlier file
+  // left on disk and where it is kept, one a line; empty otherwise.
   const std::vector<std::string>& mixed() const { return mixed_; }
   // Discards each output that is not published, then lets the folders go.
   void discard();

@@ -40,9 +40,8 @@ void output_file::keep_earlier(const std::string& leaf, const std::string& why, 
   }
 }
 
-// The earlier file, if any, changes places with the temporary, so that the
-// final name always holds a whole file; a file system that cannot exchange
-// two names has the earlier file moved aside first.
+// Undoes put_in_place: the new file under its temporary's name again, the
+// earlier one under the final name. Only this output's own files are
 // moved; an earlier file that cannot go back is kept where it stands.
 void output_file::take_back()
 {
@@ -85,13 +84,21 @@ void output_file::take_back()
 }
 
 // Ends put_in_place once the whole set is in place: the earlier file goes,
-// unless it is to be kept where it stands (it may be another run's).
+// unless it is to be kept where it stands (it may be another run's). One
+// that the system did not let the run look at once it was displaced cannot
+// be told from another file put at its name since: it is left, and named.
 void output_file::settle(bool keep_earlier_file)
 {
-  if (placed_ == placement::exchanged && !keep_earlier_file)
-    remove_own(temporary_leaf_, earlier_id_, "the earlier file, now ");
-  if (placed_ == placement::moved_aside && !keep_earlier_file)
-    remove_own(aside_, earlier_id_, "the earlier file, now ");
+  const std::string earlier = placed_ == placement::exchanged     ? temporary_leaf_
+                              : placed_ == placement::moved_aside ? aside_
+                                                                  : std::string();
+  if (!earlier.empty() && !keep_earlier_file) {
+    if (earlier_id_.known)
+      remove_own(earlier, earlier_id_, "the earlier file, now ");
+    else if (earlier_id_.error != ENOENT)
+      left_behind_ = "cannot remove the earlier file, now " + diag_printable(folder_ + earlier) +
+                     ": " + std::strerror(earlier_id_.error);
+  }
   aside_.clear();
   placed_ = placement::created;
   forget_pending(slot_);
@@ -225,62 +232,88 @@ output_file* output_files::publish(std::string& reason)
 // messages say what each name holds and leave the cause open. A run knows
 // the set mixed only where it sees its own files beside what is not. Where
 // none of its files is left, the names may hold one other run's whole set,
-// or files of several: it says only that none of its own is in place.
+// or files of several: it says only that none of its own is in place. A
+// name that the system does not let it look at is said as such, and
+// nothing is claimed of it: the run cannot tell that its set is in place,
+// so it fails and keeps every earlier file.
 output_file* output_files::check_own_set(std::string& reason)
 {
   mixed_.clear();
-  std::vector<output_file*> foreign;
-  std::vector<std::string> found;
-  bool own_left = false;
+  struct finding {
+    output_file* file;
+    output_file::file_id at_name;
+  };
+  std::vector<finding> not_own;
+  bool own_seen = false;      // a look showed this run's file
+  bool foreign_seen = false;  // a look showed nothing, or another file
   for (const std::unique_ptr<output_file>& f : files_) {
-    if (!f->new_id_.known) continue;
     const output_file::file_id at_name = f->id_at(f->leaf_);
     if (at_name == f->new_id_) {
-      own_left = true;
+      own_seen = true;
       continue;
     }
-    foreign.push_back(f.get());
-    const std::string name = diag_printable(f->name_);
-    if (at_name.known)
-      found.push_back(name + " holds a file that this run did not put there");
-    else if (at_name.error == ENOENT)
-      found.push_back(name + " is missing");
-    else
-      found.push_back(name + " cannot be checked: " + std::strerror(at_name.error));
+    if (at_name.known || at_name.error == ENOENT) foreign_seen = true;
+    not_own.push_back(finding{f.get(), at_name});
   }
-  if (foreign.empty()) return nullptr;
-  auto changed_in = [](const std::vector<std::string>& folders) {
-    std::string text = "the set of outputs in ";
+  if (not_own.empty()) return nullptr;
+  auto folders_text = [](const std::vector<std::string>& folders) {
+    std::string text;
     for (std::size_t k = 0; k < folders.size(); ++k) {
       if (k > 0) text += k + 1 == folders.size() ? " and " : ", ";
       text += folders[k].empty() ? std::string(".") : diag_printable(folders[k]);
     }
-    return text + " was changed during the publication (by another run or another process): ";
+    return text;
   };
-  std::vector<std::string> folders;
-  for (std::size_t k = 0; k < foreign.size(); ++k) {
-    const std::string& folder = foreign[k]->folder_;
-    mixed_.push_back(changed_in({folder}) + found[k] +
-                     (own_left ? "; the set of outputs is mixed" : ""));
+  auto changed_in = [&folders_text](const std::vector<std::string>& folders) {
+    return "the set of outputs in " + folders_text(folders) +
+           " was changed during the publication (by another run or another process): ";
+  };
+  auto add_folder = [](std::vector<std::string>& folders, const std::string& folder) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
+  };
+  std::vector<std::string> changed, unseen;
+  for (const finding& n : not_own) {
+    const std::string name = diag_printable(n.file->name_);
+    const std::string& folder = n.file->folder_;
+    if (!n.at_name.known && n.at_name.error != ENOENT) {
+      mixed_.push_back("this run cannot check " + name +
+                       " after the publication: " + std::strerror(n.at_name.error));
+      add_folder(unseen, folder);
+      continue;
+    }
+    mixed_.push_back(changed_in({folder}) + name +
+                     (n.at_name.known ? " holds a file that this run did not put there"
+                                      : " is missing") +
+                     (own_seen ? "; the set of outputs is mixed" : ""));
+    add_folder(changed, folder);
   }
-  if (!own_left)
-    mixed_.push_back(
-        changed_in(folders) +
-        "this run finds none of its outputs in place; the set of outputs may be mixed");
+  if (foreign_seen && !own_seen)
+    mixed_.push_back(changed_in(changed) + "this run finds none of its outputs in place" +
+                     (unseen.empty() ? "" : " where it could look") +
+                     "; the set of outputs may be mixed");
+  if (!foreign_seen)
+    mixed_.push_back("this run cannot tell whether its set of outputs in " +
+                     folders_text(unseen) + " is in place");
   reason = mixed_.front();
   // The files that the renames displaced are kept: some may be another
-  // run's published ones.
+  // run's published ones. Each is named by the name this run gave it, also
+  // where the system does not let the run look at it now.
   for (const std::unique_ptr<output_file>& f : files_) {
     std::string kept;
     if (f->placed_ == output_file::placement::exchanged) kept = f->temporary_leaf_;
     if (f->placed_ == output_file::placement::moved_aside) kept = f->aside_;
-    if (!kept.empty() && f->id_at(kept).known)
-      mixed_.push_back("the earlier " + diag_printable(f->name_) + " is kept as " +
-                       diag_printable(f->folder_ + kept) + ": it may be another run's");
+    if (kept.empty()) continue;
+    const output_file::file_id there = f->id_at(kept);
+    if (!there.known && there.error == ENOENT) continue;  // gone meanwhile
+    mixed_.push_back("the earlier " + diag_printable(f->name_) + " is kept as " +
+                     diag_printable(f->folder_ + kept) +
+                     (there.known ? std::string()
+                                  : std::string(" (this run cannot look at it now: ") +
+                                        std::strerror(there.error) + ")") +
+                     ": it may be another run's");
   }
-  return foreign.front();
+  return not_own.front().file;
 }
 
 void output_files::discard()

@@ -689,6 +689,8 @@ std::vector<std::string> contents_of(const std::string& dir)
   }
   const bool published = outputs.publish(reason) == nullptr;
   for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
+  if (published)
+    for (const std::string& line : outputs.left_behind()) diag_line("Warning: " + line);
   if (!published) outputs.discard();
   _exit(published ? 0 : 1);
 }
@@ -1193,32 +1195,81 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplacedPublications, ::testing::Values(true, fal
 // Someone other than a run changes the set by hand while it is published
 // (just before its last rename, t.vor's): the run says what it finds at
 // each name, and names no other run as the cause, since none may exist.
-// It keeps each earlier file that its renames displaced, and fails. Where
-// it may not look at its names once its renames are made, it says so,
-// calls no name missing, and names no kept file (it cannot see them).
+// It keeps each earlier file that its renames displaced, names where each
+// is kept, and fails. A name that it may not look at once its renames are
+// made is said as such and nothing more is claimed of it: not missing, not
+// another file; the set is called mixed only where a look showed the run's
+// own file at another name, and a kept file that it may not look at is
+// still named, by the name the run gave it.
 std::string changed_dir;
-void (*change_by_hand)() = nullptr;
+std::vector<void (*)()> changes_by_hand;
 
 int change_before_last_rename(int number)
 {
-  if (number == 3) change_by_hand();
+  if (number == 3)
+    for (void (*change)() : changes_by_hand) change();
   return 0;
 }
 
-// From now on, each look at a name that does not follow a link (the
-// check's own) is refused with EACCES.
-bool refuse_looks()
+// Looks at a name that does not follow a link (the check's own) whose
+// name ends with refused_end ("" for every name) are refused with EACCES
+// from the change on, the first refused_times of them (0: all), by a
+// thread of the process that answers the filter's listener; the other
+// looks go through.
+std::string refused_end;
+int refused_times = 0;
+
+void* refuse_looks_at_the_end(void* listener_address)
 {
-  looks_filter filter(SECCOMP_RET_ERRNO | EACCES);
-  return install_filter(filter.code, looks_filter::kLength);
+  const int listener = *static_cast<int*>(listener_address);
+  for (;;) {
+    struct seccomp_notif asked;
+    std::memset(&asked, 0, sizeof asked);
+    if (syscall(SYS_ioctl, listener, SECCOMP_IOCTL_NOTIF_RECV, &asked) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;
+      _exit(92);
+    }
+    // the name is in this process, whose asking thread waits for the answer
+    const std::string name = reinterpret_cast<const char*>(asked.data.args[1]);
+    static int refusals = 0;
+    const bool refused = (refused_times == 0 || refusals < refused_times) &&
+                         name.size() >= refused_end.size() &&
+                         name.compare(name.size() - refused_end.size(), refused_end.size(),
+                                      refused_end) == 0;
+    if (refused) ++refusals;
+    struct seccomp_notif_resp answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.id = asked.id;
+    if (refused)
+      answer.error = -EACCES;
+    else
+      answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (syscall(SYS_ioctl, listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) != 0 && errno != ENOENT)
+      _exit(92);
+  }
+}
+
+void refuse_looks()
+{
+  looks_filter filter(SECCOMP_RET_USER_NOTIF);
+  static int listener = -1;
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(91);
+  listener = static_cast<int>(syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
+                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter.program));
+  pthread_t server;
+  if (listener < 0 || pthread_create(&server, nullptr, refuse_looks_at_the_end, &listener) != 0)
+    _exit(91);
 }
 
 struct hand_change_case {
   const char* label;
-  void (*change)();
-  std::vector<std::string> found;  // one line per name, after "<folder>/"
-  bool own_left;                   // some name still holds the run's file
-  bool kept_told;                  // each earlier file named where it is kept
+  std::vector<void (*)()> changes;
+  const char* refused_end;  // the looks refused, by the end of the name; null: none
+  // what the run says before its kept files, one line each after
+  // "ERROR: ", {d} standing for the folder
+  std::vector<std::string> said;
+  // what each line of a kept file says between the file and the colon
+  const char* kept_note;
 };
 
 void PrintTo(const hand_change_case& c, std::ostream* os)
@@ -1241,7 +1292,11 @@ TEST_P(HandChanges, TheRunSaysWhatItFound)
     close(said[0]);
     if (dup2(said[1], 2) != 2) _exit(3);
     changed_dir = dir;
-    change_by_hand = c.change;
+    changes_by_hand = c.changes;
+    if (c.refused_end != nullptr) {
+      refused_end = c.refused_end;
+      changes_by_hand.push_back(refuse_looks);
+    }
     output_rename_hook = change_before_last_rename;
     publish_tagged_set(dir, input, "A");
   }
@@ -1253,27 +1308,17 @@ TEST_P(HandChanges, TheRunSaysWhatItFound)
   EXPECT_EQ(exit_status_of(child), 1) << text;
   std::istringstream lines(text);
   std::string line;
-  const std::string changed = "ERROR: the set of outputs in " + dir +
-                              "/ was changed during the publication (by another run or another "
-                              "process): ";
-  for (const std::string& found : c.found) {
+  for (std::string expected : c.said) {
+    for (std::size_t at; (at = expected.find("{d}")) != std::string::npos;)
+      expected.replace(at, 3, dir);
     ASSERT_TRUE(std::getline(lines, line)) << text;
-    EXPECT_EQ(line,
-              changed + dir + "/" + found + (c.own_left ? "; the set of outputs is mixed" : ""));
+    EXPECT_EQ(line, "ERROR: " + expected);
   }
-  if (!c.own_left) {
+  for (const char* ext : {"doc", "oc", "vor"}) {
     ASSERT_TRUE(std::getline(lines, line)) << text;
-    EXPECT_EQ(line, changed +
-                        "this run finds none of its outputs in place; the set of outputs "
-                        "may be mixed");
-  }
-  if (c.kept_told) {
-    for (const char* ext : {"doc", "oc", "vor"}) {
-      ASSERT_TRUE(std::getline(lines, line)) << text;
-      const std::string kept = kept_as(line, dir + "/t." + ext);
-      ASSERT_FALSE(kept.empty()) << line;
-      EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
-    }
+    const std::string kept = kept_as(line, dir + "/t." + ext, c.kept_note);
+    ASSERT_FALSE(kept.empty()) << line;
+    EXPECT_EQ(read_file(kept), std::string("earlier ") + ext) << kept;
   }
   EXPECT_FALSE(std::getline(lines, line)) << line;
   // none lost, whatever was told
@@ -1288,9 +1333,19 @@ void remove_doc()
   std::remove((changed_dir + "/t.doc").c_str());
 }
 
+void remove_oc()
+{
+  std::remove((changed_dir + "/t.oc").c_str());
+}
+
 void foreign_onto_doc()
 {
   std::rename((changed_dir + "/foreign").c_str(), (changed_dir + "/t.doc").c_str());
+}
+
+void foreign_onto_oc()
+{
+  std::rename((changed_dir + "/foreign").c_str(), (changed_dir + "/t.oc").c_str());
 }
 
 // The run's t.doc removed and something made at once at its name: the file
@@ -1308,45 +1363,122 @@ void file_again_at_doc()
   std::ofstream(changed_dir + "/t.doc") << "by hand";
 }
 
-void remove_doc_and_foreign_onto_oc()
-{
-  remove_doc();
-  std::rename((changed_dir + "/foreign").c_str(), (changed_dir + "/t.oc").c_str());
-}
-
-void looks_refused()
-{
-  if (!refuse_looks()) _exit(3);
-}
-
+const char* const kChanged =
+    "the set of outputs in {d}/ was changed during the publication (by another run or another "
+    "process): ";
 const char* const kNotPutThere = " holds a file that this run did not put there";
+const char* const kMixed = "; the set of outputs is mixed";
+const char* const kCannotLook = " (this run cannot look at it now: Permission denied)";
+
+std::string cannot_check(const char* leaf)
+{
+  return std::string("this run cannot check {d}/") + leaf +
+         " after the publication: Permission denied";
+}
+
+const char* const kCannotTell = "this run cannot tell whether its set of outputs in {d}/ is in place";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, HandChanges,
     ::testing::Values(
-        hand_change_case{"Removed", remove_doc, {"t.doc is missing"}, true, true},
-        hand_change_case{
-            "ReplacedByAFile", foreign_onto_doc, {std::string("t.doc") + kNotPutThere}, true, true},
-        hand_change_case{
-            "ReplacedByAFolder", folder_at_doc, {std::string("t.doc") + kNotPutThere}, true, true},
+        hand_change_case{"Removed",
+                         {remove_doc},
+                         nullptr,
+                         {std::string(kChanged) + "{d}/t.doc is missing" + kMixed},
+                         ""},
+        hand_change_case{"ReplacedByAFile",
+                         {foreign_onto_doc},
+                         nullptr,
+                         {std::string(kChanged) + "{d}/t.doc" + kNotPutThere + kMixed},
+                         ""},
+        hand_change_case{"ReplacedByAFolder",
+                         {folder_at_doc},
+                         nullptr,
+                         {std::string(kChanged) + "{d}/t.doc" + kNotPutThere + kMixed},
+                         ""},
         hand_change_case{"RemovedAndWrittenAgain",
-                         file_again_at_doc,
-                         {std::string("t.doc") + kNotPutThere},
-                         true,
-                         true},
+                         {file_again_at_doc},
+                         nullptr,
+                         {std::string(kChanged) + "{d}/t.doc" + kNotPutThere + kMixed},
+                         ""},
         hand_change_case{"OneRemovedOneReplaced",
-                         remove_doc_and_foreign_onto_oc,
-                         {"t.doc is missing", std::string("t.oc") + kNotPutThere},
-                         true,
-                         true},
+                         {remove_doc, foreign_onto_oc},
+                         nullptr,
+                         {std::string(kChanged) + "{d}/t.doc is missing" + kMixed,
+                          std::string(kChanged) + "{d}/t.oc" + kNotPutThere + kMixed},
+                         ""},
+        // Looks refused: nothing is claimed of a name that the run could
+        // not look at, and each kept file is named by the name it was given.
         hand_change_case{"LooksRefused",
-                         looks_refused,
-                         {"t.doc cannot be checked: Permission denied",
-                          "t.oc cannot be checked: Permission denied",
-                          "t.vor cannot be checked: Permission denied"},
-                         false,
-                         false}),
+                         {},
+                         "",
+                         {cannot_check("t.doc"), cannot_check("t.oc"), cannot_check("t.vor"),
+                          kCannotTell},
+                         kCannotLook},
+        hand_change_case{"OneLookRefused", {}, "t.doc", {cannot_check("t.doc"), kCannotTell}, ""},
+        hand_change_case{"OneLookRefusedOneRemoved",
+                         {remove_oc},
+                         "t.doc",
+                         {cannot_check("t.doc"), std::string(kChanged) + "{d}/t.oc is missing" + kMixed},
+                         ""},
+        hand_change_case{"OneLookRefusedNoneOwnSeen",
+                         {remove_doc, foreign_onto_oc},
+                         "t.vor",
+                         {std::string(kChanged) + "{d}/t.doc is missing",
+                          std::string(kChanged) + "{d}/t.oc" + kNotPutThere, cannot_check("t.vor"),
+                          std::string(kChanged) +
+                              "this run finds none of its outputs in place where it could look; "
+                              "the set of outputs may be mixed"},
+                         ""},
+        hand_change_case{"KeptFilesUnseen",
+                         {remove_doc},
+                         ".tmp",
+                         {std::string(kChanged) + "{d}/t.doc is missing" + kMixed},
+                         kCannotLook}),
     [](const ::testing::TestParamInfo<hand_change_case>& info) { return info.param.label; });
+
+// The look at the earlier t.vor, right after its exchange, is refused
+// (once): the run cannot tell that file from one put at its name since,
+// so it does not remove it; it names it where it is left, and publishes
+// the set (the check sees the run's files at every name).
+TEST_F(OutputFile, AnEarlierFileThatCouldNotBeLookedAtIsLeftAndNamed)
+{
+  for (const char* ext : {"doc", "oc", "vor"})
+    std::ofstream(dir + "/t." + ext) << "earlier " << ext;
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    if (dup2(said[1], 2) != 2) _exit(3);
+    refused_end = ".tmp";
+    refused_times = 1;
+    changes_by_hand = {refuse_looks};
+    output_rename_hook = change_before_last_rename;
+    publish_tagged_set(dir, input, "A");
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  EXPECT_EQ(exit_status_of(child), 0) << text;
+  const std::string start = "Warning: cannot remove the earlier file, now ";
+  const std::string end = ": Permission denied\n";
+  ASSERT_GT(text.size(), start.size() + end.size()) << text;
+  ASSERT_EQ(text.compare(0, start.size(), start), 0) << text;
+  ASSERT_EQ(text.compare(text.size() - end.size(), end.size(), end), 0) << text;
+  const std::string left = text.substr(start.size(), text.size() - start.size() - end.size());
+  EXPECT_EQ(left.compare(0, dir.size() + 7, dir + "/t.vor."), 0) << text;
+  EXPECT_EQ(left.find('\n'), std::string::npos) << text;
+  EXPECT_EQ(read_file(left), "earlier vor") << left;
+  for (const char* ext : {"doc", "oc", "vor"})
+    EXPECT_EQ(read_file(dir + "/t." + ext), std::string("A ") + ext);
+  const std::vector<std::string> texts = contents_of(dir);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "earlier doc"), 0);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "earlier oc"), 0);
+  EXPECT_EQ(entries().size(), 5u) << "t.blif, the set and the earlier t.vor";
+}
 
 // Someone binds a folder's lock name before a run publishes there: a user
 // who may not publish into the folder (not even reach it: 0700 under 0700,

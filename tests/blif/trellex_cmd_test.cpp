@@ -100,6 +100,7 @@ class scratch_dir {
 struct run_limits {
   rlim_t address_space = 0;
   rlim_t file_size = 0;
+  rlim_t open_files = 0;  // descriptors (ulimit -n), set after before_exec
   uid_t user = 0;  // run as this user, of this group
   gid_t group = 0;
   bool pid_namespace = false;  // as process 1 of a new PID namespace
@@ -119,6 +120,9 @@ struct run_limits {
   if (out < 0 || err < 0) _exit(127);
   dup2(out, 1);
   dup2(err, 2);
+  // the command starts with its three standard streams alone
+  close(out);
+  close(err);
   unsetenv("DISPLAY");
   if (limits.address_space != 0) {
     const struct rlimit limit = {limits.address_space, limits.address_space};
@@ -142,6 +146,11 @@ struct run_limits {
     setenv("ASAN_OPTIONS", more.c_str(), 1);
   }
   if (limits.before_exec) limits.before_exec();
+  // after the last step, which may take descriptors of its own
+  if (limits.open_files != 0) {
+    const struct rlimit limit = {limits.open_files, limits.open_files};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
+  }
   std::vector<char*> argv;
   std::string binary = TRELLEX_BINARY;
   argv.push_back(binary.data());
@@ -2648,6 +2657,174 @@ TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
   EXPECT_EQ(read_file(d / "c.oc"), set[1]);
   EXPECT_EQ(read_file(d / "c.vor"), set[2]);
   EXPECT_EQ(texts_of(d, "c.").size(), 7u) << "c.blif, c.log, c.oc, c.vor and three kept files";
+}
+
+// The entries of folder whose names end with .tmp.
+std::vector<std::string> temporaries_in(const fs::path& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// A limit on the run's open descriptors (ulimit -n), at each value around
+// what a run needs, for sets of one, two and three outputs. The run is held
+// at its first look once its last exchange is made, while its last output
+// is removed and a file written at once at the name: a file made so takes
+// the removed one's inode number unless the run still holds its own file
+// open. At every limit the run either stops before the exploration, naming
+// the refusal, with every earlier file in place and nothing left behind,
+// or publishes and finds the file that it did not put there: never status
+// 0 over it. The limits below some count give the first outcome, the
+// others the second, and the table holds both.
+struct descriptor_case {
+  const char* label;
+  std::vector<std::string> options;
+  std::vector<std::string> names;  // the outputs, in the order of writing
+};
+
+void PrintTo(const descriptor_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class DescriptorLimits : public ::testing::TestWithParam<descriptor_case> {};
+
+TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
+{
+  const descriptor_case& c = GetParam();
+  const std::size_t n = c.names.size();
+  rlim_t first_published = 0;
+  // 3 standard streams, the folder, and per output its folder, its file
+  // and the hold on it; some more on either side
+  for (rlim_t limit = 5; limit <= 4 + 3 * n + 4; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    scratch_dir dir;
+    const fs::path d = dir.path() / "d";
+    fs::create_directory(d);
+    std::ofstream(d / "c.blif") << kSmallCircuit;
+    for (const std::string& name : c.names) std::ofstream(d / name) << "earlier " << name;
+    std::vector<std::string> args = {"d/c"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    run_limits limits;
+    limits.open_files = limit;
+    held_trellex held_run(dir, args, exchanges_and_looks_wait_for_the_test, limits);
+    ASSERT_TRUE(held_run.run) << std::strerror(errno);
+    const int listener = held_run.listener;
+    const std::string& last = c.names.back();
+    bool rewritten = false;
+    const bool ran = listener >= 0 && let_through_until_a_look(listener, static_cast<int>(n), [&] {
+                       rewritten = fs::remove(d / last);
+                       std::ofstream(d / last) << "by hand";
+                     });
+    if (listener >= 0) close(listener);
+    const run_result r = held_run.run->wait();
+    ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos) << r.out;
+    if (!ran) {
+      // refused before the exploration
+      EXPECT_EQ(first_published, 0u) << "published at a lower limit";
+      EXPECT_NE(r.err.find(": Too many open files\n"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out.find("EXPLORATION TERMINATED"), std::string::npos) << r.out;
+      for (const std::string& name : c.names)
+        EXPECT_EQ(read_file(d / name), "earlier " + name) << name;
+      EXPECT_EQ(temporaries_in(d), std::vector<std::string>{});
+      continue;
+    }
+    if (first_published == 0) first_published = limit;
+    ASSERT_TRUE(rewritten) << r.err;
+    EXPECT_NE(r.err.find("ERROR: the set of outputs in d/ was changed during the publication (by "
+                         "another run or another process): d/" +
+                         last + " holds a file that this run did not put there" +
+                         (n > 1 ? "; the set of outputs is mixed" : "") + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(d / last), "by hand");
+    // every earlier file kept, beside the set
+    const std::vector<std::string> texts = texts_of(d, "c.");
+    for (const std::string& name : c.names)
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), "earlier " + name), 1) << name;
+  }
+  EXPECT_GT(first_published, 5u) << "no limit refused the run";
+  EXPECT_NE(first_published, 0u) << "no limit let the run publish";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, DescriptorLimits,
+    ::testing::Values(descriptor_case{"Doc", {"-doc"}, {"c.doc"}},
+                      descriptor_case{"OcVormel", {"-vormel", "-oc"}, {"c.oc", "c.vor"}},
+                      descriptor_case{"All", {"-doc", "-oc", "-vormel"}, {"c.doc", "c.oc", "c.vor"}}),
+    [](const ::testing::TestParamInfo<descriptor_case>& info) { return info.param.label; });
+
+// A run of the folder's owner, who takes every permission of the folder
+// away once the run's last exchange is made: the run cannot look at its
+// names any more. It says so of each name, claims nothing it did not see
+// (no name missing, no set mixed, not that none of its outputs is in
+// place), says that it cannot tell whether its set is in place, names each
+// earlier file that it moved aside by the name it gave it, though it
+// cannot look at it now, removes none, and ends with 1. The names hold its
+// own set all the same.
+TEST(TrellexCommand, ARunThatMayNotLookAtItsNamesSaysOnlyWhatItSaw)
+{
+  const std::string skip = cannot_take_the_drop_users();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::vector<std::string> set = outputs_of_a_run_alone("d/c");
+  ASSERT_EQ(set.size(), 3u);
+  scratch_dir dir;
+  const fs::path d = dir.path() / "d";
+  fs::create_directory(d);
+  std::ofstream(d / "c.blif") << kSmallCircuit;
+  for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
+  for (const auto& e : fs::directory_iterator(d))
+    ASSERT_EQ(chown(e.path().c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
+  ASSERT_EQ(chown(d.c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
+  fs::permissions(dir.path(), fs::perms(0755));
+  run_limits limits;
+  limits.user = kFirstUser;
+  limits.group = kFirstUser;
+  held_trellex held_run(dir, {"d/c", "-doc", "-oc", "-vormel"},
+                        exchanges_and_looks_wait_for_the_test, limits);
+  ASSERT_TRUE(held_run.run) << std::strerror(errno);
+  const int listener = held_run.listener;
+  bool closed = false;
+  const bool let = listener >= 0 && let_through_until_a_look(listener, 3, [&] {
+                     closed = chmod(d.c_str(), 0) == 0;
+                   });
+  if (listener >= 0) close(listener);
+  const run_result r = held_run.run->wait();
+  fs::permissions(d, fs::perms(0755));
+  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
+  ASSERT_TRUE(let) << r.err;
+  ASSERT_TRUE(closed) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
+  const std::size_t at = r.err.find("ERROR: ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::istringstream lines(r.err.substr(at));
+  std::string line;
+  for (const char* name : {"c.doc", "c.oc", "c.vor"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.err;
+    EXPECT_EQ(line, std::string("ERROR: this run cannot check d/") + name +
+                        " after the publication: Permission denied");
+  }
+  ASSERT_TRUE(std::getline(lines, line)) << r.err;
+  EXPECT_EQ(line, "ERROR: this run cannot tell whether its set of outputs in d/ is in place");
+  for (const char* name : {"c.doc", "c.oc", "c.vor"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.err;
+    const std::string kept_at = kept_as(line, "d/" + std::string(name),
+                                        " (this run cannot look at it now: Permission denied)");
+    ASSERT_EQ(kept_at.compare(0, 2, "d/"), 0) << line;
+    EXPECT_EQ(read_file(dir.path() / kept_at), std::string("earlier ") + name) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  EXPECT_EQ(read_file(d / "c.doc"), set[0]);
+  EXPECT_EQ(read_file(d / "c.oc"), set[1]);
+  EXPECT_EQ(read_file(d / "c.vor"), set[2]);
+  EXPECT_EQ(texts_of(d, "c.").size(), 8u) << "c.blif, c.log, the set and three kept files";
 }
 
 // A temporary taken away during the run (a cleaner of *.tmp files): the
