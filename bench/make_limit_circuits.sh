@@ -7,11 +7,11 @@
 #                      products whose decision diagram has 2^P - 1 paths to 1
 #                      (P = 19 and 20)
 #   selector_<k>.blif  y, a selector of 1,024 data inputs by 10 select inputs
-#                      s0 ... s9, a tree of 1,023 two-way selectors (s0 chooses
-#                      at the leaves, s9 at the root): y is data input number
-#                      s9 ... s0 read in binary. Data input i is named d<i>
+#                      c0 ... c9, a tree of 1,023 two-way selectors (c0 chooses
+#                      at the leaves, c9 at the root): y is data input number
+#                      c9 ... c0 read in binary. Data input i is named d<i>
 #                      (d0000 ... d1023), after the select inputs in byte order,
-#                      except the first k (0 to k - 1), named a<i> (a0000 ...),
+#                      except the first k (0 to k - 1), named b<i> (b0000 ...),
 #                      before them (k = 0, 5 and 10)
 set -euo pipefail
 out=$1
@@ -32,10 +32,10 @@ for pairs in 19 20; do
 done
 
 for k in 0 5 10; do
-  awk -v k="$k" 'function data(i) { return sprintf("%s%04d", i < k ? "a" : "d", i) }
+  awk -v k="$k" 'function data(i) { return sprintf("%s%04d", i < k ? "b" : "d", i) }
   BEGIN {
     inputs = ""
-    for (s = 0; s < 10; ++s) inputs = inputs " s" s
+    for (s = 0; s < 10; ++s) inputs = inputs " c" s
     for (i = 0; i < 1024; ++i) inputs = inputs " " data(i)
     print ".model m"; print ".inputs" inputs; print ".outputs y"
     # level 1 chooses between data inputs, level L between level L - 1 selectors
@@ -44,7 +44,7 @@ for k in 0 5 10; do
         lo = level == 1 ? data(2 * j) : sprintf("m%d_%d", level - 1, 2 * j)
         hi = level == 1 ? data(2 * j + 1) : sprintf("m%d_%d", level - 1, 2 * j + 1)
         node = level == 10 ? "y" : sprintf("m%d_%d", level, j)
-        print ".names s" (level - 1) " " lo " " hi " " node
+        print ".names c" (level - 1) " " lo " " hi " " node
         print "01- 1"; print "1-1 1"
       }
     }

@@ -12,6 +12,7 @@
 #include <linux/seccomp.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -1190,6 +1191,74 @@ TEST_P(ReplacedPublications, ARunWithNoneOfItsFilesLeftCallsNoSetMixed)
 INSTANTIATE_TEST_SUITE_P(Runs, ReplacedPublications, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Exchanged" : "MovedAside");
+                         });
+
+// Each output of a set takes three descriptors of its own when it is
+// opened: its folder, its temporary, and a second hold on the temporary
+// that the check of the published set needs. In a child whose descriptors
+// are 0 to 3 and whose limit leaves room for the set's folder and fewer
+// than those three, the output is refused with the system's reason and
+// leaves nothing behind; with room for all, it opens. (The limit is lifted
+// again as soon as the set is opened.)
+class DescriptorRoom : public OutputFile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DescriptorRoom, AnOutputOpensWithItsThreeDescriptorsOrIsRefused)
+{
+  const int room = GetParam();  // beside the set's folder
+  std::ofstream(dir + "/t.doc") << "earlier doc";
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(said[1], 3) != 3) _exit(3);
+    for (int fd = 4; fd < 1024; ++fd) close(fd);
+    {
+      // An output opened and discarded first, so that the undefined-
+      // behaviour checker knows its types: it would need descriptors of
+      // its own to check them under the limit.
+      output_files warm;
+      warm.add(dir + "/warm");
+      std::string why;
+      if (warm.open(input, why) != nullptr) _exit(3);
+      warm.discard();
+    }
+    struct rlimit before;
+    if (getrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
+    const struct rlimit tight = {static_cast<rlim_t>(4 + 1 + room), before.rlim_max};
+    output_files outputs;
+    output_file& doc = outputs.add(dir + "/t.doc");
+    std::string reason;
+    if (setrlimit(RLIMIT_NOFILE, &tight) != 0) _exit(3);
+    const bool refused = outputs.open(input, reason) != nullptr;
+    if (setrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
+    std::string text = refused ? "" : "opened\n";
+    for (const std::string& line : outputs.refused()) text += line + "\n";
+    if (!refused) {
+      doc.stream() << "new";
+      if (!doc.close(reason) || outputs.publish(reason) != nullptr) text += reason + "\n";
+    }
+    if (write(3, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
+    _exit(0);
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  EXPECT_EQ(exit_status_of(child), 0) << text;
+  if (room < 3) {
+    EXPECT_EQ(text, "cannot open output file " + dir + "/t.doc: Too many open files\n");
+    EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.blif", "t.doc"}));
+  } else {
+    EXPECT_EQ(text, "opened\n");
+    EXPECT_EQ(read_file(dir + "/t.doc"), "new");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DescriptorRoom, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Room" + std::to_string(info.param);
                          });
 
 // Someone other than a run changes the set by hand while it is published

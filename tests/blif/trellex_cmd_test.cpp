@@ -2695,6 +2695,12 @@ class DescriptorLimits : public ::testing::TestWithParam<descriptor_case> {};
 
 TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
 {
+  // The undefined-behaviour checker makes a pipe to check a dynamic type,
+  // and calls any type that it cannot read so invalid: under these limits
+  // it would stop the run where nothing is wrong (the library's own test
+  // of the refusal runs there).
+  if (TRELLEX_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' runtime takes descriptors of its own at these limits";
   const descriptor_case& c = GetParam();
   const std::size_t n = c.names.size();
   rlim_t first_published = 0;
