@@ -1330,6 +1330,33 @@ void refuse_looks()
     _exit(91);
 }
 
+// Publishes the set t.doc, t.oc, t.vor ("A doc", ...) into dir in a child,
+// which runs prepare first and its changes_by_hand before its last rename;
+// what the child says on standard error, its exit status in status.
+std::string publish_changed_by_hand(const std::string& dir, const std::string& input,
+                                    const std::function<void()>& prepare, int& status)
+{
+  status = -1;
+  int said[2];
+  if (pipe(said) != 0) return "no pipe: " + std::string(std::strerror(errno));
+  const pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    if (dup2(said[1], 2) != 2) _exit(3);
+    changed_dir = dir;
+    prepare();
+    output_rename_hook = change_before_last_rename;
+    publish_tagged_set(dir, input, "A");
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  status = exit_status_of(child);
+  return text;
+}
+
 struct hand_change_case {
   const char* label;
   std::vector<void (*)()> changes;
@@ -1354,27 +1381,18 @@ TEST_P(HandChanges, TheRunSaysWhatItFound)
   for (const char* ext : {"doc", "oc", "vor"})
     std::ofstream(dir + "/t." + ext) << "earlier " << ext;
   std::ofstream(dir + "/foreign") << "foreign";
-  int said[2];
-  ASSERT_EQ(pipe(said), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(said[0]);
-    if (dup2(said[1], 2) != 2) _exit(3);
-    changed_dir = dir;
-    changes_by_hand = c.changes;
-    if (c.refused_end != nullptr) {
-      refused_end = c.refused_end;
-      changes_by_hand.push_back(refuse_looks);
-    }
-    output_rename_hook = change_before_last_rename;
-    publish_tagged_set(dir, input, "A");
-  }
-  close(said[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(said[0]);
-  EXPECT_EQ(exit_status_of(child), 1) << text;
+  int status = -1;
+  const std::string text = publish_changed_by_hand(
+      dir, input,
+      [&c] {
+        changes_by_hand = c.changes;
+        if (c.refused_end != nullptr) {
+          refused_end = c.refused_end;
+          changes_by_hand.push_back(refuse_looks);
+        }
+      },
+      status);
+  EXPECT_EQ(status, 1) << text;
   std::istringstream lines(text);
   std::string line;
   for (std::string expected : c.said) {
@@ -1514,24 +1532,16 @@ TEST_F(OutputFile, AnEarlierFileThatCouldNotBeLookedAtIsLeftAndNamed)
 {
   for (const char* ext : {"doc", "oc", "vor"})
     std::ofstream(dir + "/t." + ext) << "earlier " << ext;
-  int said[2];
-  ASSERT_EQ(pipe(said), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(said[0]);
-    if (dup2(said[1], 2) != 2) _exit(3);
-    refused_end = ".tmp";
-    refused_times = 1;
-    changes_by_hand = {refuse_looks};
-    output_rename_hook = change_before_last_rename;
-    publish_tagged_set(dir, input, "A");
-  }
-  close(said[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(said[0]);
-  EXPECT_EQ(exit_status_of(child), 0) << text;
+  int status = -1;
+  const std::string text = publish_changed_by_hand(
+      dir, input,
+      [] {
+        refused_end = ".tmp";
+        refused_times = 1;
+        changes_by_hand = {refuse_looks};
+      },
+      status);
+  EXPECT_EQ(status, 0) << text;
   const std::string start = "Warning: cannot remove the earlier file, now ";
   const std::string end = ": Permission denied\n";
   ASSERT_GT(text.size(), start.size() + end.size()) << text;

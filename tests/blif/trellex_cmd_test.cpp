@@ -2291,6 +2291,36 @@ bool let_held_calls_through(int listener, int at, const std::function<void()>& m
   }
 }
 
+// A run held as hold says, whose held calls let lets through (with the
+// listener; true where it saw what it waited for), to its end.
+struct let_run {
+  run_result result;
+  bool started = false;        // a socket pair was had and the run started
+  bool listener_came = false;  // the run's listener came to the test
+  bool let = false;            // what let said
+};
+
+let_run run_held(const scratch_dir& dir, const std::vector<std::string>& args, void (*hold)(int),
+                 const std::function<bool(int)>& let, run_limits limits = {})
+{
+  let_run done;
+  held_trellex held_run(dir, args, hold, limits);
+  if (!held_run.run) return done;
+  done.started = true;
+  done.listener_came = held_run.listener >= 0;
+  done.let = done.listener_came && let(held_run.listener);
+  if (held_run.listener >= 0) close(held_run.listener);
+  done.result = held_run.run->wait();
+  return done;
+}
+
+// What a run said from its first error on, a line at a time.
+std::istringstream errors_of(const run_result& r)
+{
+  const std::size_t at = r.err.find("ERROR: ");
+  return std::istringstream(at == std::string::npos ? std::string() : r.err.substr(at));
+}
+
 // In the command's process, last before it starts: each opening of a
 // folder, of a file to read without waiting or of a new file (not the
 // loader's openings of libraries), and each rename, waits for the test's
@@ -2622,24 +2652,20 @@ TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
   fs::create_directory(d);
   std::ofstream(d / "c.blif") << kSmallCircuit;
   for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
-  held_trellex held_run(dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test);
-  ASSERT_TRUE(held_run.run) << std::strerror(errno);
-  started_trellex& run = *held_run.run;
-  const int listener = held_run.listener;
   bool removed = false;
-  const bool let = listener >= 0 &&
-                   let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
-  if (listener >= 0) close(listener);
-  const run_result r = run.wait();
-  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
-  ASSERT_TRUE(let) << r.err;
+  const let_run done =
+      run_held(dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test, [&](int listener) {
+        return let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
+      });
+  const run_result& r = done.result;
+  ASSERT_TRUE(done.started) << std::strerror(errno);
+  ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
+  ASSERT_TRUE(done.let) << r.err;
   ASSERT_TRUE(removed) << r.err;
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
   // after the progress lines
-  const std::size_t at = r.err.find("ERROR: ");
-  ASSERT_NE(at, std::string::npos) << r.err;
-  std::istringstream lines(r.err.substr(at));
+  std::istringstream lines = errors_of(r);
   std::string line;
   ASSERT_TRUE(std::getline(lines, line)) << r.err;
   EXPECT_EQ(line,
@@ -2717,18 +2743,21 @@ TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
     args.insert(args.end(), c.options.begin(), c.options.end());
     run_limits limits;
     limits.open_files = limit;
-    held_trellex held_run(dir, args, exchanges_and_looks_wait_for_the_test, limits);
-    ASSERT_TRUE(held_run.run) << std::strerror(errno);
-    const int listener = held_run.listener;
     const std::string& last = c.names.back();
     bool rewritten = false;
-    const bool ran = listener >= 0 && let_through_until_a_look(listener, static_cast<int>(n), [&] {
-                       rewritten = fs::remove(d / last);
-                       std::ofstream(d / last) << "by hand";
-                     });
-    if (listener >= 0) close(listener);
-    const run_result r = held_run.run->wait();
-    ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
+    const let_run done = run_held(
+        dir, args, exchanges_and_looks_wait_for_the_test,
+        [&](int listener) {
+          return let_through_until_a_look(listener, static_cast<int>(n), [&] {
+            rewritten = fs::remove(d / last);
+            std::ofstream(d / last) << "by hand";
+          });
+        },
+        limits);
+    const run_result& r = done.result;
+    ASSERT_TRUE(done.started) << std::strerror(errno);
+    ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
+    const bool ran = done.let;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos) << r.out;
     if (!ran) {
@@ -2792,25 +2821,22 @@ TEST(TrellexCommand, ARunThatMayNotLookAtItsNamesSaysOnlyWhatItSaw)
   run_limits limits;
   limits.user = kFirstUser;
   limits.group = kFirstUser;
-  held_trellex held_run(dir, {"d/c", "-doc", "-oc", "-vormel"},
-                        exchanges_and_looks_wait_for_the_test, limits);
-  ASSERT_TRUE(held_run.run) << std::strerror(errno);
-  const int listener = held_run.listener;
   bool closed = false;
-  const bool let = listener >= 0 && let_through_until_a_look(listener, 3, [&] {
-                     closed = chmod(d.c_str(), 0) == 0;
-                   });
-  if (listener >= 0) close(listener);
-  const run_result r = held_run.run->wait();
+  const let_run done = run_held(
+      dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_and_looks_wait_for_the_test,
+      [&](int listener) {
+        return let_through_until_a_look(listener, 3, [&] { closed = chmod(d.c_str(), 0) == 0; });
+      },
+      limits);
   fs::permissions(d, fs::perms(0755));
-  ASSERT_GE(listener, 0) << "no seccomp listener came from the run: " << r.status << r.err;
-  ASSERT_TRUE(let) << r.err;
+  const run_result& r = done.result;
+  ASSERT_TRUE(done.started) << std::strerror(errno);
+  ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
+  ASSERT_TRUE(done.let) << r.err;
   ASSERT_TRUE(closed) << r.err;
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
-  const std::size_t at = r.err.find("ERROR: ");
-  ASSERT_NE(at, std::string::npos) << r.err;
-  std::istringstream lines(r.err.substr(at));
+  std::istringstream lines = errors_of(r);
   std::string line;
   for (const char* name : {"c.doc", "c.oc", "c.vor"}) {
     ASSERT_TRUE(std::getline(lines, line)) << r.err;
