@@ -225,8 +225,9 @@ class output_file {
 // held up only by a process that may publish there; where the name cannot
 // be had, it says so on standard error and goes on. Whatever the locks
 // could not keep apart, a run that finds, once its renames are made, that
-// a name of its set holds nothing or a file it did not put there fails:
-// two runs never both succeed leaving a set mixed of both. Each folder
+// a name of its set holds nothing or a file it did not put there, or that
+// it may not look at one, fails: two runs never both succeed leaving a set
+// mixed of both. Each folder
 // path of the set is opened once, and every temporary, rename, lock and
 // check there goes through that descriptor, so that the set lands in the
 // folder that its path named then, whatever the path names later.
