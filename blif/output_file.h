@@ -139,7 +139,8 @@ class output_file {
 
   // After a publication that failed: empty when this output's undo was
   // whole, else what it could not do, for a message: where the earlier file
-  // stands now (it is kept there) and what the final name holds.
+  // stands now (it is kept there) and what the final name holds, or that
+  // the run may not look at them.
   const std::string& undo_failure() const { return undo_failure_; }
   // Empty, or a file of this output that was to be removed and could not
   // be (a temporary, an earlier file), with the system's reason.
@@ -212,6 +213,7 @@ class output_file {
   file_id id_at(const std::string& leaf) const;
   bool remove_own(const std::string& leaf, const file_id& id, const char* what);
   void keep_earlier(const std::string& leaf, const std::string& why, int error);
+  int earlier_unknown(const file_id& seen) const;
 };
 
 // The outputs of one run, in the order of writing. Each is opened before

@@ -17,21 +17,39 @@
 using namespace output_parts;
 
 // The earlier file could not go back under the final name: it stays where
-// it is (no handler or discard removes it), and the message says where.
+// it is (no handler or discard removes it), and the message says where and
+// what the final name holds, as far as the run may look: a look that the
+// system refuses is said as such, and the set then only may be mixed.
 void output_file::keep_earlier(const std::string& leaf, const std::string& why, int error)
 {
-  const bool there = earlier_id_.known && id_at(leaf) == earlier_id_;
+  const file_id kept = id_at(leaf);
   const file_id at_name = id_at(leaf_);
   const std::string name = diag_printable(name_);
-  const std::string holds = !at_name.known ? "nothing stands at " + name
-                            : at_name == new_id_
-                                ? name + " holds the new one"
-                                : name + " holds a file that this run did not put there";
+  const std::string kept_as = "it is kept as " + diag_printable(folder_ + leaf);
+  std::string where;
+  if (!kept.known && kept.error != ENOENT)
+    where = kept_as + " (this run cannot look at it now: " + std::strerror(kept.error) + ")";
+  else if (kept.known && !earlier_id_.known && earlier_id_.error != ENOENT)
+    where = kept_as + " (this run could not look at it once it was displaced: " +
+            std::strerror(earlier_id_.error) + ")";
+  else if (kept == earlier_id_)
+    where = kept_as;
+  else
+    where = "it is no longer under " + diag_printable(folder_ + leaf);
+  const bool name_seen = at_name.known || at_name.error == ENOENT;
+  std::string holds;
+  if (at_name == new_id_)
+    holds = ", and " + name + " holds the new one";
+  else if (at_name.known)
+    holds = ", and " + name + " holds a file that this run did not put there";
+  else if (name_seen)
+    holds = ", and nothing stands at " + name;
+  else if (why.empty())  // else the reason says it
+    holds = ", and this run cannot look at " + name + " (" + std::strerror(at_name.error) + ")";
   undo_failure_ = "cannot put the earlier " + name +
                   " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
-                  (there ? "it is kept as " : "it is no longer under ") +
-                  diag_printable(folder_ + leaf) + ", and " + holds +
-                  ": the set of outputs is mixed";
+                  where + holds +
+                  (name_seen ? ": the set of outputs is mixed" : ": the set of outputs may be mixed");
   if (leaf == temporary_leaf_) {
     forget_pending(slot_);
     slot_ = -1;
@@ -40,39 +58,63 @@ void output_file::keep_earlier(const std::string& leaf, const std::string& why, 
   }
 }
 
+// Why the file seen at the earlier file's place is not known for it: the
+// look at it after its move refused, or the look now, or another file.
+int output_file::earlier_unknown(const file_id& seen) const
+{
+  if (!earlier_id_.known && earlier_id_.error != 0 && earlier_id_.error != ENOENT)
+    return earlier_id_.error;
+  if (!seen.known && seen.error != 0) return seen.error;
+  return ENOENT;
+}
+
 // Undoes put_in_place: the new file under its temporary's name again, the
 // earlier one under the final name. Only this output's own files are
-// moved; an earlier file that cannot go back is kept where it stands.
+// moved, and only where the run sees them as such; an earlier file that
+// cannot go back is kept where it stands.
 void output_file::take_back()
 {
-  const bool own = id_at(leaf_) == new_id_;
-  const std::string not_own = diag_printable(name_) + " is not the file this run put there";
+  const file_id at_name = id_at(leaf_);
+  const bool own = at_name == new_id_;
+  const bool name_seen = at_name.known || at_name.error == ENOENT;
+  const std::string name = diag_printable(name_);
+  const std::string not_own =
+      name_seen ? name + " is not the file this run put there"
+                : "this run cannot look at " + name + " (" + std::strerror(at_name.error) + ")";
   switch (placed_) {
-    case placement::exchanged:
-      if (!own || !(id_at(temporary_leaf_) == earlier_id_)) {
-        keep_earlier(temporary_leaf_, own ? "" : not_own, ENOENT);
-      } else if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) != 0) {
-        keep_earlier(temporary_leaf_, "", errno);
+    case placement::exchanged: {
+      if (!own) {
+        keep_earlier(temporary_leaf_, not_own, 0);
+        break;
       }
+      const file_id earlier = id_at(temporary_leaf_);
+      if (!(earlier == earlier_id_))
+        keep_earlier(temporary_leaf_, "", earlier_unknown(earlier));
+      else if (publication_rename(folder_fd_, temporary_leaf_, leaf_, RENAME_EXCHANGE) != 0)
+        keep_earlier(temporary_leaf_, "", errno);
       break;
+    }
     case placement::created:
       if (own) {
         const int error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_);
         if (error != 0)
-          undo_failure_ = "cannot take the new " + diag_printable(name_) +
-                          " back: " + std::strerror(error) + "; it stands at " +
-                          diag_printable(name_) +
+          undo_failure_ = "cannot take the new " + name + " back: " + std::strerror(error) +
+                          "; it stands at " + name +
                           ", where no file stood: the set of outputs is mixed";
+      } else if (!name_seen) {
+        undo_failure_ = "cannot take the new " + name + " back: " + not_own + "; it may stand at " +
+                        name + ", where no file stood: the set of outputs may be mixed";
       }
       break;
     case placement::moved_aside: {
       int error = 0;
+      file_id earlier;
       if (!own) {
         keep_earlier(aside_, not_own, 0);
       } else if ((error = rename_without_replacing(folder_fd_, leaf_, temporary_leaf_)) != 0) {
         keep_earlier(aside_, "", error);
-      } else if (!(id_at(aside_) == earlier_id_)) {
-        keep_earlier(aside_, "", ENOENT);
+      } else if (!((earlier = id_at(aside_)) == earlier_id_)) {
+        keep_earlier(aside_, "", earlier_unknown(earlier));
       } else if ((error = rename_without_replacing(folder_fd_, aside_, leaf_)) != 0) {
         keep_earlier(aside_, "", error);
       }

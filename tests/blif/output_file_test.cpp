@@ -1559,6 +1559,138 @@ TEST_F(OutputFile, AnEarlierFileThatCouldNotBeLookedAtIsLeftAndNamed)
   EXPECT_EQ(entries().size(), 5u) << "t.blif, the set and the earlier t.vor";
 }
 
+// The last rename of a publication (t.vor's) refused, and the looks that
+// the undo makes refused from then on: at every name, at the kept files,
+// or at a name where no file stood. The undo moves back nothing that it
+// cannot see as its own, says what it could not look at, claims nothing of
+// it, names each earlier file by the name it was given, and calls the set
+// mixed only where it saw the name.
+int last_rename = 3;
+
+int refuse_last_rename_and_looks(int number)
+{
+  if (number != last_rename) return 0;
+  refuse_looks();
+  return EPERM;
+}
+
+struct unseen_undo_case {
+  const char* label;
+  std::vector<std::string> earlier;  // the outputs that have an earlier file
+  const char* refused_end;
+  int last_rename;  // t.vor's: an exchange that finds no earlier file tries a rename after it
+  // what the undo says, one line per output that it could not undo, {d}
+  // standing for the folder and {t.doc} ... for that output's temporary
+  std::vector<std::string> said;
+  std::vector<std::string> left;  // what t.doc, t.oc, t.vor hold then ("" nothing)
+};
+
+void PrintTo(const unseen_undo_case& c, std::ostream* os)
+{
+  *os << c.label;
+}
+
+class UnseenUndo : public OutputFile, public ::testing::WithParamInterface<unseen_undo_case> {};
+
+TEST_P(UnseenUndo, SaysWhatItCouldNotLookAt)
+{
+  const unseen_undo_case& c = GetParam();
+  for (const std::string& name : c.earlier) std::ofstream(dir + "/" + name) << "earlier " << name;
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    output_files outputs;
+    std::vector<output_file*> files;
+    for (const char* name : {"t.doc", "t.oc", "t.vor"}) files.push_back(&outputs.add(dir + "/" + name));
+    std::string reason;
+    if (outputs.open(input, reason) != nullptr) _exit(2);
+    std::string text;
+    for (output_file* f : files) {
+      f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
+      text += f->temporary_name() + "\n";
+      if (!f->close(reason)) _exit(2);
+    }
+    refused_end = c.refused_end;
+    last_rename = c.last_rename;
+    output_rename_hook = refuse_last_rename_and_looks;
+    if (outputs.publish(reason) != files[2]) _exit(4);
+    for (const std::string& line : outputs.undo_failures()) text += line + "\n";
+    if (write(said[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
+    _exit(0);
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  ASSERT_EQ(exit_status_of(child), 0) << text;
+  std::istringstream lines(text);
+  std::vector<std::pair<std::string, std::string>> names = {{"{d}", dir}};
+  std::string line;
+  for (const char* name : {"{t.doc}", "{t.oc}", "{t.vor}"}) {
+    ASSERT_TRUE(std::getline(lines, line)) << text;
+    names.emplace_back(name, line);
+  }
+  for (std::string expected : c.said) {
+    for (const auto& [mark, value] : names)
+      for (std::size_t at; (at = expected.find(mark)) != std::string::npos;)
+        expected.replace(at, mark.size(), value);
+    ASSERT_TRUE(std::getline(lines, line)) << text;
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  const char* const outputs[] = {"t.doc", "t.oc", "t.vor"};
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(read_file(dir + "/" + outputs[k]), c.left[k]) << outputs[k];
+  // no earlier file lost
+  const std::vector<std::string> texts = contents_of(dir);
+  for (const std::string& name : c.earlier)
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "earlier " + name), 1) << name;
+}
+
+const char* const kMayBeMixed = ": the set of outputs may be mixed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Publications, UnseenUndo,
+    ::testing::Values(
+        unseen_undo_case{
+            "EveryLookRefused",
+            {"t.doc", "t.oc", "t.vor"},
+            "",
+            3,
+            {std::string("cannot put the earlier {d}/t.doc back: this run cannot look at "
+                         "{d}/t.doc (Permission denied); it is kept as {t.doc} (this run cannot "
+                         "look at it now: Permission denied)") +
+                 kMayBeMixed,
+             std::string("cannot put the earlier {d}/t.oc back: this run cannot look at "
+                         "{d}/t.oc (Permission denied); it is kept as {t.oc} (this run cannot "
+                         "look at it now: Permission denied)") +
+                 kMayBeMixed},
+            {"A doc", "A oc", "earlier t.vor"}},
+        unseen_undo_case{"KeptFilesUnseen",
+                         {"t.doc", "t.oc", "t.vor"},
+                         ".tmp",
+                         3,
+                         {"cannot put the earlier {d}/t.doc back: Permission denied; it is kept "
+                          "as {t.doc} (this run cannot look at it now: Permission denied), and "
+                          "{d}/t.doc holds the new one: the set of outputs is mixed",
+                          "cannot put the earlier {d}/t.oc back: Permission denied; it is kept "
+                          "as {t.oc} (this run cannot look at it now: Permission denied), and "
+                          "{d}/t.oc holds the new one: the set of outputs is mixed"},
+                         {"A doc", "A oc", "earlier t.vor"}},
+        unseen_undo_case{"NewFileUnseen",
+                         {"t.doc", "t.vor"},
+                         "t.oc",
+                         4,
+                         {std::string("cannot take the new {d}/t.oc back: this run cannot look "
+                                      "at {d}/t.oc (Permission denied); it may stand at "
+                                      "{d}/t.oc, where no file stood") +
+                          kMayBeMixed},
+                         {"earlier t.doc", "A oc", "earlier t.vor"}}),
+    [](const ::testing::TestParamInfo<unseen_undo_case>& info) { return info.param.label; });
+
 // Someone binds a folder's lock name before a run publishes there: a user
 // who may not publish into the folder (not even reach it: 0700 under 0700,
 // both root's) with a datagram socket, a stream socket that does not listen
