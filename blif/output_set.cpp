@@ -46,10 +46,10 @@ void output_file::keep_earlier(const std::string& leaf, const std::string& why, 
     holds = ", and nothing stands at " + name;
   else if (why.empty())  // else the reason says it
     holds = ", and this run cannot look at " + name + " (" + std::strerror(at_name.error) + ")";
-  undo_failure_ = "cannot put the earlier " + name +
-                  " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " +
-                  where + holds +
-                  (name_seen ? ": the set of outputs is mixed" : ": the set of outputs may be mixed");
+  undo_failure_ =
+      "cannot put the earlier " + name +
+      " back: " + (why.empty() ? std::string(std::strerror(error)) : why) + "; " + where + holds +
+      (name_seen ? ": the set of outputs is mixed" : ": the set of outputs may be mixed");
   if (leaf == temporary_leaf_) {
     forget_pending(slot_);
     slot_ = -1;
@@ -324,10 +324,10 @@ output_file* output_files::check_own_set(std::string& reason)
       add_folder(unseen, folder);
       continue;
     }
-    mixed_.push_back(changed_in({folder}) + name +
-                     (n.at_name.known ? " holds a file that this run did not put there"
-                                      : " is missing") +
-                     (own_seen ? "; the set of outputs is mixed" : ""));
+    mixed_.push_back(
+        changed_in({folder}) + name +
+        (n.at_name.known ? " holds a file that this run did not put there" : " is missing") +
+        (own_seen ? "; the set of outputs is mixed" : ""));
     add_folder(changed, folder);
   }
   if (foreign_seen && !own_seen)
@@ -335,8 +335,8 @@ output_file* output_files::check_own_set(std::string& reason)
                      (unseen.empty() ? "" : " where it could look") +
                      "; the set of outputs may be mixed");
   if (!foreign_seen)
-    mixed_.push_back("this run cannot tell whether its set of outputs in " +
-                     folders_text(unseen) + " is in place");
+    mixed_.push_back("this run cannot tell whether its set of outputs in " + folders_text(unseen) +
+                     " is in place");
   reason = mixed_.front();
   // The files that the renames displaced are kept: some may be another
   // run's published ones. Each is named by the name this run gave it, also

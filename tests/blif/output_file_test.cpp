@@ -1193,6 +1193,28 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplacedPublications, ::testing::Values(true, fal
                            return std::string(info.param ? "Exchanged" : "MovedAside");
                          });
 
+// Runs body in a child, with the write end of a pipe (body ends the child
+// itself); what the child wrote there, its exit status in status.
+std::string text_of_child(const std::function<void(int)>& body, int& status)
+{
+  status = -1;
+  int said[2];
+  if (pipe(said) != 0) return "no pipe: " + std::string(std::strerror(errno));
+  const pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    body(said[1]);
+    _exit(5);
+  }
+  close(said[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(said[0]);
+  status = exit_status_of(child);
+  return text;
+}
+
 // Each output of a set takes three descriptors of its own when it is
 // opened: its folder, its temporary, and a second hold on the temporary
 // that the check of the published set needs. In a child whose descriptors
@@ -1206,46 +1228,41 @@ TEST_P(DescriptorRoom, AnOutputOpensWithItsThreeDescriptorsOrIsRefused)
 {
   const int room = GetParam();  // beside the set's folder
   std::ofstream(dir + "/t.doc") << "earlier doc";
-  int said[2];
-  ASSERT_EQ(pipe(said), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (dup2(said[1], 3) != 3) _exit(3);
-    for (int fd = 4; fd < 1024; ++fd) close(fd);
-    {
-      // An output opened and discarded first, so that the undefined-
-      // behaviour checker knows its types: it would need descriptors of
-      // its own to check them under the limit.
-      output_files warm;
-      warm.add(dir + "/warm");
-      std::string why;
-      if (warm.open(input, why) != nullptr) _exit(3);
-      warm.discard();
-    }
-    struct rlimit before;
-    if (getrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
-    const struct rlimit tight = {static_cast<rlim_t>(4 + 1 + room), before.rlim_max};
-    output_files outputs;
-    output_file& doc = outputs.add(dir + "/t.doc");
-    std::string reason;
-    if (setrlimit(RLIMIT_NOFILE, &tight) != 0) _exit(3);
-    const bool refused = outputs.open(input, reason) != nullptr;
-    if (setrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
-    std::string text = refused ? "" : "opened\n";
-    for (const std::string& line : outputs.refused()) text += line + "\n";
-    if (!refused) {
-      doc.stream() << "new";
-      if (!doc.close(reason) || outputs.publish(reason) != nullptr) text += reason + "\n";
-    }
-    if (write(3, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
-    _exit(0);
-  }
-  close(said[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(said[0]);
-  EXPECT_EQ(exit_status_of(child), 0) << text;
+  int status = -1;
+  const std::string text = text_of_child(
+      [&](int said) {
+        if (dup2(said, 3) != 3) _exit(3);
+        for (int fd = 4; fd < 1024; ++fd) close(fd);
+        {
+          // An output opened and discarded first, so that the undefined-
+          // behaviour checker knows its types: it would need descriptors of
+          // its own to check them under the limit.
+          output_files warm;
+          warm.add(dir + "/warm");
+          std::string why;
+          if (warm.open(input, why) != nullptr) _exit(3);
+          warm.discard();
+        }
+        struct rlimit before;
+        if (getrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
+        const struct rlimit tight = {static_cast<rlim_t>(4 + 1 + room), before.rlim_max};
+        output_files outputs;
+        output_file& doc = outputs.add(dir + "/t.doc");
+        std::string reason;
+        if (setrlimit(RLIMIT_NOFILE, &tight) != 0) _exit(3);
+        const bool refused = outputs.open(input, reason) != nullptr;
+        if (setrlimit(RLIMIT_NOFILE, &before) != 0) _exit(3);
+        std::string told = refused ? "" : "opened\n";
+        for (const std::string& line : outputs.refused()) told += line + "\n";
+        if (!refused) {
+          doc.stream() << "new";
+          if (!doc.close(reason) || outputs.publish(reason) != nullptr) told += reason + "\n";
+        }
+        if (write(3, told.data(), told.size()) != static_cast<ssize_t>(told.size())) _exit(3);
+        _exit(0);
+      },
+      status);
+  EXPECT_EQ(status, 0) << text;
   if (room < 3) {
     EXPECT_EQ(text, "cannot open output file " + dir + "/t.doc: Too many open files\n");
     EXPECT_EQ(read_file(dir + "/t.doc"), "earlier doc");
@@ -1301,10 +1318,9 @@ void* refuse_looks_at_the_end(void* listener_address)
     // the name is in this process, whose asking thread waits for the answer
     const std::string name = reinterpret_cast<const char*>(asked.data.args[1]);
     static int refusals = 0;
-    const bool refused = (refused_times == 0 || refusals < refused_times) &&
-                         name.size() >= refused_end.size() &&
-                         name.compare(name.size() - refused_end.size(), refused_end.size(),
-                                      refused_end) == 0;
+    const bool refused =
+        (refused_times == 0 || refusals < refused_times) && name.size() >= refused_end.size() &&
+        name.compare(name.size() - refused_end.size(), refused_end.size(), refused_end) == 0;
     if (refused) ++refusals;
     struct seccomp_notif_resp answer;
     std::memset(&answer, 0, sizeof answer);
@@ -1336,25 +1352,15 @@ void refuse_looks()
 std::string publish_changed_by_hand(const std::string& dir, const std::string& input,
                                     const std::function<void()>& prepare, int& status)
 {
-  status = -1;
-  int said[2];
-  if (pipe(said) != 0) return "no pipe: " + std::string(std::strerror(errno));
-  const pid_t child = fork();
-  if (child == 0) {
-    close(said[0]);
-    if (dup2(said[1], 2) != 2) _exit(3);
-    changed_dir = dir;
-    prepare();
-    output_rename_hook = change_before_last_rename;
-    publish_tagged_set(dir, input, "A");
-  }
-  close(said[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(said[0]);
-  status = exit_status_of(child);
-  return text;
+  return text_of_child(
+      [&](int said) {
+        if (dup2(said, 2) != 2) _exit(3);
+        changed_dir = dir;
+        prepare();
+        output_rename_hook = change_before_last_rename;
+        publish_tagged_set(dir, input, "A");
+      },
+      status);
 }
 
 struct hand_change_case {
@@ -1463,7 +1469,8 @@ std::string cannot_check(const char* leaf)
          " after the publication: Permission denied";
 }
 
-const char* const kCannotTell = "this run cannot tell whether its set of outputs in {d}/ is in place";
+const char* const kCannotTell =
+    "this run cannot tell whether its set of outputs in {d}/ is in place";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, HandChanges,
@@ -1496,18 +1503,19 @@ INSTANTIATE_TEST_SUITE_P(
                          ""},
         // Looks refused: nothing is claimed of a name that the run could
         // not look at, and each kept file is named by the name it was given.
-        hand_change_case{"LooksRefused",
-                         {},
-                         "",
-                         {cannot_check("t.doc"), cannot_check("t.oc"), cannot_check("t.vor"),
-                          kCannotTell},
-                         kCannotLook},
+        hand_change_case{
+            "LooksRefused",
+            {},
+            "",
+            {cannot_check("t.doc"), cannot_check("t.oc"), cannot_check("t.vor"), kCannotTell},
+            kCannotLook},
         hand_change_case{"OneLookRefused", {}, "t.doc", {cannot_check("t.doc"), kCannotTell}, ""},
-        hand_change_case{"OneLookRefusedOneRemoved",
-                         {remove_oc},
-                         "t.doc",
-                         {cannot_check("t.doc"), std::string(kChanged) + "{d}/t.oc is missing" + kMixed},
-                         ""},
+        hand_change_case{
+            "OneLookRefusedOneRemoved",
+            {remove_oc},
+            "t.doc",
+            {cannot_check("t.doc"), std::string(kChanged) + "{d}/t.oc is missing" + kMixed},
+            ""},
         hand_change_case{"OneLookRefusedNoneOwnSeen",
                          {remove_doc, foreign_onto_oc},
                          "t.vor",
@@ -1596,36 +1604,31 @@ TEST_P(UnseenUndo, SaysWhatItCouldNotLookAt)
 {
   const unseen_undo_case& c = GetParam();
   for (const std::string& name : c.earlier) std::ofstream(dir + "/" + name) << "earlier " << name;
-  int said[2];
-  ASSERT_EQ(pipe(said), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(said[0]);
-    output_files outputs;
-    std::vector<output_file*> files;
-    for (const char* name : {"t.doc", "t.oc", "t.vor"}) files.push_back(&outputs.add(dir + "/" + name));
-    std::string reason;
-    if (outputs.open(input, reason) != nullptr) _exit(2);
-    std::string text;
-    for (output_file* f : files) {
-      f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
-      text += f->temporary_name() + "\n";
-      if (!f->close(reason)) _exit(2);
-    }
-    refused_end = c.refused_end;
-    last_rename = c.last_rename;
-    output_rename_hook = refuse_last_rename_and_looks;
-    if (outputs.publish(reason) != files[2]) _exit(4);
-    for (const std::string& line : outputs.undo_failures()) text += line + "\n";
-    if (write(said[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
-    _exit(0);
-  }
-  close(said[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(said[0]);
-  ASSERT_EQ(exit_status_of(child), 0) << text;
+  int status = -1;
+  const std::string text = text_of_child(
+      [&](int said) {
+        output_files outputs;
+        std::vector<output_file*> files;
+        for (const char* name : {"t.doc", "t.oc", "t.vor"})
+          files.push_back(&outputs.add(dir + "/" + name));
+        std::string reason;
+        if (outputs.open(input, reason) != nullptr) _exit(2);
+        std::string told;
+        for (output_file* f : files) {
+          f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
+          told += f->temporary_name() + "\n";
+          if (!f->close(reason)) _exit(2);
+        }
+        refused_end = c.refused_end;
+        last_rename = c.last_rename;
+        output_rename_hook = refuse_last_rename_and_looks;
+        if (outputs.publish(reason) != files[2]) _exit(4);
+        for (const std::string& line : outputs.undo_failures()) told += line + "\n";
+        if (write(said, told.data(), told.size()) != static_cast<ssize_t>(told.size())) _exit(3);
+        _exit(0);
+      },
+      status);
+  ASSERT_EQ(status, 0) << text;
   std::istringstream lines(text);
   std::vector<std::pair<std::string, std::string>> names = {{"{d}", dir}};
   std::string line;
@@ -1642,8 +1645,7 @@ TEST_P(UnseenUndo, SaysWhatItCouldNotLookAt)
   }
   EXPECT_FALSE(std::getline(lines, line)) << line;
   const char* const outputs[] = {"t.doc", "t.oc", "t.vor"};
-  for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(read_file(dir + "/" + outputs[k]), c.left[k]) << outputs[k];
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(read_file(dir + "/" + outputs[k]), c.left[k]) << outputs[k];
   // no earlier file lost
   const std::vector<std::string> texts = contents_of(dir);
   for (const std::string& name : c.earlier)

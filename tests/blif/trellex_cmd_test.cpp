@@ -2653,8 +2653,8 @@ TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
   std::ofstream(d / "c.blif") << kSmallCircuit;
   for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
   bool removed = false;
-  const let_run done =
-      run_held(dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test, [&](int listener) {
+  const let_run done = run_held(
+      dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test, [&](int listener) {
         return let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
       });
   const run_result& r = done.result;
@@ -2756,7 +2756,8 @@ TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
         limits);
     const run_result& r = done.result;
     ASSERT_TRUE(done.started) << std::strerror(errno);
-    ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
+    ASSERT_TRUE(done.listener_came)
+        << "no seccomp listener came from the run: " << r.status << r.err;
     const bool ran = done.let;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos) << r.out;
@@ -2792,7 +2793,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, DescriptorLimits,
     ::testing::Values(descriptor_case{"Doc", {"-doc"}, {"c.doc"}},
                       descriptor_case{"OcVormel", {"-vormel", "-oc"}, {"c.oc", "c.vor"}},
-                      descriptor_case{"All", {"-doc", "-oc", "-vormel"}, {"c.doc", "c.oc", "c.vor"}}),
+                      descriptor_case{
+                          "All", {"-doc", "-oc", "-vormel"}, {"c.doc", "c.oc", "c.vor"}}),
     [](const ::testing::TestParamInfo<descriptor_case>& info) { return info.param.label; });
 
 // A run of the folder's owner, who takes every permission of the folder
