@@ -29,7 +29,8 @@ void output_file::keep_earlier(const std::string& leaf, const std::string& why, 
   std::string where;
   if (!kept.known && kept.error != ENOENT)
     where = kept_as + " (this run cannot look at it now: " + std::strerror(kept.error) + ")";
-  else if (kept.known && !earlier_id_.known && earlier_id_.error != ENOENT)
+  else if (kept.known && !earlier_id_.known && earlier_id_.error != 0 &&
+           earlier_id_.error != ENOENT)
     where = kept_as + " (this run could not look at it once it was displaced: " +
             std::strerror(earlier_id_.error) + ")";
   else if (kept == earlier_id_)

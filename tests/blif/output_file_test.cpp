@@ -675,10 +675,12 @@ std::vector<std::string> contents_of(const std::string& dir)
 // "<tag> <extension>"; ends with 0 when the set is published, 1 when
 // publish refused it (the outputs discarded, and a mixed set told on
 // standard error as the command tells it), 2 on any other failure.
-[[noreturn]] void publish_tagged_set(const std::string& dir, const std::string& input,
-                                     const std::string& tag)
+// In a child: t.doc, t.oc and t.vor of dir added to outputs, opened,
+// written ("<tag> doc", ...) and closed, ready to be published; the child
+// ends with 2 where that fails.
+std::vector<output_file*> tagged_set(output_files& outputs, const std::string& dir,
+                                     const std::string& input, const std::string& tag)
 {
-  output_files outputs;
   std::vector<output_file*> files;
   for (const char* ext : {"doc", "oc", "vor"})
     files.push_back(&outputs.add(dir + "/t." + ext));
@@ -688,6 +690,15 @@ std::vector<std::string> contents_of(const std::string& dir)
     f->stream() << tag << " " << f->name().substr(f->name().rfind('.') + 1);
     if (!f->close(reason)) _exit(2);
   }
+  return files;
+}
+
+[[noreturn]] void publish_tagged_set(const std::string& dir, const std::string& input,
+                                     const std::string& tag)
+{
+  output_files outputs;
+  tagged_set(outputs, dir, input, tag);
+  std::string reason;
   const bool published = outputs.publish(reason) == nullptr;
   for (const std::string& line : outputs.mixed()) diag_line("ERROR: " + line);
   if (published)
@@ -1608,17 +1619,10 @@ TEST_P(UnseenUndo, SaysWhatItCouldNotLookAt)
   const std::string text = text_of_child(
       [&](int said) {
         output_files outputs;
-        std::vector<output_file*> files;
-        for (const char* name : {"t.doc", "t.oc", "t.vor"})
-          files.push_back(&outputs.add(dir + "/" + name));
-        std::string reason;
-        if (outputs.open(input, reason) != nullptr) _exit(2);
+        const std::vector<output_file*> files = tagged_set(outputs, dir, input, "A");
         std::string told;
-        for (output_file* f : files) {
-          f->stream() << "A " << f->name().substr(f->name().rfind('.') + 1);
-          told += f->temporary_name() + "\n";
-          if (!f->close(reason)) _exit(2);
-        }
+        for (output_file* f : files) told += f->temporary_name() + "\n";
+        std::string reason;
         refused_end = c.refused_end;
         last_rename = c.last_rename;
         output_rename_hook = refuse_last_rename_and_looks;

@@ -2314,6 +2314,31 @@ let_run run_held(const scratch_dir& dir, const std::vector<std::string>& args, v
   return done;
 }
 
+// Whether the run started and its listener came to the test (and, where
+// let_too, let saw what it waited for), with what went wrong.
+::testing::AssertionResult held(const let_run& done, bool let_too = true)
+{
+  if (!done.started) return ::testing::AssertionFailure() << "no run: " << std::strerror(errno);
+  if (!done.listener_came)
+    return ::testing::AssertionFailure()
+           << "no seccomp listener came from the run: " << done.result.status << done.result.err;
+  if (let_too && !done.let)
+    return ::testing::AssertionFailure() << "the held calls went otherwise: " << done.result.err;
+  return ::testing::AssertionSuccess();
+}
+
+// The folder d of dir, holding c.blif (the small circuit) and an earlier
+// file of each of those names ("earlier <name>").
+fs::path folder_with_earlier_files(const scratch_dir& dir, const std::vector<std::string>& names = {
+                                                               "c.doc", "c.oc", "c.vor"})
+{
+  const fs::path d = dir.path() / "d";
+  fs::create_directory(d);
+  std::ofstream(d / "c.blif") << kSmallCircuit;
+  for (const std::string& name : names) std::ofstream(d / name) << "earlier " << name;
+  return d;
+}
+
 // What a run said from its first error on, a line at a time.
 std::istringstream errors_of(const run_result& r)
 {
@@ -2648,19 +2673,14 @@ TEST(TrellexCommand, AFileRemovedDuringThePublicationIsToldMissing)
   const std::vector<std::string> set = outputs_of_a_run_alone("d/c");
   ASSERT_EQ(set.size(), 3u);
   scratch_dir dir;
-  const fs::path d = dir.path() / "d";
-  fs::create_directory(d);
-  std::ofstream(d / "c.blif") << kSmallCircuit;
-  for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
+  const fs::path d = folder_with_earlier_files(dir);
   bool removed = false;
   const let_run done = run_held(
       dir, {"d/c", "-doc", "-oc", "-vormel"}, exchanges_wait_for_the_test, [&](int listener) {
         return let_held_calls_through(listener, 3, [&] { removed = fs::remove(d / "c.doc"); });
       });
   const run_result& r = done.result;
-  ASSERT_TRUE(done.started) << std::strerror(errno);
-  ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
-  ASSERT_TRUE(done.let) << r.err;
+  ASSERT_TRUE(held(done));
   ASSERT_TRUE(removed) << r.err;
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
@@ -2735,10 +2755,7 @@ TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
   for (rlim_t limit = 5; limit <= 4 + 3 * n + 4; ++limit) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     scratch_dir dir;
-    const fs::path d = dir.path() / "d";
-    fs::create_directory(d);
-    std::ofstream(d / "c.blif") << kSmallCircuit;
-    for (const std::string& name : c.names) std::ofstream(d / name) << "earlier " << name;
+    const fs::path d = folder_with_earlier_files(dir, c.names);
     std::vector<std::string> args = {"d/c"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     run_limits limits;
@@ -2755,9 +2772,7 @@ TEST_P(DescriptorLimits, NeverLetAFileMadeAfterTheExchangePassForTheRunsOwn)
         },
         limits);
     const run_result& r = done.result;
-    ASSERT_TRUE(done.started) << std::strerror(errno);
-    ASSERT_TRUE(done.listener_came)
-        << "no seccomp listener came from the run: " << r.status << r.err;
+    ASSERT_TRUE(held(done, false));
     const bool ran = done.let;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos) << r.out;
@@ -2812,10 +2827,7 @@ TEST(TrellexCommand, ARunThatMayNotLookAtItsNamesSaysOnlyWhatItSaw)
   const std::vector<std::string> set = outputs_of_a_run_alone("d/c");
   ASSERT_EQ(set.size(), 3u);
   scratch_dir dir;
-  const fs::path d = dir.path() / "d";
-  fs::create_directory(d);
-  std::ofstream(d / "c.blif") << kSmallCircuit;
-  for (const char* name : {"c.doc", "c.oc", "c.vor"}) std::ofstream(d / name) << "earlier " << name;
+  const fs::path d = folder_with_earlier_files(dir);
   for (const auto& e : fs::directory_iterator(d))
     ASSERT_EQ(chown(e.path().c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
   ASSERT_EQ(chown(d.c_str(), kFirstUser, kFirstUser), 0) << std::strerror(errno);
@@ -2832,9 +2844,7 @@ TEST(TrellexCommand, ARunThatMayNotLookAtItsNamesSaysOnlyWhatItSaw)
       limits);
   fs::permissions(d, fs::perms(0755));
   const run_result& r = done.result;
-  ASSERT_TRUE(done.started) << std::strerror(errno);
-  ASSERT_TRUE(done.listener_came) << "no seccomp listener came from the run: " << r.status << r.err;
-  ASSERT_TRUE(done.let) << r.err;
+  ASSERT_TRUE(held(done));
   ASSERT_TRUE(closed) << r.err;
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out.find(kGenerationDone), std::string::npos);
